@@ -1,0 +1,14 @@
+// Whole-file writes that never leave a half-written file: the text goes to a temporary file
+// beside the target, is flushed to disk, renamed over the target, and the folder is flushed.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// Throws ProgramError when the file cannot be written; the old file then stays as it was.
+void WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0600);
+// The whole file, or std::nullopt-like empty result with found=false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+}  // namespace orv

@@ -1,0 +1,32 @@
+// Where the program keeps its files. The data folder holds the folder files, address books,
+// logs and temporary files; the config folder holds the settings files.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// $ORVAN_MAIL_HOME, else $XDG_DATA_HOME/orvan-mail (~/.local/share/orvan-mail). Created 0700.
+// Ends with "/".
+std::string DataFolder();
+// $ORVAN_MAIL_HOME, else $XDG_CONFIG_HOME/orvan-mail (~/.config/orvan-mail). Created 0700.
+// Ends with "/".
+std::string ConfigFolder();
+// Folders holding the files that ship with the program (fonts, sounds, help pages): beside
+// the executable first, then the install prefix's share folder. Each ends with "/".
+std::string ProgramFilesFolder();
+// The file of that name among the program's shipped files, or "" when it is not there.
+std::string FindProgramFile(const std::string& relativePath);
+
+// The running executable's name without extension ("orvmail").
+std::string ExecutableName();
+// The running executable's full path.
+std::string ExecutablePath();
+
+// A path in the data folder for a Windows-1252 file name (converted to UTF-8 on disk).
+std::string DataPath(const std::string& cp1252Name);
+
+// Forgets the folders worked out so far (tests change the environment between cases).
+void ResetPathCache();
+
+}  // namespace orv

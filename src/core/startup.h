@@ -1,0 +1,55 @@
+// Program-wide values set at start-up and the parts of start-up that need no window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+struct ProgramState {
+    double screenScale = 1.0;
+    double aniSpeed = 1.0;
+    bool soundOff = false;
+    std::uint32_t msgColor = 16750751;
+    std::uint32_t msgQuoteColor = 6318031;
+    std::uint32_t msgLinkColor = 7788790;
+    std::uint32_t msgHeaderColor = 255;
+    bool minimizeToTray = true;
+    bool noHTML = false;
+    bool noHTMLScripts = true;
+    bool logOn = false;
+    std::string allABEntries;
+};
+// The one program-wide state.
+ProgramState& Program();
+
+// Reads the display and behaviour values of the settings into Program() (AniSpeed outside
+// 0.5 ... 2 becomes 1; "Sound" 0 switches sounds off).
+void ReadStartupValues();
+// The animation speed factor for a setting text.
+double ClampAniSpeed(double value);
+
+// True when the screen is wide enough to run the program; sets the screen scale.
+bool CheckScreenWidth(int widthPixels);
+inline const std::string kScreenTooSmall =
+    "You need a resolution of 800x600 pixels or higher to run ORVAN Mail.";
+
+// Takes the per-user lock that tells other software the program runs; kept for the process.
+void AddToMutex(const std::string& programName);
+// True when "output.txt" can be created (emptied) in the folder; the file is left in place.
+bool CanWrite(const std::string& rootPath);
+
+// The work-offline state: the desktop's reachability unless the program set it.
+bool GlobalOffline();
+void SetGlobalOffline(bool offline);
+
+// Asks the write-protection question while "WriteProtectedWarning" is "0" and the data
+// folder cannot be written; false when the user chose "Exit".
+bool CheckWriteProtection();
+
+// Folder files that lost their write permission get it back (copied from read-only media).
+void MakeFolderFilesWritable();
+// Deletes the Trash folder's files.
+void EmptyTrash();
+
+}  // namespace orv

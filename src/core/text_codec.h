@@ -1,0 +1,14 @@
+// Conversions between the program's Windows-1252 byte strings and UTF-8, used only where
+// text leaves the libraries: file names on disk and the settings files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+std::string Cp1252ToUtf8(std::string_view text);
+// Characters without a Windows-1252 form become "?"; malformed bytes are taken as Latin-1.
+std::string Utf8ToCp1252(std::string_view text);
+
+}  // namespace orv
