@@ -8,7 +8,7 @@ namespace orv {
 
 // Throws ProgramError when the file cannot be written; the old file then stays as it was.
 void WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0600);
-// The whole file, or std::nullopt-like empty result with found=false when it cannot be read.
+// Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace orv

@@ -42,6 +42,8 @@ std::string ErrorLogText(const ErrorReport& report);
 // The automatic log (executable name + ".EPT") and the saved log (+ ".ERR") in the data folder.
 std::string AutomaticLogPath();
 std::string SavedLogPath();
+// Appends the log block and one more line end to the automatic log; failures are silent.
+void AppendAutomaticLog(const std::string& logText);
 
 // "Save" of the error window: asks before overwriting; returns true when the file was written.
 bool SaveErrorLog(const std::string& logText);

@@ -1,0 +1,54 @@
+#include "core/settings.h"
+
+#include "core/helpers.h"
+#include "core/registry.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::size_t kIniFallbackNameLimit = 8;
+
+std::string WithoutIniExtension(const std::string& fileName) {
+    return EndsWithNoCase(fileName, ".INI") ? fileName.substr(0, fileName.size() - 4) : fileName;
+}
+
+}  // namespace
+
+std::string SettingsKeyPath(const std::string& fileName, const std::string& app) {
+    return "Software\\Kelbrun\\" + WithoutIniExtension(fileName) + "\\" + app;
+}
+
+std::string GetINIString(const std::string& app, const std::string& item, const std::string& def,
+                         const std::string& fileName) {
+    std::string iniFile = EndsWithNoCase(fileName, ".INI") ? fileName : std::string();
+    std::string text = QueryValue(SettingsKeyPath(fileName, app), item);
+    if (text.empty() && WithoutIniExtension(fileName).size() <= kIniFallbackNameLimit)
+        text = GetRealINIString(app, item, def, iniFile);
+    return text.empty() ? def : text;
+}
+
+void WriteINIString(const std::string& app, const std::string& item, const std::string& text,
+                    const std::string& fileName) {
+    SetKeyValue(SettingsKeyPath(fileName, app), item, text, regtype::String);
+}
+
+std::string CheckPath(const std::string& folder) {
+    if (!folder.empty() && folder.back() == '/') return folder;
+    return folder + "/";
+}
+
+std::string Setting(const std::string& item, const std::string& def) {
+    return GetINIString("", item, def, kProgramSettings);
+}
+
+double SettingNumber(const std::string& item, double def) {
+    std::string text = Setting(item);
+    return text.empty() ? def : Val(text);
+}
+
+void WriteSetting(const std::string& item, const std::string& text) {
+    WriteINIString("", item, text, kProgramSettings);
+}
+
+}  // namespace orv

@@ -1,0 +1,109 @@
+#include "core/startup.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "core/desktop.h"
+#include "core/helpers.h"
+#include "core/paths.h"
+#include "core/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace orv {
+
+namespace {
+
+std::optional<bool> g_offlineOverride;
+
+bool Flag(const std::string& item, double def) { return SettingNumber(item, def) != 0; }
+
+std::uint32_t Colour(const std::string& item, std::uint32_t def) {
+    return static_cast<std::uint32_t>(SettingNumber(item, def));
+}
+
+double FourDecimals(double value) { return std::round(value * 10000) / 10000; }
+
+}  // namespace
+
+ProgramState& Program() {
+    static ProgramState state;
+    return state;
+}
+
+double ClampAniSpeed(double value) { return value < 0.5 || value > 2 ? 1.0 : FourDecimals(value); }
+
+void ReadStartupValues() {
+    ProgramState& p = Program();
+    p.soundOff = !Flag("Sound", 1);
+    p.msgColor = Colour("MsgColor", 16750751);
+    p.msgQuoteColor = Colour("MsgQuoteColor", 6318031);
+    p.msgLinkColor = Colour("MsgLinkColor", 7788790);
+    p.msgHeaderColor = Colour("MsgHeaderColor", 255);
+    p.minimizeToTray = Flag("MininimizeToTray", 1);
+    p.aniSpeed = ClampAniSpeed(SettingNumber("AniSpeed", 1));
+    p.noHTML = Flag("NoHTML", 0);
+    p.noHTMLScripts = Flag("NoHTMLScripts", 1);
+}
+
+bool CheckScreenWidth(int widthPixels) {
+    Program().screenScale = FourDecimals(widthPixels / 800.0);
+    return widthPixels >= 800;
+}
+
+void AddToMutex(const std::string& programName) {
+    static int lockFd = -1;
+    if (lockFd >= 0) return;
+    std::string path = DataFolder() + programName + ".lock";
+    lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A shared lock: any number of holders, and other software sees the program run by
+    // failing to take an exclusive one.
+    if (lockFd >= 0) ::flock(lockFd, LOCK_SH | LOCK_NB);
+}
+
+bool CanWrite(const std::string& rootPath) {
+    std::ofstream probe(CheckPath(rootPath) + "output.txt", std::ios::binary | std::ios::trunc);
+    return probe.is_open();
+}
+
+bool GlobalOffline() { return g_offlineOverride ? *g_offlineOverride : !desktop().NetworkOnline(); }
+
+void SetGlobalOffline(bool offline) { g_offlineOverride = offline; }
+
+bool CheckWriteProtection() {
+    if (Setting("WriteProtectedWarning", "0") != "0" || CanWrite(DataFolder())) return true;
+    std::string answer = OrvMsgBox(
+        "It seems like you run ORVAN Mail from a write protected drive. That is not possible. \r\n"
+        "Please hit Exit and copy ORVAN Mail to a hard drive or, if you are completely sure that the "
+        "drive you are using is not write-protected hit Ignore. This message will not appear again "
+        "in that case.",
+        "Exit;Ignore", "Write-protected drive?");
+    if (AnswerButton(answer) == 1) return false;
+    WriteSetting("WriteProtectedWarning", "1");
+    return true;
+}
+
+void MakeFolderFilesWritable() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(DataFolder(), ec)) {
+        std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(ec) || !(EndsWithNoCase(name, ".idx") || EndsWithNoCase(name, ".001")))
+            continue;
+        if ((entry.status(ec).permissions() & fs::perms::owner_write) == fs::perms::none)
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, ec);
+    }
+}
+
+void EmptyTrash() {
+    std::error_code ec;
+    fs::remove(DataFolder() + "Trash.idx", ec);
+    fs::remove(DataFolder() + "Trash.001", ec);
+}
+
+}  // namespace orv
