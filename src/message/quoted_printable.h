@@ -1,0 +1,22 @@
+// Quoted-printable for message bodies and encoded words, and the line wrapper of bodies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// Soft line breaks ("=" before a line end) are joined; "=XX" gives the character of that
+// code. A malformed escape gives the value of its leading hex digits (0 when none).
+std::string QPDecode(std::string_view buffer);
+
+// Escapes "=" and every character of code 128 or more. With maxLen above 0 (1 to 49 count
+// as 50) long lines that do not begin with ">" are wrapped at width 70, with soft breaks
+// unless hardBreak is set; a CR LF at the very end is then dropped.
+std::string QPEncode(std::string_view buffer, int maxLen, bool hardBreak);
+
+// Wraps lines longer than maxLen at a blank near the limit; with softBreak each break is
+// marked with "=" so the receiver joins the lines again. The blank stays at the line's end.
+std::string QPUmbrechen(std::string_view buffer2, int maxLen, bool softBreak);
+
+}  // namespace orv
