@@ -1,0 +1,53 @@
+#include "transport/receive_buffer.h"
+
+namespace orv {
+
+namespace {
+// The read bytes in front are dropped once they are many and at least half the string.
+constexpr std::size_t kCompactAbove = 64 * 1024;
+}  // namespace
+
+void ReceiveBuffer::append(std::string_view bytes) { data_.append(bytes); }
+
+bool ReceiveBuffer::hasLine() {
+    const std::size_t lineFeed = data_.find('\n', scanned_);
+    scanned_ = lineFeed == std::string::npos ? data_.size() : lineFeed;
+    return lineFeed != std::string::npos;
+}
+
+std::optional<std::string> ReceiveBuffer::takeLine() {
+    if (!hasLine()) return std::nullopt;
+    const std::size_t lineFeed = scanned_;
+    std::size_t end = lineFeed;
+    if (end > start_ && data_[end - 1] == '\r') --end;
+    std::string line = data_.substr(start_, end - start_);
+    start_ = lineFeed + 1;
+    scanned_ = start_;
+    compact();
+    return line;
+}
+
+std::string ReceiveBuffer::takeAll() {
+    std::string all = start_ == 0 ? std::move(data_) : data_.substr(start_);
+    clear();
+    return all;
+}
+
+void ReceiveBuffer::clear() {
+    data_.clear();
+    start_ = 0;
+    scanned_ = 0;
+}
+
+void ReceiveBuffer::compact() {
+    if (start_ == data_.size()) {
+        clear();
+        return;
+    }
+    if (start_ < kCompactAbove || start_ < data_.size() / 2) return;
+    data_.erase(0, start_);
+    scanned_ -= start_;
+    start_ = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,35 @@
+// The receive buffer of the one connection: received bytes are appended at its end, lines
+// are taken from its front, and the bulk readers take everything at once. Taking a line
+// moves a read position instead of copying the rest, and the search for a line end never
+// looks at the same bytes twice, so multi-megabyte transfers stay linear.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+class ReceiveBuffer {
+public:
+    void append(std::string_view bytes);
+    // The next line without its end (LF, or CR LF); nothing when no line end is buffered.
+    // A CR that is not directly before the LF stays part of the line.
+    std::optional<std::string> takeLine();
+    // True when a complete line is buffered.
+    bool hasLine();
+    // Everything buffered; the buffer is empty afterwards.
+    std::string takeAll();
+    void clear();
+    std::size_t size() const { return data_.size() - start_; }
+    bool empty() const { return size() == 0; }
+
+private:
+    void compact();
+
+    std::string data_;
+    std::size_t start_ = 0;      // first unread byte
+    std::size_t scanned_ = 0;    // no LF lies between start_ and scanned_
+};
+
+}  // namespace orv
