@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/error_convention.h"
+#include "core/system_info.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+
+namespace orv {
+namespace {
+
+using test::ScriptedDesktop;
+using test::TempHome;
+
+class ErrorConvention : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearCallTrace();
+        SetProgInfo("OrvMail  V1.0.1");
+    }
+    TempHome home;
+    ScriptedDesktop desk;
+};
+
+// A procedure whose second step fails `failures` times before it succeeds.
+std::string TwoSteps(int& failures, int& secondStepRuns) {
+    Procedure proc("mdlTest", "TwoSteps", "Function TwoSteps() As String");
+    std::string result;
+    proc.run([&] {
+        proc.step([&] { result = "first"; });
+        proc.step([&] {
+            ++secondStepRuns;
+            if (failures > 0) {
+                --failures;
+                throw ProgramError(53, "File not found");
+            }
+            result += "+second";
+        });
+        proc.step([&] { result += "+third"; });
+    });
+    return result;
+}
+
+TEST_F(ErrorConvention, TraceKeepsTheTwentyNewestEntriesNewestFirst) {
+    for (int i = 1; i <= 25; ++i) CallStack("[mdlTest] Sub Entry" + std::to_string(i) + "()");
+    ASSERT_EQ(CallTrace().size(), 20u);
+    EXPECT_EQ(CallTrace().front().rfind("[mdlTest] Sub Entry25() ", 0), 0u);
+    EXPECT_EQ(CallTrace().back().rfind("[mdlTest] Sub Entry6() ", 0), 0u);
+}
+
+TEST_F(ErrorConvention, ChoicesDecideHowTheProcedureGoesOn) {
+    struct Case {
+        std::vector<ErrorChoice> choices;
+        int failures;
+        std::string result;
+        int windows;
+        int secondStepRuns;
+    };
+    const Case cases[] = {
+        {{ErrorChoice::Retry, ErrorChoice::Retry}, 2, "first+second+third", 2, 3},
+        {{ErrorChoice::Ignore}, 1, "first+third", 1, 1},
+        {{ErrorChoice::ExitProcedure}, 1, "first", 1, 1},
+    };
+    for (const Case& c : cases) {
+        ScriptedDesktop local;
+        local.errorChoices.assign(c.choices.begin(), c.choices.end());
+        int failures = c.failures, runs = 0;
+        EXPECT_EQ(TwoSteps(failures, runs), c.result);
+        EXPECT_EQ(static_cast<int>(local.errors.size()), c.windows);
+        EXPECT_EQ(runs, c.secondStepRuns);
+        ASSERT_FALSE(local.errors.empty());
+        EXPECT_EQ(local.errors[0].number, 53);
+        EXPECT_EQ(local.errors[0].module, "mdlTest");
+        EXPECT_EQ(local.errors[0].procedure, "TwoSteps");
+        EXPECT_GT(local.errors[0].step, 0);
+    }
+}
+
+TEST_F(ErrorConvention, EveryErrorAppendsALogBlockAlsoOnRetry) {
+    desk.errorChoices = {ErrorChoice::Retry, ErrorChoice::Ignore};
+    int failures = 2, runs = 0;
+    TwoSteps(failures, runs);
+    std::string log = TempHome::ReadFile(AutomaticLogPath());
+    ASSERT_EQ(desk.errors.size(), 2u);
+    EXPECT_EQ(log, desk.errors[0].logText + "\r\n" + desk.errors[1].logText + "\r\n");
+}
+
+TEST_F(ErrorConvention, LogTextHasTheFixedLayout) {
+    int failures = 1, runs = 0;
+    TwoSteps(failures, runs);
+    ASSERT_EQ(desk.errors.size(), 1u);
+    const ErrorReport& r = desk.errors[0];
+    std::string text = std::regex_replace(r.logText, std::regex("Uhrzeit:\t[^\r]*"), "Uhrzeit:\tNOW");
+    text = std::regex_replace(text, std::regex("(TwoSteps\\(\\) As String) [^\r]*"), "$1 TIME");
+    SystemInfo sys = ReadSystemInfo();
+    const std::string sep(70, '-');
+    const std::string in(10, ' ');
+    std::string expected = sep + "\r\nE R R O R L O G  by ErrorPartner\r\n" + sep +
+                           "\r\nABOUT THE PROGRAM:\r\n" + in + "OrvMail  V1.0.1\r\n" + sep +
+                           "\r\nDESCRIPTION:\r\n" + in + "Error Number:\t53 (File not found)\r\n" + in +
+                           "Modul:\tmdlTest\r\n" + in + "Procedure:\tTwoSteps\r\n" + in + "Line:\t" +
+                           std::to_string(r.step) + "\r\n" + in + "Datum/Uhrzeit:\tNOW\r\n" + sep +
+                           "\r\nCALLSTACK:\r\n" + in +
+                           "[mdlTest] Function TwoSteps() As String TIME\r\n" + sep +
+                           "\r\nSYSTEMINFO:\r\n" + in + "Plattform:\t\r\n" + in + "Version:\t" +
+                           sys.version + "\r\n" + in + "Build:\t" + sys.build + "   " + sys.servicePack +
+                           "\r\n" + sep + "\r\n";
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(ErrorConvention, ProgramInformationIsFilledOnTheFirstErrorWhenEmpty) {
+    SetProgInfo("");
+    int failures = 1, runs = 0;
+    TwoSteps(failures, runs);
+    EXPECT_TRUE(std::regex_match(desk.errors.at(0).progInfo, std::regex(".+  V\\d+\\.\\d+\\.\\d+")));
+}
+
+TEST_F(ErrorConvention, SavingAsksBeforeOverwriting) {
+    TempHome::WriteFile(SavedLogPath(), "old log");
+    desk.questionAnswers = {false};
+    EXPECT_FALSE(SaveErrorLog("new log"));
+    EXPECT_EQ(TempHome::ReadFile(SavedLogPath()), "old log");
+    EXPECT_EQ(desk.notices.at(0), "Overwrite file '" + SavedLogPath() + "'?");
+
+    desk.questionAnswers = {true};
+    EXPECT_TRUE(SaveErrorLog("new log"));
+    EXPECT_EQ(TempHome::ReadFile(SavedLogPath()), "new log\r\n");
+    EXPECT_EQ(desk.notices.back(), "The error log was saved in the file '" + SavedLogPath() + "'.");
+}
+
+TEST_F(ErrorConvention, FileErrorsMapToTheFamiliarNumbers) {
+    EXPECT_EQ(ErrorFromErrno(ENOENT).number(), 53);
+    EXPECT_EQ(ErrorFromErrno(ENOSPC).number(), 61);
+    EXPECT_EQ(ErrorFromErrno(EACCES).number(), 75);
+}
+
+}  // namespace
+}  // namespace orv
