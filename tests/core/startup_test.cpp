@@ -63,6 +63,7 @@ TEST(Startup, WriteProtectionQuestionOnlyWhenTheFolderCannotBeWritten) {
     EXPECT_TRUE(desk.boxes.empty());
 
     // A folder in the probe file's place makes the probe fail, even for root.
+    std::remove(home.file("output.txt").c_str());
     ASSERT_EQ(mkdir(home.file("output.txt").c_str(), 0700), 0);
     desk.boxAnswers = {"1;"};
     EXPECT_FALSE(CheckWriteProtection());
