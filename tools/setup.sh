@@ -1,0 +1,44 @@
+# Shared set-up of ./run.sh and ./test.sh: installs the Debian packages the build and the
+# tests need (only those missing), then configures and builds into ./build.
+# shellcheck shell=bash
+
+ORV_PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
+    libssl-dev openssl
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+    dovecot-pop3d python3-aiosmtpd
+    locales
+)
+
+orv_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+orv_install_packages() {
+    local missing=()
+    for package in "${ORV_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        orv_as_root apt-get update -q
+        orv_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            "${missing[@]}"
+    fi
+    # One locale with a decimal comma, so the number formatting is tested in it too.
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        orv_as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+    fi
+}
+
+orv_build() {
+    local build_dir="$1"
+    shift
+    if [ ! -f "$build_dir/build.ninja" ]; then
+        cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
+    cmake --build "$build_dir" -j2
+}
