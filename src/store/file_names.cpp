@@ -1,0 +1,24 @@
+#include "store/file_names.h"
+
+#include <string_view>
+
+namespace orv {
+
+namespace {
+constexpr std::string_view kNoFileNameChars = "\\/:*?\"<>|";
+constexpr std::string_view kNoFolderNameChars = "\\/:*?\"<>|-.";
+}  // namespace
+
+std::string DeleteNoFNChars(const std::string& oldFileName) {
+    std::string result;
+    result.reserve(oldFileName.size());
+    for (char c : oldFileName)
+        if (kNoFileNameChars.find(c) == std::string_view::npos) result += c;
+    return result;
+}
+
+bool HasForbiddenFolderLetters(const std::string& name) {
+    return name.find_first_of(kNoFolderNameChars) != std::string::npos;
+}
+
+}  // namespace orv

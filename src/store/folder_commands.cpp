@@ -1,0 +1,122 @@
+#include "store/folder_commands.h"
+
+#include "core/desktop.h"
+#include "core/error_convention.h"
+#include "store/file_names.h"
+#include "store/folder_file_set.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/folder_tree.h"
+
+namespace orv {
+
+namespace {
+
+const std::string kRefusedSound = "05";
+
+// Inbox, Sent and their sub-folders may hold sub-folders.
+bool MayHoldSubFolders(const std::string& base) {
+    const std::string top = base.substr(0, base.find('-'));
+    return top == "Inbox" || top == "Sent";
+}
+
+std::string FreeFolderName(const std::string& parentBase, const std::string& name) {
+    std::string candidate = name;
+    for (int n = 2; FileExists(IndexPath(parentBase + "-" + candidate)); ++n)
+        candidate = name + " (" + std::to_string(n) + ")";
+    return candidate;
+}
+
+}  // namespace
+
+void NewFolderCommand(FolderTreeView& tree) {
+    Procedure proc("frmOrvMail", "NewFolder", "Private Sub NewFolder()");
+    proc.run([&] {
+        const std::string parent = tree.selectedKey();
+        const std::string parentBase = GetFileByNode(tree, parent);
+        if (!MayHoldSubFolders(parentBase)) {
+            ProgSound(kRefusedSound);
+            return;
+        }
+        const std::string answer = OrvMsgBox("Please enter the name of the new folder",
+                                             "OK;Cancel", "New folder", ExtraControl::InputLine,
+                                             "New folder");
+        if (AnswerButton(answer) != 1) return;
+        const std::string name = AnswerValue(answer);
+        if (HasForbiddenFolderLetters(name)) {
+            OrvMsgBox("Please don't use the following letters:\r\n\\ / : * ? \" < > | - .", "OK",
+                      "New Folder");
+            return;
+        }
+        std::string candidate;
+        proc.step([&] { candidate = FreeFolderName(parentBase, name); });
+        const std::string base = parent + "-" + candidate;
+        CreateNewDataFile(base);
+        tree.addNode(parent, base, candidate, kFolderImage);
+        tree.sortChildren(parent);
+        tree.selectNode(base);
+        tree.showFolder(base);
+    });
+}
+
+bool RenameFolderCommand(FolderTreeView& tree, const std::string& key, const std::string& newText) {
+    Procedure proc("frmOrvMail", "tvFolders_AfterLabelEdit",
+                   "Private Sub tvFolders_AfterLabelEdit(Cancel As Integer, NewString As String)");
+    bool accepted = false;
+    proc.run([&] {
+        if (!tree.hasNode(key) || IsStandardNode(tree, key)) {
+            ProgSound(kRefusedSound);
+            return;
+        }
+        if (HasForbiddenFolderLetters(newText)) {
+            OrvMsgBox("Please don't use the following letters:\r\n. \\ / : * ? \" < > | -", "OK",
+                      "Error");
+            return;
+        }
+        const std::string oldBase = key;
+        const std::string newBase = tree.parentKey(key) + "-" + newText;
+        if (newBase == oldBase) {
+            accepted = true;
+            return;
+        }
+        bool taken = false;
+        proc.step([&] { taken = FolderFilesExist(newBase); });
+        if (taken) {
+            OrvMsgBox("A folder with that name does already exist", "OK", "Cannot rename folder");
+            return;
+        }
+        proc.step([&] { RenameFolderFiles(oldBase, newBase); });
+        tree.setNodeKey(key, newBase);
+        tree.setNodeText(newBase, newText);
+        for (const std::string& child : tree.childKeys(newBase)) tree.removeNode(child);
+        AddFolders(tree, newBase);
+        accepted = true;
+    });
+    return accepted;
+}
+
+void DeleteFolderCommand(FolderTreeView& tree) {
+    Procedure proc("frmOrvMail", "DeleteFolder", "Private Sub DeleteFolder()");
+    proc.run([&] {
+        const std::string key = tree.selectedKey();
+        if (!tree.hasNode(key) || IsStandardNode(tree, key)) {
+            ProgSound(kRefusedSound);
+            return;
+        }
+        ProgSound("10");
+        const std::string answer = OrvMsgBox("Are you sure you want to delete folder \"" +
+                                                 tree.nodeText(key) + "\" and all its contents?",
+                                             "No;Yes", "Delete folder?");
+        if (AnswerButton(answer) != 2) return;
+        const std::string base = GetFileByNode(tree, key);
+        const std::string parent = tree.parentKey(key);
+        tree.clearMessageView();
+        tree.selectNode(parent);
+        tree.removeNode(key);
+        proc.step([&] { DeleteFolderFiles(base); });
+        ProgSound("24");
+        tree.showFolder(parent);
+    });
+}
+
+}  // namespace orv

@@ -1,0 +1,139 @@
+#include "store/folder_tree.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/error_convention.h"
+#include "store/folder_file_set.h"
+#include "store/folder_props.h"
+
+namespace orv {
+
+namespace {
+
+struct StandardFolder {
+    const char* key;
+    const char* image;
+};
+constexpr std::array<StandardFolder, 5> kStandardFolders{{
+    {"Inbox", "Inbox"},
+    {"Outbox", "Outbox"},
+    {"Drafts", "Drafts"},
+    {"Sent", "FolderClosed"},
+    {"Trash", "Trash"},
+}};
+
+std::string FindNodeBelow(const FolderTreeView& tree, const std::string& key,
+                          const std::string& base) {
+    for (const std::string& child : tree.childKeys(key)) {
+        if (GetFileByNode(tree, child) == base) return child;
+        std::string found = FindNodeBelow(tree, child, base);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+// Base names of the direct sub-folders of folderName that have an index on disk.
+std::vector<std::string> SubFolderBases(const std::string& folderName) {
+    const auto depth = std::count(folderName.begin(), folderName.end(), '-');
+    const std::string prefix = folderName + "-";
+    const std::string suffix = ".idx";
+    std::vector<std::string> bases;
+    for (const std::string& name : DataFolderFileNames()) {
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        if (std::count(name.begin(), name.end(), '-') != depth + 1) continue;
+        bases.push_back(name.substr(0, name.find('.')));
+    }
+    return bases;
+}
+
+}  // namespace
+
+std::string FolderNameOf(const std::string& base) {
+    const auto dash = base.rfind('-');
+    return dash == std::string::npos ? base : base.substr(dash + 1);
+}
+
+std::string GetFileByNode(const FolderTreeView& tree, const std::string& key) {
+    if (key.empty() || !tree.hasNode(key)) return "";
+    if (tree.parentKey(key).empty()) return kRootKey;
+    std::string base = FolderNameOf(key);
+    for (std::string node = tree.parentKey(key); !tree.parentKey(node).empty();
+         node = tree.parentKey(node))
+        base = FolderNameOf(node) + "-" + base;
+    return base;
+}
+
+std::string FindNodeByBase(const FolderTreeView& tree, const std::string& base) {
+    if (!tree.hasNode(kRootKey)) return "";
+    if (base == kRootKey) return kRootKey;
+    return FindNodeBelow(tree, kRootKey, base);
+}
+
+bool IsStandardNode(const FolderTreeView& tree, const std::string& key) {
+    const std::string parent = tree.parentKey(key);
+    return parent.empty() || parent == kRootKey;
+}
+
+void AddFolders(FolderTreeView& tree, const std::string& folderName) {
+    Procedure proc("mdlOrvMail", "AddFolders",
+                   "Public Sub AddFolders(FolderName As String, tvAdd As TreeView)");
+    proc.run([&] {
+        std::vector<std::string> bases;
+        proc.step([&] { bases = SubFolderBases(folderName); });
+        for (const std::string& base : bases) {
+            tree.addNode(folderName, base, FolderNameOf(base), kFolderImage);
+            UpdateUnreadMail(tree, base);
+            AddFolders(tree, base);
+        }
+        tree.sortChildren(folderName);
+    });
+}
+
+void UpdateUnreadMail(FolderTreeView& tree, const std::string& key) {
+    if (key.empty() || !tree.hasNode(key)) return;
+    const std::string base = GetFileByNode(tree, key);
+    const std::int32_t unread = GetFolderProp(base, "Unread");
+    const std::string name = FolderNameOf(base);
+    if (unread > 0) {
+        tree.setNodeText(key, name + " (" + std::to_string(unread) + ")");
+        tree.ensureVisible(key);
+    } else {
+        tree.setNodeText(key, name);
+    }
+}
+
+void UpdateUnreadMailOf(FolderTreeView& tree, const std::string& base) {
+    UpdateUnreadMail(tree, FindNodeByBase(tree, base));
+}
+
+void BuildFolderTree(FolderTreeView& tree) {
+    tree.addNode("", kRootKey, "ORVAN Mail", "OrvMail");
+    for (const auto& folder : kStandardFolders) {
+        tree.addNode(kRootKey, folder.key, folder.key, folder.image);
+        UpdateUnreadMail(tree, folder.key);
+    }
+    AddFolders(tree, "Inbox");
+    AddFolders(tree, "Sent");
+}
+
+void MoveFolder(FolderTreeView& tree, const std::string& sourceKey, const std::string& destKey) {
+    Procedure proc("mdlOrvMail", "MoveFolder",
+                   "Public Sub MoveFolder(SourceNode As Node, DestNode As Node)");
+    proc.run([&] {
+        const std::string oldBase = GetFileByNode(tree, sourceKey);
+        const std::string name = FolderNameOf(oldBase);
+        const std::string newBase = GetFileByNode(tree, destKey) + "-" + name;
+        proc.step([&] { RenameFolderFiles(oldBase, newBase); });
+        tree.removeNode(sourceKey);
+        tree.addNode(destKey, newBase, name, kFolderImage);
+        UpdateUnreadMail(tree, newBase);
+        AddFolders(tree, newBase);
+        tree.sortChildren(destKey);
+        tree.selectNode(newBase);
+    });
+}
+
+}  // namespace orv

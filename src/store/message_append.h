@@ -1,0 +1,24 @@
+// Adding a message to a folder: its source goes to the end of the data file and its record
+// after the last complete record of the index. The source is appended and flushed first, so
+// an interruption between the two steps leaves unused bytes, never a record without bytes.
+#pragma once
+
+#include <string>
+
+#include "store/save_mail.h"
+
+namespace orv {
+
+// Appends the source to base's data file and returns its start offset. Throws "Overflow"
+// (error 6) without writing when the folder has no free message number or the data file
+// would outgrow the index's 32-bit offsets.
+std::int64_t AppendSource(const std::string& base, const std::string& source);
+
+// Writes the record after the last complete record of base's index (an incomplete trailing
+// record is overwritten) and returns its message number.
+int AppendRecord(const std::string& base, const SaveMail& record);
+
+// Both steps for a complete record: Start and Length are filled in. Returns the number.
+int AppendMessage(const std::string& base, SaveMail record, const std::string& source);
+
+}  // namespace orv

@@ -1,0 +1,215 @@
+#include "store/message_store.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/error_convention.h"
+#include "core/helpers.h"
+#include "core/program_error.h"
+#include "core/settings.h"
+#include "message/mail_addresses.h"
+#include "message/mail_headers.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/folder_reader.h"
+#include "store/folder_tree.h"
+#include "store/message_append.h"
+#include "store/message_props.h"
+#include "store/store_views.h"
+
+namespace orv {
+
+namespace {
+
+// Runs numbered steps and turns the first failure into the routine's error text.
+class NumberedSteps {
+public:
+    explicit NumberedSteps(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    // Runs fn as step `number`; false once a step has failed.
+    bool run(int number, const std::function<void()>& fn) {
+        if (!error_.empty()) return false;
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            const ProgramError pe = ToProgramError(e);
+            error_ = prefix_ + "Error " + std::to_string(pe.number()) + "(" + pe.description() +
+                     ") occured in line " + std::to_string(number) + ".";
+            return false;
+        }
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string prefix_;
+    std::string error_;
+};
+
+bool KeepsFullAddresses(const std::string& destPath) {
+    return destPath == "Outbox" || destPath == "Drafts";
+}
+
+SaveMail RecordOf(const MailMessage& m) {
+    SaveMail record;
+    record.setText(field::Subject, ShortenString(m.Subject, field::Subject.size));
+    record.setText(field::From, ShortenString(m.From, field::From.size));
+    record.setText(field::To, ShortenString(m.To, field::To.size));
+    record.setFlag(field::Read, m.Read != 0);
+    record.setFlag(field::Attachment, m.Attachment != 0);
+    record.setText(field::Date, ShortenString(m.Date, field::Date.size));
+    record.setText(field::RDate, m.RDate);
+    record.setText(field::MID, ShortenString(m.MessageID, field::MID.size));
+    record.setText(field::XUnsent, ShortenString(m.XUnsent, field::XUnsent.size));
+    record.setFlag(field::Deleted, false);
+    return record;
+}
+
+MailMessage MessageOf(const SaveMail& record) {
+    MailMessage m;
+    m.Subject = record.text(field::Subject);
+    m.Date = record.text(field::Date);
+    m.RDate = record.text(field::RDate);
+    m.Attachment = record.attachment() ? 1 : 0;
+    m.XUnsent = record.text(field::XUnsent);
+    m.Read = record.read() ? 1 : 0;
+    m.To = record.text(field::To);
+    m.MessageID = record.text(field::MID);
+    m.From = record.text(field::From);
+    return m;
+}
+
+// A list column as the folder view shows it: trimmed, "[SMF]" answered from the source.
+std::string ShownValue(const SaveMail& record, TextField f, const std::string& header,
+                       const std::string& mail) {
+    std::string value = Trim(record.text(f));
+    return value == kSmfMarker ? GetMailHeader(mail, header) : value;
+}
+
+std::string ListIcon(bool read, bool attachment) {
+    if (read) return attachment ? "MsgAttached" : "MsgRead";
+    return attachment ? "MsgUnAttached" : "MsgUnread";
+}
+
+bool IsSelectedFolder(const std::string& base) {
+    const FolderTreeView* tree = StoreViews().tree.get();
+    return tree && GetFileByNode(*tree, tree->selectedKey()) == base;
+}
+
+void AddToMessageList(int number, const SaveMail& record, const std::string& mail,
+                      const std::string& destPath) {
+    MessageListView* list = StoreViews().list.get();
+    if (!list || !IsSelectedFolder(destPath)) return;
+    MessageListItem item;
+    item.key = "Message" + std::to_string(number);
+    item.text = ShownValue(record, field::Subject, "Subject", mail);
+    item.icon = ListIcon(record.read(), record.attachment());
+    item.sender = ListShowsRecipients(destPath) ? ShownValue(record, field::To, "To", mail)
+                                                : ShownValue(record, field::From, "From", mail);
+    item.date = ShownValue(record, field::Date, "Date", mail);
+    item.rdate = record.text(field::RDate);
+    item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
+    item.red = !record.read();
+    item.bold = item.red && SettingNumber("MsgListFontBold", 0) > 0;
+    list->addItem(item);
+    list->sortItems();
+}
+
+void RefreshFolderNode(const std::string& base) {
+    StoreViews().tree.notify([&](FolderTreeView& tree) { UpdateUnreadMailOf(tree, base); });
+}
+
+// Removes the message's item from the list of the selected folder and selects its neighbour
+// when it was the selected one.
+void RemoveFromMessageList(int number, const std::string& destPath) {
+    MessageListView* list = StoreViews().list.get();
+    if (!list || !IsSelectedFolder(destPath)) return;
+    const int index = list->indexOfKey("Message" + std::to_string(number));
+    if (index < 0) return;
+    const bool wasSelected = index == list->selectedIndex();
+    list->removeItem(index);
+    if (wasSelected) {
+        const int count = list->itemCount();
+        list->selectItem(count == 0 ? -1 : std::min(index, count - 1));
+    }
+    Procedure::quietly([&] {
+        list->focus();
+        StoreViews().tree.notify([](FolderTreeView& tree) { tree.focus(); });
+    });
+}
+
+}  // namespace
+
+std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
+                    const std::string& destPath) {
+    CallStack("[mdlOrvMail] Public Function SaveMsg(MailHeaders As MailMessage, Mail As String, "
+              "DestPath As String) As String");
+    NumberedSteps steps("Couldn't save message: ");
+    SaveMail record;
+    int number = 0;
+    steps.run(1, [&] { EnsureIndex(destPath); });
+    steps.run(2, [&] {
+        if (KeepsFullAddresses(destPath)) return;
+        mailHeaders.From = GetRealName(mailHeaders.From);
+        mailHeaders.To = GetRealName(mailHeaders.To);
+    });
+    // The source goes to disk before the record that points at it.
+    steps.run(4, [&] {
+        record = RecordOf(mailHeaders);
+        record.setNumber(field::Start, static_cast<std::int32_t>(AppendSource(destPath, mail)));
+        record.setNumber(field::Length, static_cast<std::int32_t>(mail.size()));
+    });
+    steps.run(3, [&] { number = AppendRecord(destPath, record); });
+    steps.run(5, [&] { AddToMessageList(number, record, mail, destPath); });
+    steps.run(6, [&] {
+        if (mailHeaders.Read != 0) return;
+        unguarded::IncFolderProp(destPath, "Unread", 1);
+        RefreshFolderNode(destPath);
+    });
+    return steps.error();
+}
+
+std::string CopyMsg(int mailnumber, const std::string& origPath, const std::string& destPath,
+                    bool deleteMsg) {
+    CallStack("[mdlOrvMail] Public Function CopyMsg(Mailnumber As Integer, OrigPath As String, "
+              "DestPath As String, Optional DeleteMsg As Boolean = True) As String");
+    NumberedSteps steps("Couldn't copy message: ");
+    SaveMail record;
+    MailMessage headers;
+    std::string source;
+    std::string saveError;
+    steps.run(1, [&] {
+        if (mailnumber < kFirstMessageNumber || !ReadRecord(IndexPath(origPath), mailnumber, record))
+            throw ProgramError(err::InputPastEndOfFile, "Input past end of file");
+        headers = MessageOf(record);
+    });
+    steps.run(2, [&] { source = ReadData(DataFilePath(origPath), record.start(), record.length()); });
+    steps.run(3, [&] { saveError = SaveMsg(headers, source, destPath); });
+    steps.run(4, [&] {
+        if (saveError.empty() && deleteMsg) DelMsg(mailnumber, origPath);
+    });
+    return steps.error().empty() ? saveError : steps.error();
+}
+
+void DelMsg(int mailnumber, const std::string& destPath) {
+    Procedure proc("mdlOrvMail", "DelMsg",
+                   "Public Sub DelMsg(Mailnumber As Integer, DestPath As String)");
+    proc.run([&] {
+        SaveMail record;
+        bool found = false;
+        proc.step([&] {
+            found = mailnumber >= kFirstMessageNumber &&
+                    ReadRecord(IndexPath(destPath), mailnumber, record);
+        });
+        if (!found) return;
+        WriteMessageProperty(mailnumber, "Deleted", "1", destPath);
+        RemoveFromMessageList(mailnumber, destPath);
+        IncFolderProp(destPath, "Unused", record.length());
+        if (!record.read()) {
+            IncFolderProp(destPath, "Unread", -1);
+            RefreshFolderNode(destPath);
+        }
+    });
+}
+
+}  // namespace orv

@@ -1,0 +1,50 @@
+#include "store/save_mail.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv {
+
+std::int32_t SaveMail::number(std::size_t offset) const {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes_[offset + i]);
+    return static_cast<std::int32_t>(value);
+}
+
+void SaveMail::setNumber(std::size_t offset, std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+bool SaveMail::flag(std::size_t offset) const {
+    return bytes_[offset] != 0 || bytes_[offset + 1] != 0;
+}
+
+void SaveMail::setFlag(std::size_t offset, bool value) {
+    const char b = value ? static_cast<char>(0xFF) : 0;
+    bytes_[offset] = b;
+    bytes_[offset + 1] = b;
+}
+
+std::string SaveMail::text(TextField f) const {
+    return std::string(bytes_.data() + f.offset, f.size);
+}
+
+void SaveMail::setText(TextField f, const std::string& value) {
+    const std::size_t n = std::min(value.size(), f.size);
+    std::memcpy(bytes_.data() + f.offset, value.data(), n);
+    std::fill(bytes_.begin() + f.offset + n, bytes_.begin() + f.offset + f.size, ' ');
+}
+
+SaveMail NewFolderHeader() {
+    SaveMail header;
+    header.setFlag(field::Expanded, true);
+    return header;
+}
+
+std::string ShortenString(const std::string& text, std::size_t maxLength) {
+    return text.size() <= maxLength ? text : kSmfMarker;
+}
+
+}  // namespace orv

@@ -1,0 +1,80 @@
+// The two record kinds of a folder index: the 614-byte message record (SaveMail) and the
+// header record (record 1) that caches the folder's counts. Both are kept as raw bytes so a
+// record read and written back keeps every byte it had, including never-written fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+constexpr std::size_t kRecordSize = 614;
+// Message numbers are 16-bit record numbers; the first message is record 2.
+constexpr int kFirstMessageNumber = 2;
+constexpr int kLastMessageNumber = 32767;
+
+using RecordBytes = std::array<char, kRecordSize>;
+
+// One fixed-width text field of a record.
+struct TextField {
+    std::size_t offset;
+    std::size_t size;
+};
+
+namespace field {
+constexpr std::size_t Start = 0;
+constexpr std::size_t Length = 4;
+constexpr TextField Subject{8, 100};
+constexpr TextField From{108, 100};
+constexpr TextField To{208, 255};
+constexpr std::size_t Read = 463;
+constexpr std::size_t Attachment = 465;
+constexpr TextField Date{467, 30};
+constexpr TextField RDate{497, 20};
+constexpr TextField MID{517, 75};
+constexpr TextField XUnsent{592, 20};
+constexpr std::size_t Deleted = 612;
+
+// Header record.
+constexpr std::size_t Unread = 0;
+constexpr std::size_t NoRealMail = 4;
+constexpr TextField Unused{8, 100};
+constexpr std::size_t Expanded = 463;
+}  // namespace field
+
+// A message record (or the header record) as its 614 bytes.
+class SaveMail {
+public:
+    SaveMail() { bytes_.fill(0); }
+    explicit SaveMail(const RecordBytes& bytes) : bytes_(bytes) {}
+
+    const RecordBytes& bytes() const { return bytes_; }
+
+    std::int32_t number(std::size_t offset) const;
+    void setNumber(std::size_t offset, std::int32_t value);
+    bool flag(std::size_t offset) const;  // any non-zero value is true
+    void setFlag(std::size_t offset, bool value);
+    // The whole field as stored, padding included.
+    std::string text(TextField f) const;
+    // Stores the text left-aligned and blank-padded; a longer text is cut to the field.
+    void setText(TextField f, const std::string& value);
+
+    std::int32_t start() const { return number(field::Start); }
+    std::int32_t length() const { return number(field::Length); }
+    bool deleted() const { return flag(field::Deleted); }
+    bool read() const { return flag(field::Read); }
+    bool attachment() const { return flag(field::Attachment); }
+
+private:
+    RecordBytes bytes_;
+};
+
+// The header record of a new index: zero bytes with Expanded true.
+SaveMail NewFolderHeader();
+
+// A text that fits its field unchanged, else the marker that sends readers to the source.
+inline const std::string kSmfMarker = "[SMF]";
+std::string ShortenString(const std::string& text, std::size_t maxLength);
+
+}  // namespace orv
