@@ -1,0 +1,23 @@
+// The ORVAN Mail program.
+#include <QApplication>
+#include <clocale>
+
+#include "app/program_start.h"
+#include "core/startup.h"
+#include "ui/qt_desktop.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    orv::AddToMutex("ORVAN Mail");
+    {
+        // A later start only hands its command line over; it needs no display for that.
+        QCoreApplication handOver(argc, argv);
+        if (orv::app::HandOverToRunningCopy(args)) return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ORVAN Mail"));
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "");
+    orv::ui::QtDesktop desktop;
+    return orv::app::RunProgram(args);
+}
