@@ -1,0 +1,94 @@
+#include <QLabel>
+#include <QListWidget>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/error_convention.h"
+#include "support/temp_home.h"
+#include "ui/err_ptnr.h"
+#include "ui/qt_desktop.h"
+#include "ui/single_instance.h"
+
+using namespace orv;
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Starts a second copy of the program and returns what the running copy received.
+    static QByteArray HandOver(const QStringList& args) {
+        ui::SingleInstance running;
+        if (!running.listen()) return "listen failed";
+        QSignalSpy spy(&running, &ui::SingleInstance::received);
+        QProcess second;
+        second.start(QStringLiteral(ORVMAIL_EXECUTABLE), args);
+        if (!spy.wait(15000)) return "nothing received";
+        if (!second.waitForFinished(15000) || second.exitCode() != 0) return "second copy did not end";
+        return spy.at(0).at(0).toByteArray();
+    }
+
+    static bool ChannelAnswers() {
+        QLocalSocket probe;
+        probe.connectToServer(ui::SingleInstance::ChannelName());
+        return probe.waitForConnected(200);
+    }
+
+private slots:
+    void secondStartHandsOverItsCommandLineAndEnds() {
+        test::TempHome home;
+        QCOMPARE(HandOver({}), QByteArray("#top#"));
+        QCOMPARE(HandOver({"mailto:a@b.example?subject=Hi%20there", "/tmp/a b.eml"}),
+                 QByteArray("mailto:a@b.example?subject=Hi%20there \"/tmp/a b.eml\""));
+    }
+
+    void errorWindowShowsTheErrorAndReturnsTheChoice() {
+        test::TempHome home;
+        ui::QtDesktop desk;
+        SetProgInfo("orvmail  V1.0.1");
+        std::string result;
+        QTimer::singleShot(0, [] {
+            auto* window = qobject_cast<ui::ErrPtnr*>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            QCOMPARE(window->windowTitle(), QStringLiteral("An unexpected error occured"));
+            QCOMPARE(window->findChild<QLabel*>("value0")->text(), QStringLiteral("75 (Path/File access error)"));
+            QCOMPARE(window->findChild<QLabel*>("value1")->text(), QStringLiteral("mdlTest"));
+            QCOMPARE(window->findChild<QLabel*>("lblProgInfo")->text(), QStringLiteral("orvmail  V1.0.1"));
+            QVERIFY(window->callStackList()->item(0)->text().startsWith("[mdlTest] Sub Failing()"));
+            QVERIFY(window->choiceButton(ErrorChoice::EndProgram)->isHidden());
+            QTest::keyClick(window, Qt::Key_Escape);  // no way out but a choice
+            QVERIFY(window->isVisible());
+            window->choiceButton(ErrorChoice::ExitProcedure)->click();
+        });
+        Procedure proc("mdlTest", "Failing", "Sub Failing()");
+        proc.run([&] {
+            proc.step([&] { result = "before"; });
+            proc.step([] { throw ErrorFromErrno(EACCES); });
+            proc.step([&] { result = "after"; });
+        });
+        QCOMPARE(result, std::string("before"));
+        QVERIFY(test::TempHome::ReadFile(AutomaticLogPath()).find("mdlTest") != std::string::npos);
+    }
+
+    void programStartsAndKeepsRunningAsTheOnlyCopy() {
+        test::TempHome home;
+        QProcess first;
+        first.start(QStringLiteral(ORVMAIL_EXECUTABLE), {"/log"});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ChannelAnswers(), 15000);
+        // The running copy takes a second start's command line; the second copy ends at once.
+        QCOMPARE(QProcess::execute(QStringLiteral(ORVMAIL_EXECUTABLE), {"/getmail"}), 0);
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += first.readAllStandardError()).contains("send and receive"), 15000);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        first.waitForFinished(5000);
+        QVERIFY(test::TempHome::ReadFile(home.file("log.txt")).rfind("File opened @ ", 0) == 0);
+    }
+};
+
+QTEST_MAIN(ProgramTest)
+#include "program_test.moc"
