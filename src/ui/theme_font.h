@@ -1,0 +1,30 @@
+// The display font of the themed look: "Trek TNG Monitors" when it is installed or its file
+// lies in the data folder, else the condensed face bundled with the program.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace orv::ui {
+
+inline const QString kDisplayFontName = QStringLiteral("Trek TNG Monitors");
+inline const QString kDisplayFontFile = QStringLiteral("Tktngmo2.ttf");
+// The face editable fields switch to while they have the focus.
+inline const QString kFieldFocusFontName = QStringLiteral("Arial");
+
+// The family the display font resolves to (worked out once per process).
+QString DisplayFontFamily();
+// True when the genuine face is in use rather than the bundled stand-in.
+bool HasGenuineDisplayFont();
+
+// The display font at a size given in the points the windows are designed with. The bundled
+// stand-in is wider than the genuine face, so its sizes are scaled down to keep captions
+// inside their shapes.
+QFont DisplayFont(double designPoints);
+
+// Editable fields show the display font, and switch to kFieldFocusFontName while focused.
+void UseFieldFonts(QWidget* field, double designPoints);
+
+}  // namespace orv::ui
