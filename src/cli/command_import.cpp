@@ -1,0 +1,45 @@
+// import: message files stored in a folder as received, unread mail.
+#include <utility>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/folder_argument.h"
+#include "cli/message_file.h"
+#include "cli/received_headers.h"
+#include "cli/terminal_text.h"
+#include "store/message_store.h"
+
+namespace orv::cli {
+
+namespace {
+
+void RunImport(const Args& args, CliIo& io) {
+    if (args.size() < 2) throw UsageError("import takes FOLDER and at least one FILE");
+    const std::string base = ExistingFolder(args[0]);
+    // Every file is read before the first is stored, so a bad name stores nothing.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t i = 1; i < args.size(); ++i) files.emplace_back(args[i], ReadMessageFile(args[i]));
+    for (const auto& [path, source] : files) {
+        MailMessage headers = ReceivedHeaders(source, Now());
+        const std::string error = SaveMsg(headers, source, base);
+        if (!error.empty()) throw CliError("\"" + path + "\": " + ToTerminal(error));
+    }
+    io.out << "Imported " << files.size() << " message(s) into " << ToTerminal(base) << "\n";
+}
+
+}  // namespace
+
+const Command& ImportCommand() {
+    static const Command command{
+        "import", "message files as received mail",
+        "Usage: orvmail-cli import FOLDER FILE...\n"
+        "\n"
+        "Stores each FILE (an RFC 822 message, for example an .eml file) in FOLDER as a\n"
+        "newly received, unread message: received now, its date taken from its Date header\n"
+        "in local time, its attachment flag from its content type. Bare LF line ends are\n"
+        "stored as CR LF. Nothing is stored when a FILE cannot be read.\n",
+        RunImport};
+    return command;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,10 @@
+#include "cli/commands.h"
+
+namespace orv::cli {
+
+std::vector<const Command*> AllCommands() {
+    return {&FoldersCommand(), &ListCommand(),   &ShowCommand(),
+            &HeadersCommand(), &ImportCommand(), &ExportCommand()};
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,20 @@
+// The commands of orvmail-cli, one module each.
+#pragma once
+
+#include <vector>
+
+#include "cli/cli_command.h"
+
+namespace orv::cli {
+
+const Command& FoldersCommand();
+const Command& ListCommand();
+const Command& ShowCommand();
+const Command& HeadersCommand();
+const Command& ImportCommand();
+const Command& ExportCommand();
+
+// All commands in the order the help lists them.
+std::vector<const Command*> AllCommands();
+
+}  // namespace orv::cli

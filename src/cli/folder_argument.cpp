@@ -1,0 +1,48 @@
+#include "cli/folder_argument.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "cli/cli_command.h"
+#include "cli/terminal_text.h"
+#include "store/folder_files.h"
+
+namespace orv::cli {
+
+namespace {
+
+constexpr std::array<const char*, 5> kStandardFolders{"Inbox", "Outbox", "Drafts", "Sent",
+                                                      "Trash"};
+
+bool IsStandardFolder(const std::string& base) {
+    return std::find(kStandardFolders.begin(), kStandardFolders.end(), base) !=
+           kStandardFolders.end();
+}
+
+}  // namespace
+
+std::string ExistingFolder(const std::string& argument) {
+    std::string base = FromTerminal(argument);
+    std::replace(base.begin(), base.end(), '/', '-');
+    if (base.empty() || (!IsStandardFolder(base) && !FileExists(IndexPath(base))))
+        throw CliError("there is no folder \"" + argument + "\"");
+    return base;
+}
+
+StoredMessage ExistingMessage(const std::string& base, const std::string& argument) {
+    StoredMessage message;
+    const char* end = argument.data() + argument.size();
+    auto [rest, ec] = std::from_chars(argument.data(), end, message.number);
+    if (ec != std::errc() || rest != end)
+        throw CliError("\"" + argument + "\" is not a message number");
+    if (message.number < kFirstMessageNumber ||
+        !ReadRecord(IndexPath(base), message.number, message.record))
+        throw CliError("folder \"" + ToTerminal(base) + "\" has no message " + argument);
+    if (message.record.deleted())
+        throw CliError("message " + argument + " of folder \"" + ToTerminal(base) +
+                       "\" is deleted");
+    return message;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,100 @@
+// A process killed at any point while saving messages leaves a folder whose every record
+// points at the complete source it was written for. The saving child runs under ptrace and
+// is killed at a random system call, so the kill can fall between any two file operations.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "core/helpers.h"
+#include "message/mail_headers.h"
+#include "store/folder_files.h"
+#include "store/folder_reader.h"
+#include "store/message_store.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+
+namespace orv::test {
+namespace {
+
+constexpr int kMessagesPerChild = 1000;
+constexpr int kRounds = 40;
+// Each save makes a few dozen system calls, each seen twice (entry and exit).
+constexpr int kMostStops = 3000;
+
+std::string Source(int round, int i) {
+    // Bodies of varying length, so that records and sources never line up by chance.
+    return "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: r" +
+           std::to_string(round) + " m" + std::to_string(i) + "\r\n\r\n" +
+           std::string(static_cast<std::size_t>(50 + (i * 37) % 900), 'x') + "\r\n";
+}
+
+[[noreturn]] void SaveMessagesAndExit(int round) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    for (int i = 0; i < kMessagesPerChild; ++i) {
+        const std::string source = Source(round, i);
+        MailMessage m = GetMailHeaders(source);
+        if (!SaveMsg(m, source, "Inbox").empty()) _exit(2);
+    }
+    _exit(0);
+}
+
+// Lets the traced child run until its stops-th system-call stop and kills it there (or lets
+// it finish). Returns false when the child did not behave as expected.
+bool KillAtSystemCall(pid_t child, int stops) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
+    for (int n = 0; n < stops; ++n) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0) return false;
+        if (waitpid(child, &status, 0) != child) return false;
+        if (WIFEXITED(status)) return WEXITSTATUS(status) == 0;
+        if (WIFSIGNALED(status)) return false;
+    }
+    kill(child, SIGKILL);
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
+// Every complete record must point at bytes that are there and hold its own message.
+void ExpectEveryRecordComplete(int round) {
+    const std::string index = TempHome::ReadFile(IndexPath("Inbox"));
+    const std::string data = TempHome::ReadFile(DataFilePath("Inbox"));
+    for (std::size_t off = kRecordSize; off + kRecordSize <= index.size(); off += kRecordSize) {
+        RecordBytes bytes;
+        std::copy_n(index.begin() + static_cast<std::ptrdiff_t>(off), kRecordSize, bytes.begin());
+        const SaveMail record(bytes);
+        ASSERT_GE(record.start(), 0) << "round " << round << " record " << off / kRecordSize + 1;
+        ASSERT_LE(static_cast<std::size_t>(record.start()) + record.length(), data.size())
+            << "round " << round << " record " << off / kRecordSize + 1;
+        const std::string source = data.substr(record.start(), record.length());
+        EXPECT_EQ(GetMailHeader(source, "Subject"), Trim(record.text(field::Subject)));
+    }
+    const FolderListing listing = ReadFolder("Inbox");
+    EXPECT_EQ(static_cast<std::size_t>(listing.records), index.size() / kRecordSize - 1);
+}
+
+TEST(CrashSafetyTest, KilledWhileSavingLeavesOnlyCompleteRecords) {
+    TempHome home;
+    ScriptedDesktop desk;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> stops(0, kMostStops);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) SaveMessagesAndExit(round);
+        ASSERT_TRUE(KillAtSystemCall(child, stops(random))) << "round " << round;
+        ExpectEveryRecordComplete(round);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(ReadFolder("Inbox").records, 0);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,208 @@
+// Saving, copying and deleting messages, with the list and tree they keep current.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "core/helpers.h"
+#include "message/mail_headers.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/folder_reader.h"
+#include "store/folder_tree.h"
+#include "store/folder_tree_model.h"
+#include "store/message_props.h"
+#include "store/message_store.h"
+#include "store/recording_list.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+
+namespace orv::test {
+namespace {
+
+std::string Source(const std::string& subject, const std::string& from = "Ann <ann@example.org>",
+                   const std::string& to = "Bob <bob@example.org>") {
+    return "From: " + from + "\r\nTo: " + to + "\r\nSubject: " + subject +
+           "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nHello\r\n";
+}
+
+MailMessage Headers(const std::string& source, bool read = false, bool attachment = false) {
+    MailMessage m = GetMailHeaders(source);
+    m.RDate = "202401011000";
+    m.Read = read ? 1 : 0;
+    m.Attachment = attachment ? 1 : 0;
+    return m;
+}
+
+class MessageStoreTest : public ::testing::Test {
+protected:
+    MessageStoreTest() {
+        BuildFolderTree(tree);
+        StoreViews().tree.attach(&tree);
+        StoreViews().list.attach(&list);
+    }
+    ~MessageStoreTest() override {
+        StoreViews().tree.detach(&tree);
+        StoreViews().list.detach(&list);
+    }
+
+    std::string Save(const std::string& folder, const std::string& subject, bool read = false,
+                     bool attachment = false) {
+        const std::string source = Source(subject);
+        MailMessage m = Headers(source, read, attachment);
+        return SaveMsg(m, source, folder);
+    }
+
+    TempHome home;
+    ScriptedDesktop desk;
+    FolderTreeModel tree;
+    RecordingList list;
+};
+
+TEST_F(MessageStoreTest, SavingIntoTheShownFolderAddsARedItemAndRaisesTheCount) {
+    tree.selectNode("Inbox");
+    ASSERT_EQ(Save("Inbox", "one"), "");
+    ASSERT_EQ(Save("Inbox", "two", false, true), "");
+    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (2)");
+    ASSERT_EQ(Save("Inbox", "three", true, true), "");
+    ASSERT_EQ(Save("Inbox", "four"), "");
+    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (3)");
+
+    ASSERT_EQ(list.items.size(), 4u);
+    const MessageListItem& first = list.items[0];
+    EXPECT_EQ(first.key, "Message2");
+    EXPECT_EQ(first.text, "one");
+    EXPECT_EQ(first.sender, "Ann");
+    EXPECT_EQ(first.date, "Mon, 1 Jan 2024 10:00:00 +0000");
+    EXPECT_EQ(first.rdate, "202401011000" + std::string(8, ' '));
+    EXPECT_EQ(first.tag, "0;" + std::to_string(Source("one").size()));
+    EXPECT_TRUE(first.red);
+    EXPECT_EQ(first.icon, "MsgUnread");
+    EXPECT_EQ(list.items[1].icon, "MsgUnAttached");
+    EXPECT_EQ(list.items[2].icon, "MsgAttached");
+    EXPECT_FALSE(list.items[2].red);
+    EXPECT_EQ(list.sorts, 4);
+
+    ASSERT_EQ(Save("Sent", "elsewhere"), "");
+    EXPECT_EQ(list.items.size(), 4u);
+}
+
+TEST_F(MessageStoreTest, SentKeepsDisplayNamesAndOutboxFullAddresses) {
+    const std::string source = Source("s", "Ann <ann@example.org>", "Bob <bob@example.org>");
+    MailMessage sent = Headers(source, true);
+    ASSERT_EQ(SaveMsg(sent, source, "Sent"), "");
+    EXPECT_EQ(sent.From, "Ann");  // the caller's record changes too
+    EXPECT_EQ(Trim(GetMessageProperty(2, "To", "Sent")), "Bob");
+
+    MailMessage queued = Headers(source, true);
+    ASSERT_EQ(SaveMsg(queued, source, "Outbox"), "");
+    EXPECT_EQ(Trim(GetMessageProperty(2, "From", "Outbox")), "Ann <ann@example.org>");
+    EXPECT_EQ(Trim(GetMessageProperty(2, "To", "Outbox")), "Bob <bob@example.org>");
+
+    tree.selectNode("Sent");
+    MailMessage again = Headers(source, true);
+    ASSERT_EQ(SaveMsg(again, source, "Sent"), "");
+    EXPECT_EQ(list.items.back().sender, "Bob");  // the Sent list shows recipients
+}
+
+TEST_F(MessageStoreTest, AFailedIndexWriteAfterTheDataAppendLeavesNoRecord) {
+    ASSERT_EQ(Save("Inbox", "first"), "");
+    const auto indexSize = FileSizeOrZero(IndexPath("Inbox"));
+    const auto dataSize = FileSizeOrZero(DataFilePath("Inbox"));
+    ASSERT_LT(dataSize + static_cast<std::int64_t>(Source("second").size()), indexSize);
+
+    // The file size limit lets the source through but stops the record, as a full disk would.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = static_cast<rlim_t>(indexSize);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = Save("Inbox", "second");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(error.starts_with("Couldn't save message: Error ")) << error;
+    EXPECT_TRUE(error.ends_with(") occured in line 3.")) << error;
+    EXPECT_EQ(FileSizeOrZero(IndexPath("Inbox")), indexSize);
+    EXPECT_GT(FileSizeOrZero(DataFilePath("Inbox")), dataSize);
+    const FolderListing listing = RecountFolder("Inbox");
+    ASSERT_EQ(listing.live(), 1);
+    EXPECT_EQ(listing.messages[0].subject, "first");
+    EXPECT_EQ(GetFolderProp("Inbox", "Unused"), static_cast<std::int32_t>(Source("second").size()));
+}
+
+TEST_F(MessageStoreTest, AFullFolderRefusesFurtherMessagesWithoutWritingAnything) {
+    CreateNewDataFile("Inbox");
+    TempHome::WriteFile(IndexPath("Inbox"), std::string(kRecordSize * kLastMessageNumber, '\0'));
+    EXPECT_EQ(Save("Inbox", "too many"),
+              "Couldn't save message: Error 6(Overflow) occured in line 4.");
+    EXPECT_EQ(FileSizeOrZero(DataFilePath("Inbox")), 0);
+}
+
+TEST_F(MessageStoreTest, CopyingAnSmfRecordKeepsTheMarkerAndTheSourceThatAnswersIt) {
+    const std::string subject(150, 'x');
+    ASSERT_EQ(Save("Inbox", subject), "");
+    ASSERT_EQ(Trim(GetValueFromRecord("Subject", [] {
+                  SaveMail r;
+                  ReadRecord(IndexPath("Inbox"), 2, r);
+                  return r;
+              }())),
+              "[SMF]");
+    tree.selectNode("Trash");
+    ASSERT_EQ(CopyMsg(2, "Inbox", "Trash"), "");
+    EXPECT_EQ(GetMessageProperty(2, "Subject", "Trash"), subject);
+    EXPECT_EQ(TempHome::ReadFile(DataFilePath("Trash")), Source(subject));
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].text, subject);
+    EXPECT_EQ(GetMessageProperty(2, "Deleted", "Inbox"), "1");  // moved, not copied
+    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox");
+    EXPECT_EQ(tree.nodeText("Trash"), "Trash (1)");
+
+    ASSERT_EQ(CopyMsg(2, "Trash", "Drafts", false), "");
+    EXPECT_EQ(GetMessageProperty(2, "Deleted", "Trash"), "0");
+    EXPECT_EQ(CopyMsg(9, "Trash", "Drafts"),
+              "Couldn't copy message: Error 62(Input past end of file) occured in line 1.");
+}
+
+TEST_F(MessageStoreTest, DeletingUpdatesCountsListAndSelection) {
+    const std::string first(1000, 'a'), second(500, 'b');
+    MailMessage m;
+    ASSERT_EQ(SaveMsg(m, first, "Inbox"), "");
+    ASSERT_EQ(SaveMsg(m, second, "Inbox"), "");
+    RecountFolder("Inbox");
+
+    tree.selectNode("Inbox");
+    list.items.resize(2);
+    list.items[0].key = "Message2";
+    list.items[1].key = "Message3";
+    list.selected = 1;
+    DelMsg(3, "Inbox");
+    EXPECT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.selected, 0);  // the last item went: its predecessor is selected
+    EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 1);
+    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (1)");
+
+    DelMsg(2, "Inbox");
+    EXPECT_EQ(list.selected, -1);
+    const FolderListing listing = RecountFolder("Inbox");
+    EXPECT_EQ(listing.live(), 0);
+    EXPECT_EQ(GetFolderProp("Inbox", "Unused"), 1500);
+}
+
+TEST_F(MessageStoreTest, DeleteThenRecountKeepsTheSurvivorsNumber) {
+    MailMessage m;
+    ASSERT_EQ(SaveMsg(m, std::string(1000, 'a'), "Inbox"), "");
+    ASSERT_EQ(SaveMsg(m, std::string(500, 'b'), "Inbox"), "");
+    DelMsg(2, "Inbox");
+    const FolderListing listing = RecountFolder("Inbox");
+    EXPECT_EQ(GetFolderProp("Inbox", "Unused"), 1000);
+    EXPECT_EQ(GetFolderProp("Inbox", "NoRealMail"), 1);
+    ASSERT_EQ(listing.messages.size(), 1u);
+    EXPECT_EQ(listing.messages[0].number, 3);
+    DelMsg(7, "Inbox");  // beyond the index: nothing changes
+    EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 1);
+}
+
+}  // namespace
+}  // namespace orv::test
