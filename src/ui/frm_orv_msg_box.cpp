@@ -54,6 +54,7 @@ constexpr double kExtraPoints = 14;
 const QString kFieldStyle = QStringLiteral(
     "QLineEdit, QComboBox { background: black; color: #F6D876; border: 1px solid #9F98FF;"
     " padding: 1px 4px; selection-background-color: #9F98FF; selection-color: black; }"
+    "QLineEdit { lineedit-password-character: 42; }"
     "QComboBox QAbstractItemView { background: black; color: #F6D876;"
     " selection-background-color: #9F98FF; selection-color: black; }"
     "QCheckBox { color: #F6D876; }"
@@ -189,8 +190,6 @@ void FrmOrvMsgBox::buildExtraControl(const QString& extraText) {
         case ExtraControl::PasswordLine:
             txtText_->setText(extraText);
             if (extra_ == ExtraControl::PasswordLine) {
-                // The mask character is taken from the style when the echo mode is set.
-                txtText_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
                 txtText_->setEchoMode(QLineEdit::Password);
             }
             txtText_->show();

@@ -5,6 +5,8 @@
 #include <QNetworkInformation>
 
 #include "ui/err_ptnr.h"
+#include "ui/frm_orv_msg_box.h"
+#include "ui/qt_sound_player.h"
 #include "ui/qt_text.h"
 
 namespace orv::ui {
@@ -17,18 +19,16 @@ QtDesktop::QtDesktop() {
 QtDesktop::~QtDesktop() { InstallDesktop(nullptr); }
 
 std::string QtDesktop::OrvMsgBox(const std::string& prompt, const std::string& buttons,
-                                 const std::string& title, ExtraControl, const std::string&) {
-    QMessageBox box(QMessageBox::NoIcon, FromCp1252(title), FromCp1252(prompt));
-    const QStringList captions = FromCp1252(buttons).split(';');
-    for (const QString& caption : captions) box.addButton(caption, QMessageBox::AcceptRole);
-    box.exec();
-    int pressed = box.buttons().indexOf(box.clickedButton());
-    return std::to_string(pressed < 0 ? 1 : pressed + 1) + ";";
+                                 const std::string& title, ExtraControl extra,
+                                 const std::string& extraText) {
+    return ShowOrvMsgBox(prompt, buttons, title, extra, extraText);
 }
 
-void QtDesktop::ProgSound(const std::string&, bool) {}
+void QtDesktop::ProgSound(const std::string& id, bool synchron) {
+    DesktopSounds().ProgSound(id, synchron);
+}
 
-void QtDesktop::ProgLoopSound(const std::string&) {}
+void QtDesktop::ProgLoopSound(const std::string& id) { DesktopSounds().ProgLoopSound(id); }
 
 ErrorChoice QtDesktop::ShowErrorWindow(const ErrorReport& report) {
     ErrPtnr window(report);

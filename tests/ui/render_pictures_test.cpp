@@ -89,7 +89,7 @@ void RenderPicturesTest::messageBoxOfEachKind() {
 void RenderPicturesTest::barButtonRow() {
     // The top frame of a main window: an elbow whose upper arm runs on as a row of buttons.
     orv::ui::ThemedDialog window;
-    window.resize(620, 84);
+    window.resize(660, 84);
     auto* elbow = new orv::ui::FrameElbow(palette::lilac, {Qt::TopLeftCorner, 64, 30, 28, 12},
                                           &window);
     elbow->setGeometry(11, 11, 110, 62);
@@ -107,10 +107,10 @@ void RenderPicturesTest::barButtonRow() {
     for (const Sample& s : samples) {
         auto* button = new orv::ui::BarButton(s.caption, &window);
         button->setFillColor(s.fill);
-        button->setCaptionPoints(20);
+        button->setCaptionPoints(18);
         button->setCaptionEnabled(s.enabled);
-        button->setGeometry(x, 11, 90, 30);
-        x += 93;
+        button->setGeometry(x, 11, 96, 30);
+        x += 99;
     }
     auto* cap = new orv::ui::FrameBar(palette::lilac, &window, Qt::RightEdge);
     cap->setGeometry(x, 11, window.width() - 11 - x, 30);
