@@ -12,8 +12,9 @@ namespace orv::cli {
 namespace {
 
 // A value on one line; the lines of a multi-line value follow indented by a blank.
-void PrintField(CliIo& io, const char* name, const std::string& value) {
-    std::string text = ReplaceChars(value, "\r\n", "\n ");
+void PrintField(CliIo& io, const char* name, std::string value) {
+    while (value.ends_with("\r\n")) value.resize(value.size() - 2);
+    const std::string text = ReplaceChars(value, "\r\n", "\n ");
     io.out << name << ": " << ToTerminal(text) << "\n";
 }
 
