@@ -9,8 +9,10 @@
 namespace orv {
 
 class HeaderLineReader {
-public:
+  public:
+    // The reader keeps a view of the text, which must outlive it.
     explicit HeaderLineReader(std::string_view mail) : mail_(mail) {}
+    explicit HeaderLineReader(std::string&&) = delete;
 
     // The next header line, unfolded and decoded. Returns false when no line ended by
     // CR LF remains, or after the empty line that ends the block (which is returned too).
@@ -19,7 +21,7 @@ public:
     // Characters read so far: after the empty line, the length of the header block.
     std::size_t consumed() const { return pos_; }
 
-private:
+  private:
     std::string_view mail_;
     std::size_t pos_ = 0;
     bool ended_ = false;

@@ -7,7 +7,7 @@
 namespace orv {
 
 class UUTools {
-public:
+  public:
     // Decodes every begin/end block of the text file and returns how many files it wrote.
     // destDir ending with "/" is the folder for the names in the "begin" lines (only their
     // last path component is used; blocks named "", "." or ".." are skipped); otherwise it

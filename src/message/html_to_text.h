@@ -1,0 +1,17 @@
+// HTML as readable plain text: for the text alternative of outgoing HTML mail, for showing
+// HTML mail when HTML display is off and for quoting HTML mail in replies.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// The text of an HTML document with CR LF line ends. imgText is the pattern written for each
+// picture ("%imgalt" is its alternative text, "%imgsrc" its source); "" drops pictures.
+std::string HTML2Text(const std::string& origHTML, const std::string& imgText = "");
+
+// The character an HTML entity name stands for ("auml" -> "ä"), or "" when the name is not
+// one the program knows. Names are case-sensitive.
+std::string EntityText(const std::string& name);
+
+}  // namespace orv

@@ -1,0 +1,125 @@
+#include "message/mail_headers.h"
+
+#include <array>
+
+#include "core/helpers.h"
+#include "message/header_reader.h"
+
+namespace orv {
+namespace {
+
+std::string TrimLeft(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    return begin == std::string_view::npos ? std::string() : std::string(text.substr(begin));
+}
+
+enum class Trimming { Left, Both };
+
+struct HeaderField {
+    std::string_view name;  // upper case, with the colon
+    std::string MailMessage::*field;
+    Trimming trimming;
+};
+
+// Tested in this order on the start of every line; the first match takes the line.
+constexpr std::array<HeaderField, 18> kHeaderFields{{
+    {"SUBJECT:", &MailMessage::Subject, Trimming::Left},
+    {"TO:", &MailMessage::To, Trimming::Left},
+    {"CC:", &MailMessage::CC, Trimming::Left},
+    {"BCC:", &MailMessage::BCC, Trimming::Left},
+    {"FROM:", &MailMessage::From, Trimming::Left},
+    {"DATE:", &MailMessage::Date, Trimming::Left},
+    {"MIME-VERSION:", &MailMessage::MimeVersion, Trimming::Both},
+    {"CONTENT-TYPE:", &MailMessage::ContentType, Trimming::Both},
+    {"CONTENT-ID:", &MailMessage::ContentID, Trimming::Both},
+    {"CONTENT-DESCRIPTION:", &MailMessage::ContentDescription, Trimming::Both},
+    {"CONTENT-DISPOSITION:", &MailMessage::ContentDisposition, Trimming::Both},
+    {"CONTENT-TRANSFER-ENCODING:", &MailMessage::ContentTransferEncoding, Trimming::Both},
+    {"MESSAGE-ID:", &MailMessage::MessageID, Trimming::Both},
+    {"X-UNSENT:", &MailMessage::XUnsent, Trimming::Both},
+    {"RESENT-TO:", &MailMessage::ResentTo, Trimming::Left},
+    {"RESENT-FROM:", &MailMessage::ResentFrom, Trimming::Left},
+    {"REPLY-TO:", &MailMessage::ReplyTo, Trimming::Left},
+    {"IN-REPLY-TO:", &MailMessage::InReplyTo, Trimming::Left},
+}};
+
+// Lines kept out of OtherHeaders: the message's own structure and its transport trace.
+constexpr std::array<std::string_view, 4> kStructureHeaders{
+    "CONTENT-TYPE:", "CONTENT-TRANSFER-ENCODING:", "RECEIVED:", "CONTENT-DISPOSITION:"};
+
+bool IsStructureHeader(std::string_view line) {
+    for (const auto name : kStructureHeaders) {
+        if (StartsWithNoCase(line, name)) return true;
+    }
+    return false;
+}
+
+// Fills the field the line names; returns true when it was a Content-Type line.
+bool TakeHeaderField(MailMessage& message, std::string_view line) {
+    for (const auto& header : kHeaderFields) {
+        if (!StartsWithNoCase(line, header.name)) continue;
+        const std::string_view value = line.substr(header.name.size());
+        message.*header.field = header.trimming == Trimming::Left ? TrimLeft(value) : Trim(value);
+        return header.name == "CONTENT-TYPE:";
+    }
+    return false;
+}
+
+void AppendLine(std::string& joined, bool& first, std::string_view line) {
+    if (!first) joined += "\r\n";
+    joined += line;
+    first = false;
+}
+
+}  // namespace
+
+MailMessage GetMailHeaders(const std::string& mail, std::string& allHeaders) {
+    MailMessage message;
+    allHeaders.clear();
+    bool firstAll = true;
+    bool firstOther = true;
+    HeaderLineReader reader(mail);
+    std::string line;
+    while (reader.next(line)) {
+        if (TakeHeaderField(message, line) && message.ContentDisposition.empty()) {
+            const std::size_t name = LCase(line).find("name=");
+            if (name != std::string::npos) {
+                message.ContentDisposition = "filename=" + Trim(line.substr(name + 5));
+            }
+        }
+        if (!IsStructureHeader(line)) AppendLine(message.OtherHeaders, firstOther, line);
+        AppendLine(allHeaders, firstAll, line);
+    }
+    message.HeaderLength = static_cast<std::int32_t>(reader.consumed());
+    return message;
+}
+
+MailMessage GetMailHeaders(const std::string& mail) {
+    std::string allHeaders;
+    return GetMailHeaders(mail, allHeaders);
+}
+
+std::string GetMailHeader(const std::string& mail, const std::string& header) {
+    const std::string name = UCase(header) + ":";
+    HeaderLineReader reader(mail);
+    std::string line;
+    while (reader.next(line)) {
+        if (!StartsWithNoCase(line, name)) continue;
+        std::string value = TrimLeft(std::string_view(line).substr(name.size()));
+        if (!value.empty()) return value;
+    }
+    return {};
+}
+
+std::string OverwriteHeader(const std::string& headers, const std::string& tag,
+                            const std::string& value) {
+    const std::size_t at = LCase(headers).find(LCase(tag) + ":");
+    const std::string newLine = tag + ": " + value;
+    if (at == std::string::npos) return headers + "\r\n" + newLine;
+    const std::size_t cr = headers.find('\r', at);
+    std::string result = headers.substr(0, at) + newLine;
+    if (cr != std::string::npos) result += headers.substr(cr);
+    return result;
+}
+
+}  // namespace orv

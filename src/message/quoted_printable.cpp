@@ -1,0 +1,203 @@
+#include "message/quoted_printable.h"
+
+#include <cmath>
+
+namespace orv {
+namespace {
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of the hex digits at the start of text (at most two), 0 when there are none.
+int LeadingHexValue(std::string_view text) {
+    int value = 0;
+    for (const char c : text.substr(0, 2)) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) break;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// Where the text after a soft line break starting at "=" (index eq) continues, or npos when
+// the "=" does not start one: a CR within the two characters after it, taken with its LF
+// when the pair lies within the four characters counted from the "=".
+std::size_t SoftBreakEnd(std::string_view text, std::size_t eq) {
+    std::size_t cr = std::string_view::npos;
+    for (std::size_t k = eq + 1; k <= eq + 2 && k < text.size(); ++k) {
+        if (text[k] != '\r') continue;
+        if (k + 1 < text.size() && text[k + 1] == '\n') return k + 2;
+        if (cr == std::string_view::npos) cr = k;
+    }
+    return cr == std::string_view::npos ? cr : cr + 1;
+}
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+// The wrapping walk over the text as it grows by the inserted breaks. Positions are
+// counted from 1; the materialised front of the text is out_, the rest is still in in_.
+class LineWrapper {
+  public:
+    LineWrapper(std::string_view text, int maxLen, bool softBreak)
+        : in_(text), maxLen_(maxLen), breakText_(softBreak ? "=\r\n" : "\r\n") {
+        out_.reserve(text.size() + text.size() / 16);
+    }
+
+    std::string run() {
+        int n = 0;
+        std::size_t lineFloor = 0;     // position of the LF that ended the previous line
+        std::size_t pendingUntil = 0;  // a break already made ahead of the walk ends here
+        for (std::size_t j = 0; j < length(); ++j) {
+            if (n == maxLen_ && j > pendingUntil) {
+                const std::size_t after = ChooseBreak(j, lineFloor);
+                if (after == 0) return rest();
+                InsertBreakAfter(after);
+                pendingUntil = after + breakText_.size();
+                if (after < j) lineFloor = std::max(lineFloor, pendingUntil);
+                n = 0;
+            }
+            ++n;
+            if (j > 0 && j + 1 <= length() && at(j) == '\r' && at(j + 1) == '\n') {
+                n = 0;
+                lineFloor = std::max(lineFloor, j + 1);
+            }
+        }
+        return rest();
+    }
+
+  private:
+    std::size_t length() const { return out_.size() + (in_.size() - next_); }
+
+    char at(std::size_t pos) {
+        while (out_.size() < pos) out_ += in_[next_++];
+        return out_[pos - 1];
+    }
+
+    // The text as it stands: the materialised front and the untouched rest.
+    std::string rest() {
+        out_.append(in_.substr(next_));
+        next_ = in_.size();
+        return std::move(out_);
+    }
+
+    // The position to break after, 0 for none. The blank left of j is looked for only in
+    // the current line, so an earlier line is never broken a second time; without one the
+    // break goes behind the next blank on the right.
+    std::size_t ChooseBreak(std::size_t j, std::size_t lineFloor) {
+        std::size_t s = 0;
+        for (std::size_t p = j; p > lineFloor && p > 0; --p) {
+            if (at(p) == ' ') {
+                s = p;
+                break;
+            }
+        }
+        const std::size_t r = FirstBlankFrom(j);
+        if (r == 0) return 0;
+        if (s == 0) return r;
+        const double d = std::nearbyint((static_cast<double>(r) - s - 2) / 2);
+        return static_cast<double>(j) - s - 1 < d ? s : r;
+    }
+
+    // Position of the first blank at or after pos, 0 when there is none.
+    std::size_t FirstBlankFrom(std::size_t pos) {
+        const std::size_t from = pos == 0 ? 0 : pos - 1;
+        if (from < out_.size()) {
+            const std::size_t hit = out_.find(' ', from);
+            if (hit != std::string::npos) return hit + 1;
+        }
+        const std::size_t inFrom = next_ + (from > out_.size() ? from - out_.size() : 0);
+        if (!blankCacheValid_ || inFrom < blankCacheFrom_ ||
+            (blankCacheHit_ != std::string_view::npos && inFrom > blankCacheHit_)) {
+            blankCacheHit_ = in_.find(' ', inFrom);
+            blankCacheFrom_ = inFrom;
+            blankCacheValid_ = true;
+        }
+        if (blankCacheHit_ == std::string_view::npos) return 0;
+        return out_.size() + (blankCacheHit_ - next_) + 1;
+    }
+
+    void InsertBreakAfter(std::size_t pos) {
+        at(pos);
+        out_.insert(pos, breakText_);
+    }
+
+    std::string_view in_;
+    std::size_t next_ = 0;
+    std::string out_;
+    int maxLen_;
+    std::string breakText_;
+    bool blankCacheValid_ = false;
+    std::size_t blankCacheFrom_ = 0;
+    std::size_t blankCacheHit_ = 0;
+};
+
+}  // namespace
+
+std::string QPDecode(std::string_view buffer) {
+    std::string out;
+    out.reserve(buffer.size());
+    std::size_t i = 0;
+    while (i < buffer.size()) {
+        const std::size_t eq = buffer.find('=', i);
+        if (eq == std::string_view::npos) {
+            out.append(buffer.substr(i));
+            break;
+        }
+        out.append(buffer.substr(i, eq - i));
+        const std::size_t softEnd = SoftBreakEnd(buffer, eq);
+        if (softEnd != std::string_view::npos) {
+            i = softEnd;
+            continue;
+        }
+        const std::string_view digits = buffer.substr(eq + 1, 2);
+        out += static_cast<char>(LeadingHexValue(digits));
+        i = eq + 1 + digits.size();
+    }
+    return out;
+}
+
+std::string QPEncode(std::string_view buffer, int maxLen, bool hardBreak) {
+    std::string encoded;
+    encoded.reserve(buffer.size() + buffer.size() / 8);
+    for (const char c : buffer) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 128 || c == '=') {
+            encoded += '=';
+            encoded += kUpperHex[code >> 4];
+            encoded += kUpperHex[code & 15];
+        } else {
+            encoded += c;
+        }
+    }
+    if (maxLen <= 0) return encoded;
+    if (maxLen < 50) maxLen = 50;
+    if (encoded.ends_with("\r\n")) encoded.resize(encoded.size() - 2);
+
+    std::string out;
+    out.reserve(encoded.size() + encoded.size() / 16);
+    std::string_view text = encoded;
+    while (true) {
+        const std::size_t end = text.find("\r\n");
+        const std::string_view line = text.substr(0, end);
+        if (line.size() > static_cast<std::size_t>(maxLen) && !line.starts_with('>')) {
+            out += QPUmbrechen(line, 70, !hardBreak);
+        } else {
+            out += line;
+        }
+        if (end == std::string_view::npos) break;
+        out += "\r\n";
+        text.remove_prefix(end + 2);
+    }
+    return out;
+}
+
+std::string QPUmbrechen(std::string_view buffer2, int maxLen, bool softBreak) {
+    if (maxLen <= 0) return std::string(buffer2);
+    return LineWrapper(buffer2, maxLen, softBreak).run();
+}
+
+}  // namespace orv
