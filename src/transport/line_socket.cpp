@@ -46,7 +46,7 @@ void IgnoreBrokenPipes() {
 
 // The one connection of the program and its receive buffer.
 class Connection {
-public:
+  public:
     void open(int fd, const std::string& host) {
         close();
         fd_ = fd;
@@ -153,7 +153,7 @@ public:
     const std::string& endText() const { return endText_; }
     ReceiveBuffer& buffer() { return buffer_; }
 
-private:
+  private:
     bool wantsInput() {
         return buffer_.size() < kReadAhead || (buffer_.size() < kLongestLine && !buffer_.hasLine());
     }
@@ -219,8 +219,12 @@ std::string OpenTcp(const std::string& host, std::uint16_t port, std::int64_t t0
 
 }  // namespace
 
-bool CancelRequested() { return g_cancel; }
-void SetCancelRequested(bool cancel) { g_cancel = cancel; }
+bool CancelRequested() {
+    return g_cancel;
+}
+void SetCancelRequested(bool cancel) {
+    g_cancel = cancel;
+}
 
 std::string GetLine() {
     Procedure proc("mdlSocket", "GetLine", "Public Function GetLine() As String");
@@ -256,7 +260,8 @@ std::string OptWaitLine() {
                 desktop().yield();
                 if (line == kNoLine && !ReallyConnected()) return;
                 if (desktop().tick() - t0 > kAnswerTimeLimitMs) {
-                    const std::string answer = OrvMsgBox(kNoAnswerPrompt, "Wait;Cancel", "No answer");
+                    const std::string answer =
+                        OrvMsgBox(kNoAnswerPrompt, "Wait;Cancel", "No answer");
                     if (AnswerButton(answer) == 2) {
                         g_cancel = true;
                     } else {
@@ -279,7 +284,8 @@ void SendLine(const std::string& line, LogAs logAs) {
     Procedure proc("mdlSocket", "SendLine", "Public Sub SendLine(Line As String)");
     proc.run([&] {
         proc.step([&] {
-            LogLine("OrvMail: " + (logAs == LogAs::Secret ? kMaskedSecret : MaskSecretsForLog(line)));
+            LogLine("OrvMail: " +
+                    (logAs == LogAs::Secret ? kMaskedSecret : MaskSecretsForLog(line)));
             const std::string text = line + "\r\n";
             Connection& connection = TheConnection();
             std::size_t sent = 0;
@@ -330,12 +336,22 @@ std::string StartTls() {
     return outcome;
 }
 
-void Disconnect() { TheConnection().close(); }
+void Disconnect() {
+    TheConnection().close();
+}
 
-bool ReallyConnected() { return TheConnection().connected(); }
-bool ConnectionSecure() { return TheConnection().secured(); }
-std::string ConnectionEndText() { return TheConnection().endText(); }
-std::string RemoteHost() { return TheConnection().host(); }
+bool ReallyConnected() {
+    return TheConnection().connected();
+}
+bool ConnectionSecure() {
+    return TheConnection().secured();
+}
+std::string ConnectionEndText() {
+    return TheConnection().endText();
+}
+std::string RemoteHost() {
+    return TheConnection().host();
+}
 
 std::string LocalHostName() {
     char name[256] = {};
@@ -349,6 +365,8 @@ std::string TakeReceived() {
     return connection.buffer().takeAll();
 }
 
-std::size_t ReceivedLength() { return TheConnection().buffer().size(); }
+std::size_t ReceivedLength() {
+    return TheConnection().buffer().size();
+}
 
 }  // namespace orv

@@ -7,7 +7,9 @@ namespace {
 constexpr std::size_t kCompactAbove = 64 * 1024;
 }  // namespace
 
-void ReceiveBuffer::append(std::string_view bytes) { data_.append(bytes); }
+void ReceiveBuffer::append(std::string_view bytes) {
+    data_.append(bytes);
+}
 
 bool ReceiveBuffer::hasLine() {
     const std::size_t lineFeed = data_.find('\n', scanned_);

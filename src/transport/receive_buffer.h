@@ -11,7 +11,7 @@
 namespace orv {
 
 class ReceiveBuffer {
-public:
+  public:
     void append(std::string_view bytes);
     // The next line without its end (LF, or CR LF); nothing when no line end is buffered.
     // A CR that is not directly before the LF stays part of the line.
@@ -24,12 +24,12 @@ public:
     std::size_t size() const { return data_.size() - start_; }
     bool empty() const { return size() == 0; }
 
-private:
+  private:
     void compact();
 
     std::string data_;
-    std::size_t start_ = 0;      // first unread byte
-    std::size_t scanned_ = 0;    // no LF lies between start_ and scanned_
+    std::size_t start_ = 0;    // first unread byte
+    std::size_t scanned_ = 0;  // no LF lies between start_ and scanned_
 };
 
 }  // namespace orv

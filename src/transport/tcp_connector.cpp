@@ -32,7 +32,9 @@ TcpConnector::TcpConnector(const std::string& host, std::uint16_t port) {
     freeaddrinfo(found);
 }
 
-TcpConnector::~TcpConnector() { closePending(); }
+TcpConnector::~TcpConnector() {
+    closePending();
+}
 
 void TcpConnector::closePending() {
     if (fd_ >= 0) ::close(fd_);

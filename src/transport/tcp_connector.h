@@ -12,7 +12,7 @@
 namespace orv {
 
 class TcpConnector {
-public:
+  public:
     enum class State { InProgress, Connected, Failed };
 
     // Resolves the host; a host that cannot be resolved leaves the connector Failed.
@@ -29,7 +29,7 @@ public:
     // Why the last address failed (resolver or system message).
     const std::string& failure() const { return failure_; }
 
-private:
+  private:
     struct Address {
         sockaddr_storage storage;
         socklen_t length;

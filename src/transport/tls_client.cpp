@@ -57,7 +57,9 @@ std::string OpenSslReason(unsigned long code) {
     return text;
 }
 
-int ClampedSize(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+int ClampedSize(std::size_t size) {
+    return size > INT_MAX ? INT_MAX : static_cast<int>(size);
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ TlsClient::TlsClient(int fd, const std::string& host) {
     SSL_CTX* ctx = SharedContext();
     if (ctx != nullptr) ssl_ = SSL_new(ctx);
     if (ssl_ == nullptr) {
-        failure_ = "the secure layer could not be prepared (" + OpenSslReason(ERR_get_error()) + ")";
+        failure_ =
+            "the secure layer could not be prepared (" + OpenSslReason(ERR_get_error()) + ")";
         return;
     }
     SSL_set_fd(ssl_, fd);
@@ -156,7 +159,9 @@ IoResult TlsClient::ioFailure(int result, const char* what) {
     }
 }
 
-bool TlsClient::hasPendingBytes() const { return ssl_ != nullptr && SSL_pending(ssl_) > 0; }
+bool TlsClient::hasPendingBytes() const {
+    return ssl_ != nullptr && SSL_pending(ssl_) > 0;
+}
 
 void TlsClient::shutdown() {
     if (ssl_ == nullptr) return;

@@ -17,7 +17,7 @@ namespace orv {
 void SetExtraTrustedCertificates(const std::string& pemFile);
 
 class TlsClient {
-public:
+  public:
     enum class Step { Done, WantRead, WantWrite, Failed };
 
     // Prepares a session on fd for the dialled host; the socket stays owned by the caller.
@@ -40,7 +40,7 @@ public:
     // Sends the closing alert without waiting for the server's.
     void shutdown();
 
-private:
+  private:
     IoResult ioFailure(int result, const char* what);
 
     SSL* ssl_ = nullptr;

@@ -21,7 +21,7 @@ const std::string kLoopback = "127.0.0.1";
 
 // Records the clock at every message box, so tests can see when the question came.
 class ClockedDesktop : public ScriptedDesktop {
-public:
+  public:
     std::vector<std::int64_t> boxTimes;
     std::string OrvMsgBox(const std::string& prompt, const std::string& buttons,
                           const std::string& title, ExtraControl extra,
@@ -32,7 +32,7 @@ public:
 };
 
 class LineSocketTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetCancelRequested(false); }
     void TearDown() override {
         Disconnect();
@@ -234,8 +234,9 @@ TEST_F(LineSocketTest, TlsFromTheStartVerifiesTheCertificateAndHostName) {
         bool trustAuthority;
         std::string outcome;  // "" for success, else the start of the failure text
     };
-    const std::string refused = "Secure connection to 127.0.0.1 failed: the server's certificate "
-                                "was refused (";
+    const std::string refused =
+        "Secure connection to 127.0.0.1 failed: the server's certificate "
+        "was refused (";
     for (const Case& c : {Case{"IP:127.0.0.1", true, ""}, Case{"IP:127.0.0.1", false, refused},
                           Case{"DNS:other.test", true, refused}}) {
         SCOPED_TRACE(c.subjectAltName + (c.trustAuthority ? " trusted" : " untrusted"));

@@ -43,8 +43,8 @@ ServerSide::~ServerSide() {
 
 std::size_t ServerSide::readSome(char* into, std::size_t size) {
     if (fd_ < 0) return 0;
-    const long n = ssl_ != nullptr ? SSL_read(ssl_, into, static_cast<int>(size))
-                                   : ::recv(fd_, into, size, 0);
+    const long n =
+        ssl_ != nullptr ? SSL_read(ssl_, into, static_cast<int>(size)) : ::recv(fd_, into, size, 0);
     if (n <= 0) return 0;
     received.append(into, static_cast<std::size_t>(n));
     return static_cast<std::size_t>(n);
@@ -80,9 +80,10 @@ std::string ServerSide::readBytes(std::size_t n) {
 void ServerSide::send(const std::string& bytes) {
     std::size_t sent = 0;
     while (fd_ >= 0 && sent < bytes.size()) {
-        const long n = ssl_ != nullptr
-                           ? SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
-                           : ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const long n =
+            ssl_ != nullptr
+                ? SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                : ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) return;
         sent += static_cast<std::size_t>(n);
     }
@@ -149,8 +150,12 @@ std::string LoopbackServer::finish() {
     return received_;
 }
 
-RefusingPort::RefusingPort() { fd_ = LoopbackSocket(port_); }
-RefusingPort::~RefusingPort() { ::close(fd_); }
+RefusingPort::RefusingPort() {
+    fd_ = LoopbackSocket(port_);
+}
+RefusingPort::~RefusingPort() {
+    ::close(fd_);
+}
 
 StalledPort::StalledPort() {
     listenFd_ = LoopbackSocket(port_);

@@ -17,7 +17,7 @@ namespace orv::test {
 
 // The server's end of the accepted connection (blocking, with a 10-second read limit).
 class ServerSide {
-public:
+  public:
     ServerSide(int fd, const TestCertificates* certificates);
     ~ServerSide();
 
@@ -34,7 +34,7 @@ public:
 
     std::string received;  // every byte read so far (decrypted once TLS runs)
 
-private:
+  private:
     std::size_t readSome(char* into, std::size_t size);
 
     int fd_;
@@ -45,7 +45,7 @@ private:
 };
 
 class LoopbackServer {
-public:
+  public:
     using Script = std::function<void(ServerSide&)>;
 
     // Listens on 127.0.0.1 (any free port) and runs the script for the first connection.
@@ -56,7 +56,7 @@ public:
     // Waits for the script to end; returns what the server received.
     std::string finish();
 
-private:
+  private:
     void serve();
 
     Script script_;
@@ -71,24 +71,24 @@ private:
 
 // A port on 127.0.0.1 that refuses connections (bound, never listening).
 class RefusingPort {
-public:
+  public:
     RefusingPort();
     ~RefusingPort();
     std::uint16_t port() const { return port_; }
 
-private:
+  private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
 };
 
 // A port on 127.0.0.1 whose accept queue is full, so a new connect never completes.
 class StalledPort {
-public:
+  public:
     StalledPort();
     ~StalledPort();
     std::uint16_t port() const { return port_; }
 
-private:
+  private:
     int listenFd_ = -1;
     int fillerFd_ = -1;
     std::uint16_t port_ = 0;

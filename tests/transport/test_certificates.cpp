@@ -59,8 +59,8 @@ TestCertificates MakeTestCertificates(const std::string& folder,
 
     TestCertificates result;
     result.serverKey.reset(NewKey());
-    result.serverCertificate.reset(NewCertificate(result.serverKey.get(), "ORVAN Mail test server",
-                                                  authority.get(), 2));
+    result.serverCertificate.reset(
+        NewCertificate(result.serverKey.get(), "ORVAN Mail test server", authority.get(), 2));
     X509* server = result.serverCertificate.get();
     AddExtension(server, authority.get(), NID_basic_constraints, "CA:FALSE");
     AddExtension(server, authority.get(), NID_ext_key_usage, "serverAuth");

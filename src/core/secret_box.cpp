@@ -1,0 +1,242 @@
+#include "core/secret_box.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "core/helpers.h"
+#include "core/paths.h"
+#include "core/program_error.h"
+
+namespace orv {
+
+namespace {
+
+const std::string kHashPrefix = "$pbkdf2-sha256$";
+const std::string kSealPrefix = "$aes256gcm$";
+constexpr int kHashIterations = 600000;
+constexpr std::size_t kSaltBytes = 16;
+constexpr std::size_t kHashBytes = 32;
+constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kNonceBytes = 12;
+constexpr std::size_t kTagBytes = 16;
+// The key string under which the old cipher kept account passwords.
+const std::string kLegacyAccountKey = "KelbrunA";
+
+using Bytes = std::vector<unsigned char>;
+using Key = std::array<unsigned char, kKeyBytes>;
+
+std::string StretchedKey(std::string key, std::size_t length) {
+    if (key.empty()) return std::string(length, '\0');
+    while (key.size() < length) key += key;
+    return key;
+}
+
+std::string ToBase64(const unsigned char* data, std::size_t size) {
+    std::string text(4 * ((size + 2) / 3), '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data, static_cast<int>(size));
+    return text;
+}
+
+std::optional<Bytes> FromBase64(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    Bytes bytes(text.size() / 4 * 3);
+    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    std::size_t padding = 0;
+    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
+    bytes.resize(static_cast<std::size_t>(n) - padding);
+    return bytes;
+}
+
+Bytes RandomBytes(std::size_t size) {
+    Bytes bytes(size);
+    if (RAND_bytes(bytes.data(), static_cast<int>(size)) != 1) {
+        throw ProgramError(err::InternalError, "No random numbers available");
+    }
+    return bytes;
+}
+
+Bytes DeriveHash(const std::string& password, const Bytes& salt, int iterations) {
+    Bytes hash(kHashBytes);
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
+                          static_cast<int>(hash.size()), hash.data()) != 1) {
+        throw ProgramError(err::InternalError, "Password hashing failed");
+    }
+    return hash;
+}
+
+// Reads the installation key; false when the file does not exist.
+bool ReadKeyFile(Key& key) {
+    const int fd = ::open(SecretKeyPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        throw ErrorFromErrno(errno);
+    }
+    const ssize_t n = ::read(fd, key.data(), key.size());
+    const int readError = errno;
+    ::close(fd);
+    if (n < 0) throw ErrorFromErrno(readError);
+    if (static_cast<std::size_t>(n) != key.size()) {
+        throw ProgramError(err::PathFileAccessError, "Damaged key file " + SecretKeyPath());
+    }
+    return true;
+}
+
+// Writes a new random key. It is written to a temporary file and linked into place, so a key
+// file is never half written and an existing one is never replaced.
+void CreateKeyFile() {
+    const Bytes key = RandomBytes(kKeyBytes);
+    std::string temporary = SecretKeyPath() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throw ErrorFromErrno(errno);
+    const bool written = ::fchmod(fd, 0600) == 0 &&
+                         ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+                         ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    const bool linked = written && ::link(temporary.c_str(), SecretKeyPath().c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (!written) throw ErrorFromErrno(writeError);
+    if (!linked && linkError != EEXIST) throw ErrorFromErrno(linkError);
+}
+
+Key InstallationKey() {
+    Key key{};
+    if (ReadKeyFile(key)) return key;
+    CreateKeyFile();
+    if (!ReadKeyFile(key)) throw ErrorFromErrno(ENOENT);
+    return key;
+}
+
+struct CipherFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
+
+}  // namespace
+
+std::string Crypt(const std::string& text, std::string cryptString) {
+    cryptString = StretchedKey(std::move(cryptString), text.size());
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int c = static_cast<unsigned char>(text[i]) + static_cast<unsigned char>(cryptString[i]);
+        if (c >= 127) c -= 95;
+        result += static_cast<char>(c & 0xFF);
+    }
+    return result;
+}
+
+std::string DeCrypt(const std::string& text, std::string cryptString) {
+    cryptString = StretchedKey(std::move(cryptString), text.size());
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int c = static_cast<unsigned char>(text[i]) - static_cast<unsigned char>(cryptString[i]);
+        if (c <= 31) c += 95;
+        result += static_cast<char>(c & 0xFF);
+    }
+    return result;
+}
+
+std::string HashPassword(const std::string& password) {
+    const Bytes salt = RandomBytes(kSaltBytes);
+    const Bytes hash = DeriveHash(password, salt, kHashIterations);
+    return kHashPrefix + std::to_string(kHashIterations) + "$" +
+           ToBase64(salt.data(), salt.size()) + "$" + ToBase64(hash.data(), hash.size());
+}
+
+bool IsPasswordHash(const std::string& stored) {
+    return stored.starts_with(kHashPrefix);
+}
+
+bool PasswordMatchesHash(const std::string& stored, const std::string& password) {
+    if (!IsPasswordHash(stored)) return false;
+    const std::string fields = stored.substr(kHashPrefix.size());
+    const std::size_t first = fields.find('$');
+    const std::size_t second = fields.find('$', first == std::string::npos ? first : first + 1);
+    if (first == std::string::npos || second == std::string::npos) return false;
+    const long iterations = ValLong(fields.substr(0, first));
+    const auto salt = FromBase64(fields.substr(first + 1, second - first - 1));
+    const auto expected = FromBase64(fields.substr(second + 1));
+    if (iterations < 1 || iterations > 10'000'000 || !salt || !expected ||
+        expected->size() != kHashBytes) {
+        return false;
+    }
+    const Bytes actual = DeriveHash(password, *salt, static_cast<int>(iterations));
+    return CRYPTO_memcmp(actual.data(), expected->data(), kHashBytes) == 0;
+}
+
+std::string SealSecret(const std::string& plain) {
+    const Key key = InstallationKey();
+    Bytes sealed = RandomBytes(kNonceBytes);
+    sealed.resize(kNonceBytes + plain.size() + kTagBytes);
+    Cipher ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    const bool done =
+        ctx &&
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
+        EVP_EncryptUpdate(ctx.get(), sealed.data() + kNonceBytes, &length,
+                          reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) == 1 &&
+        EVP_EncryptFinal_ex(ctx.get(), sealed.data() + kNonceBytes + length, &length) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
+                            sealed.data() + kNonceBytes + plain.size()) == 1;
+    if (!done) throw ProgramError(err::InternalError, "Encryption failed");
+    return kSealPrefix + ToBase64(sealed.data(), sealed.size());
+}
+
+bool IsSealedSecret(const std::string& stored) {
+    return stored.starts_with(kSealPrefix);
+}
+
+std::optional<std::string> OpenSealedSecret(const std::string& stored) {
+    if (!IsSealedSecret(stored)) return std::nullopt;
+    const auto sealed = FromBase64(stored.substr(kSealPrefix.size()));
+    if (!sealed || sealed->size() < kNonceBytes + kTagBytes) return std::nullopt;
+    Key key{};
+    if (!ReadKeyFile(key)) return std::nullopt;
+    const std::size_t textSize = sealed->size() - kNonceBytes - kTagBytes;
+    std::string plain(textSize, '\0');
+    Bytes tag(sealed->end() - kTagBytes, sealed->end());
+    Cipher ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    const bool opened =
+        ctx &&
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed->data()) ==
+            1 &&
+        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &length,
+                          sealed->data() + kNonceBytes, static_cast<int>(textSize)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + length,
+                            &length) == 1;
+    if (!opened) return std::nullopt;
+    return plain;
+}
+
+std::string StoreAccountPassword(const std::string& plain) {
+    return plain.empty() ? std::string() : SealSecret(plain);
+}
+
+std::string ReadAccountPassword(const std::string& stored) {
+    if (IsSealedSecret(stored)) return OpenSealedSecret(stored).value_or("");
+    return DeCrypt(stored, kLegacyAccountKey);
+}
+
+std::string SecretKeyPath() {
+    return ConfigFolder() + "secret.key";
+}
+
+}  // namespace orv

@@ -1,0 +1,194 @@
+// The start-up password and the secrets kept in the settings.
+#include "core/password_protection.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/registry.h"
+#include "core/secret_box.h"
+#include "core/settings.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+
+namespace orv {
+namespace {
+
+using test::ScriptedDesktop;
+using test::TempHome;
+
+TEST(Crypt, AddsTheKeyCodesAndWrapsIntoThePrintableRange) {
+    EXPECT_EQ(Crypt("A", ">"), " ") << "65 + 62 = 127 is stored as code 32";
+    EXPECT_EQ(DeCrypt(" ", ">"), "A");
+    EXPECT_EQ(Crypt("!!", "!~"), "B@") << "33 + 33 = 66; 33 + 126 = 159 - 95 = 64";
+    EXPECT_EQ(Crypt("", "OrvanMail"), "");
+    EXPECT_EQ(DeCrypt("", "OrvanMail"), "");
+
+    // Twenty characters under a nine-letter key use the key written four times.
+    const std::string text = "twenty characters!!!";
+    const std::string key = "Abcdefghi";
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        expected += Crypt(text.substr(i, 1), key.substr(i % 9, 1));
+    EXPECT_EQ(Crypt(text, key), expected);
+
+    std::string printable;
+    for (int c = 32; c <= 126; ++c) printable += static_cast<char>(c);
+    EXPECT_EQ(DeCrypt(Crypt(printable, "OrvanMail"), "OrvanMail"), printable);
+}
+
+TEST(SecretBox, PasswordHashesAreSaltedAndVerified) {
+    const std::string hash = HashPassword("open sesame");
+    EXPECT_TRUE(IsPasswordHash(hash));
+    EXPECT_EQ(hash.find("open sesame"), std::string::npos);
+    EXPECT_NE(HashPassword("open sesame"), hash);
+    EXPECT_TRUE(PasswordMatchesHash(hash, "open sesame"));
+    EXPECT_FALSE(PasswordMatchesHash(hash, "open sesamE"));
+    EXPECT_FALSE(PasswordMatchesHash(hash.substr(0, hash.size() - 4), "open sesame"));
+}
+
+TEST(SecretBox, AccountPasswordsAreSealedUnderAPrivateKeyFile) {
+    TempHome home;
+    const std::string sealed = StoreAccountPassword("hunter2");
+    EXPECT_TRUE(IsSealedSecret(sealed));
+    EXPECT_EQ(sealed.find("hunter2"), std::string::npos);
+    EXPECT_NE(StoreAccountPassword("hunter2"), sealed) << "a fresh nonce for every value";
+    EXPECT_EQ(ReadAccountPassword(sealed), "hunter2");
+    EXPECT_EQ(StoreAccountPassword(""), "");
+
+    struct stat info {};
+    ASSERT_EQ(stat(SecretKeyPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    std::string altered = sealed;
+    altered[altered.size() - 6] = altered[altered.size() - 6] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(OpenSealedSecret(altered).has_value());
+    EXPECT_EQ(ReadAccountPassword(altered), "");
+
+    // Values of the old cipher are still read.
+    EXPECT_EQ(ReadAccountPassword(Crypt("hunter2", "KelbrunA")), "hunter2");
+
+    std::remove(SecretKeyPath().c_str());
+    EXPECT_FALSE(OpenSealedSecret(sealed).has_value()) << "another installation's key is needed";
+}
+
+class PasswordProtection : public ::testing::Test {
+  protected:
+    std::string stored() { return Setting("Password"); }
+    void setPassword(const std::string& password) {
+        desk.boxAnswers = {"1;" + password, "1;" + password};
+        SetPasswordProtection();
+        desk.boxes.clear();
+        desk.sounds.clear();
+    }
+
+    TempHome home;
+    ScriptedDesktop desk;
+};
+
+struct ExitRecorder : CommandBox {
+    std::vector<std::string> words;
+    void SendCommand(const std::string& word) override { words.push_back(word); }
+};
+
+TEST_F(PasswordProtection, WithoutPasswordNothingIsAskedAndTheDialogueSetsOne) {
+    EXPECT_TRUE(CheckStartupPassword());
+    EXPECT_TRUE(desk.boxes.empty());
+
+    desk.boxAnswers = {"1;Pa55 word", "1;Pa55 word"};
+    SetPasswordProtection();
+    ASSERT_EQ(desk.boxes.size(), 3u);
+    EXPECT_EQ(desk.boxes[0].prompt, "Please enter your new password:");
+    EXPECT_EQ(desk.boxes[0].title, "Enter new password");
+    EXPECT_EQ(desk.boxes[0].extra, ExtraControl::PasswordLine);
+    EXPECT_EQ(desk.boxes[1].title, "Confirm password");
+    EXPECT_EQ(desk.boxes[2].prompt, "Your new password has been saved.");
+    EXPECT_TRUE(PasswordProtectionOn());
+    EXPECT_TRUE(IsPasswordHash(stored()));
+    EXPECT_EQ(TempHome::ReadFile(RegistryFilePath(RegRoot::CurrentUser)).find("Pa55 word"),
+              std::string::npos);
+}
+
+TEST_F(PasswordProtection, StartupCheckLetsOnlyTheRightPasswordIn) {
+    setPassword("Pa55 word");
+    struct Case {
+        std::string answer;
+        bool goesOn;
+        std::vector<std::string> sounds;
+        std::size_t boxes;
+    };
+    for (const Case& c :
+         {Case{"1;Pa55 word", true, {"31", "32"}, 1}, Case{"1;pa55 word", false, {"31", "33"}, 2},
+          Case{"2;Pa55 word", false, {"31"}, 1}}) {
+        SCOPED_TRACE(c.answer);
+        desk.boxes.clear();
+        desk.sounds.clear();
+        desk.boxAnswers = {c.answer};
+        EXPECT_EQ(CheckStartupPassword(), c.goesOn);
+        EXPECT_EQ(desk.sounds, c.sounds);
+        ASSERT_EQ(desk.boxes.size(), c.boxes);
+        EXPECT_EQ(desk.boxes[0].prompt,
+                  "Please enter your password to get access to the mail system.");
+        EXPECT_EQ(desk.boxes[0].buttons, "OK;Exit");
+        EXPECT_EQ(desk.boxes[0].extra, ExtraControl::PasswordLine);
+        if (c.boxes == 2) {
+            EXPECT_EQ(desk.boxes[1].prompt,
+                      "You entered the wrong password. ORVAN Mail will not be started.");
+            EXPECT_EQ(desk.boxes[1].title, "Wrong password");
+        }
+    }
+}
+
+TEST_F(PasswordProtection, PasswordOfTheOldCipherIsAcceptedAndReplacedByAHash) {
+    WriteSetting("Password", Crypt("legacy", "OrvanMail"));
+    desk.boxAnswers = {"1;legacy"};
+    EXPECT_TRUE(CheckStartupPassword());
+    EXPECT_TRUE(IsPasswordHash(stored()));
+    desk.boxAnswers = {"1;legacy"};
+    EXPECT_TRUE(CheckStartupPassword());
+}
+
+TEST_F(PasswordProtection, DialogueChangesRemovesOrClosesTheProgram) {
+    setPassword("first");
+    const std::string first = stored();
+    ExitRecorder mainWindow;
+    MainCommandBox().attach(&mainWindow);
+
+    desk.boxAnswers = {"3;"};
+    SetPasswordProtection();
+    EXPECT_EQ(stored(), first) << "Cancel changes nothing";
+    EXPECT_EQ(desk.boxes[0].buttons, "Change;Deactvt;Cancel");
+    EXPECT_EQ(desk.boxes[0].prompt,
+              "Please enter your current password and specify if you want to deactivate "
+              "password protection or if you want to change the password.");
+
+    desk.boxAnswers = {"1;first", "1;second", "1;sec0nd"};
+    SetPasswordProtection();
+    EXPECT_EQ(desk.boxes.back().prompt,
+              "You did enter two different passwords. Operation canceled");
+    EXPECT_EQ(desk.boxes.back().title, "Wrong confirmation");
+    EXPECT_EQ(stored(), first);
+
+    desk.boxes.clear();
+    desk.sounds.clear();
+    desk.boxAnswers = {"1;wrong"};
+    SetPasswordProtection();
+    EXPECT_EQ(desk.sounds, (std::vector<std::string>{"31", "33"}));
+    EXPECT_EQ(desk.boxes.back().prompt,
+              "You entered the wrong password. ORVAN Mail will be closed.");
+    EXPECT_EQ(mainWindow.words, std::vector<std::string>{"ExitOrvMail"});
+    EXPECT_EQ(stored(), first);
+
+    desk.boxAnswers = {"1;first", "1;", "1;"};
+    SetPasswordProtection();
+    EXPECT_EQ(stored(), "") << "an empty new password means no protection";
+
+    setPassword("third");
+    desk.boxAnswers = {"2;third"};
+    SetPasswordProtection();
+    EXPECT_EQ(stored(), "");
+    EXPECT_FALSE(PasswordProtectionOn());
+    MainCommandBox().detach(&mainWindow);
+}
+
+}  // namespace
+}  // namespace orv
