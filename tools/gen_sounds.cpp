@@ -19,7 +19,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 using Samples = std::vector<double>;  // -1 ... 1
 
-int SampleCount(double seconds) { return static_cast<int>(seconds * kRate); }
+int SampleCount(double seconds) {
+    return static_cast<int>(seconds * kRate);
+}
 
 // Attack and release in seconds; a linear fade at both ends avoids clicks at the edges.
 double Envelope(int i, int count, double attack, double release) {
@@ -87,7 +89,9 @@ Samples Click(double freq, double fall, double seconds) {
     return out;
 }
 
-Samples Silence(double seconds) { return Samples(SampleCount(seconds), 0.0); }
+Samples Silence(double seconds) {
+    return Samples(SampleCount(seconds), 0.0);
+}
 
 Samples Join(std::initializer_list<Samples> parts) {
     Samples out;
@@ -124,31 +128,63 @@ struct Sound {
 
 const std::vector<Sound>& AllSounds() {
     static const std::vector<Sound> sounds = {
-        {"03", [] { return Join({Tone(880, 0.12), Silence(0.03), Tone(660, 0.18)}); }},
-        {"05", [] { return Join({Buzz(196, 0.09), Silence(0.04), Buzz(196, 0.12)}); }},
+        {"03",
+         [] {
+             return Join({Tone(880, 0.12), Silence(0.03), Tone(660, 0.18)});
+         }},
+        {"05",
+         [] {
+             return Join({Buzz(196, 0.09), Silence(0.04), Buzz(196, 0.12)});
+         }},
         {"10", [] { return Click(1800, 0.3, 0.04); }},
         {"11", [] { return Click(1350, 0.5, 0.045); }},
         {"15", [] { return Sweep(400, 1300, 0.25, 0.5); }},
-        {"17", [] { return Join({Tone(660, 0.06), Tone(880, 0.06), Tone(1100, 0.08)}); }},
-        {"18", [] { return Join({Tone(1200, 0.04, 0.5), Tone(1600, 0.05, 0.5)}); }},
-        {"19", [] { return Join({Tone(880, 0.08, 0.5), Silence(0.02), Tone(1320, 0.12, 0.5)}); }},
-        {"24", [] { return Mix(Sweep(1200, 250, 0.32, 0.5), Sweep(600, 125, 0.32, 0.2)); }},
-        {"25", [] { return Join({Mix(Tone(1000, 0.15, 0.3), Tone(1400, 0.15, 0.3)), Silence(0.05),
-                                 Mix(Tone(1000, 0.15, 0.3), Tone(1400, 0.15, 0.3))}); }},
-        {"26", [] {
-             return Join({Bell(523.25, 0.12), Bell(659.25, 0.12), Bell(783.99, 0.12),
-                          Bell(1046.5, 0.5)});
+        {"17",
+         [] {
+             return Join({Tone(660, 0.06), Tone(880, 0.06), Tone(1100, 0.08)});
          }},
-        {"27", [] { return Join({Tone(784, 0.14, 0.5), Silence(0.03), Tone(392, 0.22, 0.5)}); }},
+        {"18",
+         [] {
+             return Join({Tone(1200, 0.04, 0.5), Tone(1600, 0.05, 0.5)});
+         }},
+        {"19",
+         [] {
+             return Join({Tone(880, 0.08, 0.5), Silence(0.02), Tone(1320, 0.12, 0.5)});
+         }},
+        {"24", [] { return Mix(Sweep(1200, 250, 0.32, 0.5), Sweep(600, 125, 0.32, 0.2)); }},
+        {"25",
+         [] {
+             return Join({Mix(Tone(1000, 0.15, 0.3), Tone(1400, 0.15, 0.3)), Silence(0.05),
+                          Mix(Tone(1000, 0.15, 0.3), Tone(1400, 0.15, 0.3))});
+         }},
+        {"26",
+         [] {
+             return Join(
+                 {Bell(523.25, 0.12), Bell(659.25, 0.12), Bell(783.99, 0.12), Bell(1046.5, 0.5)});
+         }},
+        {"27",
+         [] {
+             return Join({Tone(784, 0.14, 0.5), Silence(0.03), Tone(392, 0.22, 0.5)});
+         }},
         {"28", [] { return LoopHum(); }},
         {"29", [] { return Sweep(320, 140, 0.14, 0.7); }},
-        {"30", [] {
+        {"30",
+         [] {
              return Join({Sweep(600, 1200, 0.1), Silence(0.03), Sweep(600, 1200, 0.1),
                           Silence(0.03), Sweep(600, 1200, 0.1)});
          }},
-        {"31", [] { return Join({Tone(1000, 0.07), Silence(0.04), Tone(1500, 0.1)}); }},
-        {"32", [] { return Join({Bell(659.25, 0.1), Bell(830.6, 0.1), Bell(987.8, 0.4)}); }},
-        {"33", [] { return Join({Buzz(400, 0.1), Buzz(300, 0.1), Buzz(200, 0.2)}); }},
+        {"31",
+         [] {
+             return Join({Tone(1000, 0.07), Silence(0.04), Tone(1500, 0.1)});
+         }},
+        {"32",
+         [] {
+             return Join({Bell(659.25, 0.1), Bell(830.6, 0.1), Bell(987.8, 0.4)});
+         }},
+        {"33",
+         [] {
+             return Join({Buzz(400, 0.1), Buzz(300, 0.1), Buzz(200, 0.2)});
+         }},
     };
     return sounds;
 }
@@ -167,13 +203,13 @@ std::string WaveFile(const Samples& samples) {
     std::string out = "RIFF";
     PutLe(out, static_cast<std::uint32_t>(36 + data.size()), 4);
     out += "WAVEfmt ";
-    PutLe(out, 16, 4);             // format chunk size
-    PutLe(out, 1, 2);              // PCM
-    PutLe(out, 1, 2);              // mono
-    PutLe(out, kRate, 4);          // sample rate
-    PutLe(out, kRate * 2, 4);      // bytes per second
-    PutLe(out, 2, 2);              // block align
-    PutLe(out, 16, 2);             // bits per sample
+    PutLe(out, 16, 4);         // format chunk size
+    PutLe(out, 1, 2);          // PCM
+    PutLe(out, 1, 2);          // mono
+    PutLe(out, kRate, 4);      // sample rate
+    PutLe(out, kRate * 2, 4);  // bytes per second
+    PutLe(out, 2, 2);          // block align
+    PutLe(out, 16, 2);         // bits per sample
     out += "data";
     PutLe(out, static_cast<std::uint32_t>(data.size()), 4);
     return out + data;

@@ -44,7 +44,9 @@ void BarButton::setCaptionEnabled(bool enabled) {
     setCaptionColor(enabled ? palette::caption : palette::disabled);
 }
 
-bool BarButton::isCaptionEnabled() const { return captionColor_ != palette::disabled; }
+bool BarButton::isCaptionEnabled() const {
+    return captionColor_ != palette::disabled;
+}
 
 void BarButton::setEnds(Ends ends) {
     ends_ = ends;
@@ -62,7 +64,9 @@ void BarButton::setCaptionPoints(double points) {
     update();
 }
 
-QFont BarButton::captionFont() const { return DisplayFont(drawnPoints_); }
+QFont BarButton::captionFont() const {
+    return DisplayFont(drawnPoints_);
+}
 
 QSize BarButton::sizeHint() const {
     QFontMetrics metrics(DisplayFont(points_));
@@ -108,6 +112,8 @@ void BarButton::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
-void BarButton::resizeEvent(QResizeEvent*) { fitCaption(); }
+void BarButton::resizeEvent(QResizeEvent*) {
+    fitCaption();
+}
 
 }  // namespace orv::ui

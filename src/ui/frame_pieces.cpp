@@ -44,7 +44,8 @@ QPainterPath ElbowShape(const QSizeF& size, const ElbowGeometry& g) {
     const qreal w = size.width();
     const qreal h = size.height();
     const qreal outer = std::min({g.outerRadius, w, h});
-    const qreal inner = std::max<qreal>(0, std::min({g.innerRadius, w - g.armWidth, h - g.armHeight}));
+    const qreal inner =
+        std::max<qreal>(0, std::min({g.innerRadius, w - g.armWidth, h - g.armHeight}));
     // Built for the top-left corner, then mirrored into the asked corner.
     QPainterPath path;
     path.moveTo(0, h);

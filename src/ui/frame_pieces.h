@@ -29,8 +29,7 @@ class FrameBar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FrameBar(const QColor& color, QWidget* parent = nullptr,
-                      Qt::Edges roundedEnds = {});
+    explicit FrameBar(const QColor& color, QWidget* parent = nullptr, Qt::Edges roundedEnds = {});
     void setColor(const QColor& color);
     QColor color() const { return color_; }
     void setRoundedEnds(Qt::Edges roundedEnds);

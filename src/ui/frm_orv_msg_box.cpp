@@ -71,8 +71,8 @@ QString PlainLines(QString text) {
 // A word-wrapped prompt can be no narrower than its widest word.
 int WidestWord(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                         Qt::SkipEmptyParts);
+    const QStringList words =
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString& word : words) widest = std::max(widest, metrics.horizontalAdvance(word));
     return widest;
 }
@@ -149,10 +149,10 @@ void FrmOrvMsgBox::buildFrame() {
     txtText_->hide();
     chkCheckbox_->hide();
 
-    for (QWidget* field : {static_cast<QWidget*>(txtText_), static_cast<QWidget*>(chkCheckbox_),
-                           static_cast<QWidget*>(cmbCombo_[0]), static_cast<QWidget*>(cmbCombo_[1]),
-                           static_cast<QWidget*>(cmbCombo_[2]),
-                           static_cast<QWidget*>(cmbCombo_[2]->lineEdit())}) {
+    for (QWidget* field :
+         {static_cast<QWidget*>(txtText_), static_cast<QWidget*>(chkCheckbox_),
+          static_cast<QWidget*>(cmbCombo_[0]), static_cast<QWidget*>(cmbCombo_[1]),
+          static_cast<QWidget*>(cmbCombo_[2]), static_cast<QWidget*>(cmbCombo_[2]->lineEdit())}) {
         field->installEventFilter(this);
     }
 }
@@ -216,8 +216,8 @@ void FrmOrvMsgBox::layoutPanel() {
     QFontMetrics promptMetrics(lblPrompt_->font());
     width_ = kBaseWidth + std::max(0, WidestWord(promptMetrics, lblPrompt_->text()) - room);
     const int promptWidth = width_ - kColumnFromRight - 2 * kMargin;
-    QRect needed = promptMetrics.boundingRect(QRect(0, 0, promptWidth, 100000),
-                                              Qt::TextWordWrap, lblPrompt_->text());
+    QRect needed = promptMetrics.boundingRect(QRect(0, 0, promptWidth, 100000), Qt::TextWordWrap,
+                                              lblPrompt_->text());
     lblPrompt_->setGeometry(kMargin, kPromptTop, promptWidth, needed.height());
     const int promptBottom = kPromptTop + needed.height();
 
@@ -233,8 +233,8 @@ void FrmOrvMsgBox::layoutPanel() {
 
     QWidget* extra = extraWidget();
     const int extraHeight = extra ? extra->sizeHint().height() : 0;
-    const int byPrompt = extra ? promptBottom + kBelowPromptWithExtra + extraHeight
-                               : promptBottom + kBelowPrompt;
+    const int byPrompt =
+        extra ? promptBottom + kBelowPromptWithExtra + extraHeight : promptBottom + kBelowPrompt;
     const int height = std::max(lastButtonBottom + kMinBelowButtons, byPrompt);
     if (extra) {
         extra->setGeometry(kMargin, height - kExtraAboveBottom - extraHeight, promptWidth,
@@ -268,9 +268,13 @@ QWidget* FrmOrvMsgBox::extraWidget() const {
     return nullptr;
 }
 
-QString FrmOrvMsgBox::shownTitle() const { return lblTitle_->text(); }
+QString FrmOrvMsgBox::shownTitle() const {
+    return lblTitle_->text();
+}
 
-QString FrmOrvMsgBox::shownPrompt() const { return lblPrompt_->text(); }
+QString FrmOrvMsgBox::shownPrompt() const {
+    return lblPrompt_->text();
+}
 
 QLineEdit* FrmOrvMsgBox::inputLine() const {
     bool line = extra_ == ExtraControl::InputLine || extra_ == ExtraControl::PasswordLine;
@@ -368,8 +372,7 @@ std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
         std::unique_ptr<FrmOrvMsgBox> box;
         proc.step([&] {
             box = std::make_unique<FrmOrvMsgBox>(FromCp1252(prompt), FromCp1252(buttons),
-                                                 FromCp1252(title), extra,
-                                                 FromCp1252(extraText),
+                                                 FromCp1252(title), extra, FromCp1252(extraText),
                                                  QApplication::activeWindow());
         });
         if (!box) return;

@@ -56,11 +56,11 @@ const ResolvedFont& Resolved() {
 
 // Swaps the field's font on focus changes.
 class FieldFontSwitch : public QObject {
-public:
+  public:
     FieldFontSwitch(QWidget* field, double designPoints)
         : QObject(field), designPoints_(designPoints) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* field = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn) {
@@ -73,15 +73,19 @@ protected:
         return false;
     }
 
-private:
+  private:
     double designPoints_;
 };
 
 }  // namespace
 
-QString DisplayFontFamily() { return Resolved().family; }
+QString DisplayFontFamily() {
+    return Resolved().family;
+}
 
-bool HasGenuineDisplayFont() { return Resolved().genuine; }
+bool HasGenuineDisplayFont() {
+    return Resolved().genuine;
+}
 
 QFont DisplayFont(double designPoints) {
     QFont font(DisplayFontFamily());

@@ -21,7 +21,9 @@ QRect WorkAreaOf(QWidget* window) {
 
 WindowDragger::WindowDragger(QWidget* window) : QObject(window), window_(window) {}
 
-void WindowDragger::addDragArea(QWidget* area) { area->installEventFilter(this); }
+void WindowDragger::addDragArea(QWidget* area) {
+    area->installEventFilter(this);
+}
 
 bool WindowDragger::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
@@ -82,8 +84,7 @@ QPainterPath RoundedOutline(const QSize& size, qreal radius) {
     return path;
 }
 
-ThemedDialog::ThemedDialog(QWidget* parent)
-    : QDialog(parent), dragger_(new WindowDragger(this)) {
+ThemedDialog::ThemedDialog(QWidget* parent) : QDialog(parent), dragger_(new WindowDragger(this)) {
     MakeFrameless(this);
     setModal(true);
 }
@@ -93,7 +94,9 @@ int ThemedDialog::showModalCentered() {
     return exec();
 }
 
-QPainterPath ThemedDialog::outline() const { return RoundedOutline(size()); }
+QPainterPath ThemedDialog::outline() const {
+    return RoundedOutline(size());
+}
 
 void ThemedDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);

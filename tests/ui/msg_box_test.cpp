@@ -84,9 +84,12 @@ void MsgBoxTest::clickOnButtonAnswersItsNumberWithTheClickSound() {
 void MsgBoxTest::escapeActsOnlyAsCancel_data() {
     QTest::addColumn<QString>("buttons");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("no cancel button") << "OK" << "0;";
-    QTest::newRow("cancel last") << "Yes;No;Cancel" << "3;";
-    QTest::newRow("caption case ignored") << "CANCEL;Retry" << "1;";
+    QTest::newRow("no cancel button") << "OK"
+                                      << "0;";
+    QTest::newRow("cancel last") << "Yes;No;Cancel"
+                                 << "3;";
+    QTest::newRow("caption case ignored") << "CANCEL;Retry"
+                                          << "1;";
 }
 
 void MsgBoxTest::escapeActsOnlyAsCancel() {
@@ -106,19 +109,19 @@ void MsgBoxTest::enterInExtraControlsAnswersButtonOne_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("input line") << int(ExtraControl::InputLine) << "draft" << " one"
-                                << QStringList() << "1;draft one";
-    QTest::newRow("drop-down keeps order") << int(ExtraControl::DropDown) << "b;a;c" << ""
-                                           << QStringList({"b", "a", "c"}) << "1;b";
-    QTest::newRow("sorted drop-down") << int(ExtraControl::SortedDropDown) << "b;a;c" << ""
-                                      << QStringList({"a", "b", "c"}) << "1;a";
+    QTest::newRow("input line") << int(ExtraControl::InputLine) << "draft"
+                                << " one" << QStringList() << "1;draft one";
+    QTest::newRow("drop-down keeps order") << int(ExtraControl::DropDown) << "b;a;c"
+                                           << "" << QStringList({"b", "a", "c"}) << "1;b";
+    QTest::newRow("sorted drop-down") << int(ExtraControl::SortedDropDown) << "b;a;c"
+                                      << "" << QStringList({"a", "b", "c"}) << "1;a";
     QTest::newRow("sorted ignores case") << int(ExtraControl::SortedDropDown) << "beta;Alpha"
                                          << "" << QStringList({"Alpha", "beta"}) << "1;Alpha";
     QTest::newRow("sorted combo takes free text")
-        << int(ExtraControl::SortedCombo) << "Winter;Autumn" << "x" << QStringList({"Autumn", "Winter"})
-        << "1;Autumnx";
-    QTest::newRow("empty list") << int(ExtraControl::DropDown) << "" << "" << QStringList()
-                                << "1;";
+        << int(ExtraControl::SortedCombo) << "Winter;Autumn"
+        << "x" << QStringList({"Autumn", "Winter"}) << "1;Autumnx";
+    QTest::newRow("empty list") << int(ExtraControl::DropDown) << ""
+                                << "" << QStringList() << "1;";
 }
 
 void MsgBoxTest::enterInExtraControlsAnswersButtonOne() {
@@ -223,8 +226,8 @@ void MsgBoxTest::heightFollowsButtonsAndPrompt() {
 
     FrmOrvMsgBox withLine(longPrompt, "OK", "T", ExtraControl::InputLine, "x");
     QVERIFY(withLine.inputLine()->y() > prompt->geometry().bottom());
-    QCOMPARE(withLine.height(), withLine.findChild<QLabel*>("lblPrompt")->geometry().bottom() +
-                                    1 + 68 + withLine.inputLine()->height());
+    QCOMPARE(withLine.height(), withLine.findChild<QLabel*>("lblPrompt")->geometry().bottom() + 1 +
+                                    68 + withLine.inputLine()->height());
 }
 
 QTEST_MAIN(MsgBoxTest)

@@ -134,9 +134,9 @@ TEST(ClickVariant, RoundsHalvesToEvenAndPicksElevenForOdd) {
         const char* id;
     };
     // Fractions exact in binary, so that 2.5 and 7.5 really are halves.
-    const Case cases[] = {{0.0, "10"},      {0.03125, "10"}, {0.0625, "11"},
-                          {0.25, "10"},     {0.3125, "11"},  {0.5, "11"},
-                          {0.75, "10"},     {0.875, "11"},   {0.96875, "10"}};
+    const Case cases[] = {{0.0, "10"},  {0.03125, "10"}, {0.0625, "11"},
+                          {0.25, "10"}, {0.3125, "11"},  {0.5, "11"},
+                          {0.75, "10"}, {0.875, "11"},   {0.96875, "10"}};
     for (const Case& c : cases) {
         EXPECT_EQ(orv::ui::ProgramSounds::ClickVariant("10", c.fraction), c.id) << c.fraction;
     }

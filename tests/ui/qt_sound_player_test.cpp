@@ -1,10 +1,10 @@
 // The generated sound files and the Qt player: every id the program plays exists as a short
 // PCM wave, and playing one, synchronously or in a loop, never hangs with or without a device.
+#include "ui/qt_sound_player.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
-
-#include "ui/qt_sound_player.h"
 
 class QtSoundPlayerTest : public QObject {
     Q_OBJECT

@@ -63,14 +63,14 @@ void RenderPicturesTest::messageBoxOfEachKind() {
         {ExtraControl::None, "File already exists.\r\nOverwrite?", "Yes;No", "Overwrite?", ""},
         {ExtraControl::InputLine, "Please enter the folder to back up to.", "OK;Browse;Cancel",
          "Back up to", "/home/me/orvan-backup"},
-        {ExtraControl::CheckBox, "Do you really want to delete the selected messages?",
-         "Yes;No", "Delete messages", "Don't ask me again"},
+        {ExtraControl::CheckBox, "Do you really want to delete the selected messages?", "Yes;No",
+         "Delete messages", "Don't ask me again"},
         {ExtraControl::DropDown, "Which account should send this message?", "OK;Cancel",
          "Choose account", "Home;Work;Club"},
-        {ExtraControl::SortedDropDown, "Choose the stationary for the new message.",
-         "OK;Cancel", "Choose stationary", "Ocean;Autumn;Paper"},
-        {ExtraControl::SortedCombo, "Name the new folder or pick an existing one.",
-         "Create;Cancel", "New folder", "Work;Friends;Archive"},
+        {ExtraControl::SortedDropDown, "Choose the stationary for the new message.", "OK;Cancel",
+         "Choose stationary", "Ocean;Autumn;Paper"},
+        {ExtraControl::SortedCombo, "Name the new folder or pick an existing one.", "Create;Cancel",
+         "New folder", "Work;Friends;Archive"},
         {ExtraControl::PasswordLine, "Enter password", "OK;Cancel", "ORVAN Mail protection",
          "secret"},
     };
@@ -90,8 +90,8 @@ void RenderPicturesTest::barButtonRow() {
     // The top frame of a main window: an elbow whose upper arm runs on as a row of buttons.
     orv::ui::ThemedDialog window;
     window.resize(660, 84);
-    auto* elbow = new orv::ui::FrameElbow(palette::lilac, {Qt::TopLeftCorner, 64, 30, 28, 12},
-                                          &window);
+    auto* elbow =
+        new orv::ui::FrameElbow(palette::lilac, {Qt::TopLeftCorner, 64, 30, 28, 12}, &window);
     elbow->setGeometry(11, 11, 110, 62);
     struct Sample {
         const char* caption;
