@@ -1,0 +1,58 @@
+// The program's one connection: its socket, the TLS session once there is one, and the
+// receive buffer. It moves bytes without waiting for them (the waits belong to the line
+// socket layer), writes the connection events to the activity log, and notices at once when
+// the server closes or breaks the connection.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "transport/io_result.h"
+#include "transport/receive_buffer.h"
+#include "transport/tls_client.h"
+
+namespace orv {
+
+class SocketConnection {
+  public:
+    // Takes over a connected socket: the buffer is emptied and "*** Connected to" is logged.
+    void open(int fd, const std::string& host);
+    // Ends the TLS session and closes the socket.
+    void close();
+
+    // Reads what the socket holds into the buffer, waiting up to waitMs for the first bytes.
+    // The buffer reads ahead only a bounded amount; the socket keeps the rest.
+    void receive(int waitMs);
+    // The next buffered line (reading the socket once when none is there), or kNoLine.
+    std::string nextLine();
+    // Writes text from offset on as far as the socket takes it now; the bytes written.
+    std::size_t send(const std::string& text, std::size_t offset);
+    // Sleeps until the socket is ready for the events (POLLIN, POLLOUT) or waitMs passed.
+    void waitFor(short events, int waitMs);
+
+    // Starts a TLS session on the connection; the handshake is run by the caller.
+    TlsClient& beginTls();
+    // Drops everything received so far, buffered or still in the socket.
+    void discardInput();
+
+    bool connected() const { return connected_; }
+    bool secured() const { return tls_ != nullptr; }
+    const std::string& host() const { return host_; }
+    const std::string& endText() const { return endText_; }
+    ReceiveBuffer& buffer() { return buffer_; }
+
+  private:
+    bool wantsInput();
+    IoResult read(char* into, std::size_t size);
+    IoResult write(const char* data, std::size_t size);
+    void lose(const IoResult& result);
+
+    int fd_ = -1;
+    std::unique_ptr<TlsClient> tls_;
+    std::string host_;
+    ReceiveBuffer buffer_;
+    bool connected_ = false;
+    std::string endText_;
+};
+
+}  // namespace orv
