@@ -118,6 +118,20 @@ TEST_F(LineSocketTest, MultiMegabyteTransferReadInBulkAndLineByLine) {
     EXPECT_LE(longestBuffer, 1024u * 1024u);
 }
 
+TEST_F(LineSocketTest, ALineLongerThanTheReadAheadIsStillRead) {
+    const std::string longLine(1024 * 1024, 'L');
+    LoopbackServer server([&](ServerSide& side) {
+        side.send(longLine + "\r\nshort\r\n");
+        DrainUntilClosed(side);
+    });
+    connectTo(server);
+    desk.tickStep = 1000;
+    desk.boxAnswers = {"2;"};
+    EXPECT_EQ(OptWaitLine(), longLine);
+    EXPECT_EQ(OptWaitLine(), "short");
+    EXPECT_TRUE(desk.boxes.empty());
+}
+
 TEST_F(LineSocketTest, NoAnswerForSixtySecondsAsksWaitOrCancel) {
     LoopbackServer server(DrainUntilClosed);
     connectTo(server);
