@@ -1,0 +1,12 @@
+// text/enriched bodies as HTML.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// The HTML for the inside of a body: formatting commands become HTML tags, "<<" a literal
+// "<", a blank line "<br>" and other line ends blanks.
+std::string EnrichedToHTML(const std::string& enriched);
+
+}  // namespace orv
