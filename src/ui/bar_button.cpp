@@ -21,12 +21,10 @@ constexpr double kShrinkPoints = 2;
 BarButton::BarButton(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption), fill_(palette::peach), captionColor_(palette::caption) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    fitCaption();
 }
 
 void BarButton::setCaption(const QString& caption) {
     caption_ = caption;
-    fitCaption();
     update();
 }
 
@@ -60,12 +58,15 @@ void BarButton::setCaptionAlignment(Qt::Alignment alignment) {
 
 void BarButton::setCaptionPoints(double points) {
     points_ = points;
-    fitCaption();
     update();
 }
 
 QFont BarButton::captionFont() const {
-    return DisplayFont(drawnPoints_);
+    QFont font = DisplayFont(points_);
+    if (QFontMetrics(font).horizontalAdvance(caption_) > captionRect().width()) {
+        font = DisplayFont(points_ - kShrinkPoints);
+    }
+    return font;
 }
 
 QSize BarButton::sizeHint() const {
@@ -78,13 +79,6 @@ QRect BarButton::captionRect() const {
     int roundRight = (ends_ == Ends::RoundRight || ends_ == Ends::RoundBoth) ? height() / 2 : 0;
     return rect().adjusted(kCaptionPadding + roundLeft, 0, -kCaptionPadding - roundRight,
                            -kCaptionRaise);
-}
-
-void BarButton::fitCaption() {
-    drawnPoints_ = points_;
-    if (QFontMetrics(DisplayFont(points_)).horizontalAdvance(caption_) > captionRect().width()) {
-        drawnPoints_ = points_ - kShrinkPoints;
-    }
 }
 
 void BarButton::paintEvent(QPaintEvent*) {
@@ -110,10 +104,6 @@ void BarButton::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     update();
     if (rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void BarButton::resizeEvent(QResizeEvent*) {
-    fitCaption();
 }
 
 }  // namespace orv::ui

@@ -47,11 +47,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRect captionRect() const;
-    void fitCaption();
 
     QString caption_;
     QColor fill_;
@@ -59,7 +57,6 @@ private:
     Ends ends_ = Ends::Square;
     Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignBottom;
     double points_ = 14;
-    double drawnPoints_ = 14;
     bool pressed_ = false;
 };
 

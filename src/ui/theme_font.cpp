@@ -32,25 +32,8 @@ QString FirstFamilyOf(int fontId) {
     return families.isEmpty() ? QString() : families.first();
 }
 
-struct ResolvedFont {
-    QString family;
-    bool genuine = false;
-};
-
-ResolvedFont ResolveDisplayFont() {
-    if (QFontDatabase::families().contains(kDisplayFontName, Qt::CaseInsensitive)) {
-        return {kDisplayFontName, true};
-    }
-    QString file = GenuineFontFile();
-    if (!file.isEmpty()) {
-        QString family = FirstFamilyOf(QFontDatabase::addApplicationFont(file));
-        if (!family.isEmpty()) return {family, true};
-    }
-    return {FirstFamilyOf(QFontDatabase::addApplicationFont(kBundledFontResource)), false};
-}
-
-const ResolvedFont& Resolved() {
-    static const ResolvedFont font = ResolveDisplayFont();
+const DisplayFontChoice& Resolved() {
+    static const DisplayFontChoice font = ChooseDisplayFont();
     return font;
 }
 
@@ -78,6 +61,18 @@ class FieldFontSwitch : public QObject {
 };
 
 }  // namespace
+
+DisplayFontChoice ChooseDisplayFont() {
+    if (QFontDatabase::families().contains(kDisplayFontName, Qt::CaseInsensitive)) {
+        return {kDisplayFontName, true};
+    }
+    QString file = GenuineFontFile();
+    if (!file.isEmpty()) {
+        QString family = FirstFamilyOf(QFontDatabase::addApplicationFont(file));
+        if (!family.isEmpty()) return {family, true};
+    }
+    return {FirstFamilyOf(QFontDatabase::addApplicationFont(kBundledFontResource)), false};
+}
 
 QString DisplayFontFamily() {
     return Resolved().family;

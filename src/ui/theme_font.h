@@ -14,6 +14,14 @@ inline const QString kDisplayFontFile = QStringLiteral("Tktngmo2.ttf");
 // The face editable fields switch to while they have the focus.
 inline const QString kFieldFocusFontName = QStringLiteral("Arial");
 
+struct DisplayFontChoice {
+    QString family;
+    bool genuine = false;  // the genuine face rather than the bundled stand-in
+};
+// Looks for the genuine face (installed, then its file in the data folder, loaded on the way)
+// and falls back to the bundled one.
+DisplayFontChoice ChooseDisplayFont();
+
 // The family the display font resolves to (worked out once per process).
 QString DisplayFontFamily();
 // True when the genuine face is in use rather than the bundled stand-in.
