@@ -39,8 +39,8 @@ class LineSocketTest : public ::testing::Test {
         SetCancelRequested(false);
         SetExtraTrustedCertificates("");
     }
-    void connectTo(const LoopbackServer& server, Security security = Security::Plain) {
-        ASSERT_EQ(ConnectSocket(kLoopback, server.port(), security), "");
+    void connectTo(const LoopbackServer& server) {
+        ASSERT_EQ(ConnectSocket(kLoopback, server.port()), "");
     }
     // Waits for the server's script to end and returns what it received.
     static std::string ServerReceived(LoopbackServer& server) {
