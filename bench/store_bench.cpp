@@ -21,7 +21,7 @@ constexpr int kSavedMessages = 10000;
 
 // A data folder of its own for the life of the process.
 class BenchHome {
-public:
+  public:
     BenchHome() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvbench-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -31,7 +31,7 @@ public:
     ~BenchHome() { std::filesystem::remove_all(path_); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

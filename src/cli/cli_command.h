@@ -15,17 +15,19 @@ constexpr int kExitFailure = 1;  // a missing folder, a bad number, an unreadabl
 constexpr int kExitUsage = 2;    // arguments the command does not understand
 
 class CliError : public std::runtime_error {
-public:
+  public:
     explicit CliError(const std::string& message, int exitCode = kExitFailure)
         : std::runtime_error(message), exitCode_(exitCode) {}
     int exitCode() const { return exitCode_; }
 
-private:
+  private:
     int exitCode_;
 };
 
 // A usage error: the arguments do not fit the command.
-inline CliError UsageError(const std::string& message) { return CliError(message, kExitUsage); }
+inline CliError UsageError(const std::string& message) {
+    return CliError(message, kExitUsage);
+}
 
 struct CliIo {
     std::ostream& out;

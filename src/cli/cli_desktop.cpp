@@ -10,7 +10,9 @@ CliDesktop::CliDesktop(std::ostream& err) : err_(err), previous_(&desktop()) {
     InstallDesktop(this);
 }
 
-CliDesktop::~CliDesktop() { InstallDesktop(previous_); }
+CliDesktop::~CliDesktop() {
+    InstallDesktop(previous_);
+}
 
 std::string CliDesktop::OrvMsgBox(const std::string& prompt, const std::string&,
                                   const std::string& title, ExtraControl,
@@ -26,7 +28,9 @@ ErrorChoice CliDesktop::ShowErrorWindow(const ErrorReport& report) {
     return ErrorChoice::ExitProcedure;
 }
 
-void CliDesktop::SystemNotice(const std::string& text) { err_ << ToTerminal(text) << "\n"; }
+void CliDesktop::SystemNotice(const std::string& text) {
+    err_ << ToTerminal(text) << "\n";
+}
 
 bool CliDesktop::SystemQuestion(const std::string& text) {
     err_ << ToTerminal(text) << "\n";

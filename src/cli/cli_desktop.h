@@ -9,7 +9,7 @@
 namespace orv::cli {
 
 class CliDesktop : public Desktop {
-public:
+  public:
     // Installs itself for its lifetime; the previous desktop comes back afterwards.
     explicit CliDesktop(std::ostream& err);
     ~CliDesktop() override;
@@ -27,7 +27,7 @@ public:
     void yield() override {}
     std::int64_t tick() override;
 
-private:
+  private:
     std::ostream& err_;
     Desktop* previous_;
     bool failed_ = false;

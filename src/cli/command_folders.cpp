@@ -9,7 +9,8 @@ namespace orv::cli {
 namespace {
 
 void PrintNode(const FolderTreeModel& tree, const std::string& key, int depth, CliIo& io) {
-    io.out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << ToTerminal(tree.nodeText(key));
+    io.out << std::string(static_cast<std::size_t>(depth) * 2, ' ')
+           << ToTerminal(tree.nodeText(key));
     if (depth > 0) io.out << "\t" << ToTerminal(GetFileByNode(tree, key));
     io.out << "\n";
     for (const std::string& child : tree.childKeys(key)) PrintNode(tree, child, depth + 1, io);

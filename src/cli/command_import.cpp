@@ -18,7 +18,8 @@ void RunImport(const Args& args, CliIo& io) {
     const std::string base = ExistingFolder(args[0]);
     // Every file is read before the first is stored, so a bad name stores nothing.
     std::vector<std::pair<std::string, std::string>> files;
-    for (std::size_t i = 1; i < args.size(); ++i) files.emplace_back(args[i], ReadMessageFile(args[i]));
+    for (std::size_t i = 1; i < args.size(); ++i)
+        files.emplace_back(args[i], ReadMessageFile(args[i]));
     for (const auto& [path, source] : files) {
         MailMessage headers = ReceivedHeaders(source, Now());
         const std::string error = SaveMsg(headers, source, base);

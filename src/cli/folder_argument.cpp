@@ -12,8 +12,7 @@ namespace orv::cli {
 
 namespace {
 
-constexpr std::array<const char*, 5> kStandardFolders{"Inbox", "Outbox", "Drafts", "Sent",
-                                                      "Trash"};
+constexpr std::array<const char*, 5> kStandardFolders{"Inbox", "Outbox", "Drafts", "Sent", "Trash"};
 
 bool IsStandardFolder(const std::string& base) {
     return std::find(kStandardFolders.begin(), kStandardFolders.end(), base) !=

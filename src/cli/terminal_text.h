@@ -7,7 +7,11 @@
 
 namespace orv::cli {
 
-inline std::string ToTerminal(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
-inline std::string FromTerminal(const std::string& utf8) { return Utf8ToCp1252(utf8); }
+inline std::string ToTerminal(const std::string& cp1252) {
+    return Cp1252ToUtf8(cp1252);
+}
+inline std::string FromTerminal(const std::string& utf8) {
+    return Utf8ToCp1252(utf8);
+}
 
 }  // namespace orv::cli

@@ -38,9 +38,8 @@ void NewFolderCommand(FolderTreeView& tree) {
             ProgSound(kRefusedSound);
             return;
         }
-        const std::string answer = OrvMsgBox("Please enter the name of the new folder",
-                                             "OK;Cancel", "New folder", ExtraControl::InputLine,
-                                             "New folder");
+        const std::string answer = OrvMsgBox("Please enter the name of the new folder", "OK;Cancel",
+                                             "New folder", ExtraControl::InputLine, "New folder");
         if (AnswerButton(answer) != 1) return;
         const std::string name = AnswerValue(answer);
         if (HasForbiddenFolderLetters(name)) {

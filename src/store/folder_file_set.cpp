@@ -28,7 +28,8 @@ std::vector<std::string> DataFolderFileNames() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
-        if (entry.is_regular_file(ec)) names.push_back(Utf8ToCp1252(entry.path().filename().string()));
+        if (entry.is_regular_file(ec))
+            names.push_back(Utf8ToCp1252(entry.path().filename().string()));
     }
     if (ec) throw ErrorFromSystemError(ec);
     std::sort(names.begin(), names.end());

@@ -17,8 +17,9 @@ constexpr mode_t kFileMode = 0600;
 
 // A file descriptor closed when it goes out of scope.
 class Fd {
-public:
-    Fd(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, kFileMode)) {}
+  public:
+    Fd(const std::string& path, int flags)
+        : fd_(::open(path.c_str(), flags | O_CLOEXEC, kFileMode)) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -34,7 +35,7 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -84,8 +85,12 @@ std::size_t ReadAt(int fd, char* data, std::size_t size, std::int64_t offset) {
 
 }  // namespace
 
-std::string IndexPath(const std::string& base) { return DataPath(base + ".idx"); }
-std::string DataFilePath(const std::string& base) { return DataPath(base + ".001"); }
+std::string IndexPath(const std::string& base) {
+    return DataPath(base + ".idx");
+}
+std::string DataFilePath(const std::string& base) {
+    return DataPath(base + ".001");
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};

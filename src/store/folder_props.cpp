@@ -41,11 +41,16 @@ std::int32_t GetFolderProp(const std::string& fileName, const std::string& prope
     SaveMail header;
     if (!ReadRecord(path, 1, header)) return 0;
     switch (prop) {
-        case Prop::Unread: return header.number(field::Unread);
-        case Prop::NoRealMail: return header.number(field::NoRealMail);
-        case Prop::Unused: return UnusedOf(header);
-        case Prop::Expanded: return header.flag(field::Expanded) ? 1 : 0;
-        case Prop::Unknown: break;
+        case Prop::Unread:
+            return header.number(field::Unread);
+        case Prop::NoRealMail:
+            return header.number(field::NoRealMail);
+        case Prop::Unused:
+            return UnusedOf(header);
+        case Prop::Expanded:
+            return header.flag(field::Expanded) ? 1 : 0;
+        case Prop::Unknown:
+            break;
     }
     return 0;
 }
@@ -55,11 +60,20 @@ void SetFolderProp(const std::string& fileName, const std::string& property, std
     if (!FileExists(path)) return;
     SaveMail header = ReadHeaderOrZero(path);
     switch (ParseProp(property)) {
-        case Prop::Unread: header.setNumber(field::Unread, value); break;
-        case Prop::NoRealMail: header.setNumber(field::NoRealMail, value); break;
-        case Prop::Unused: header.setText(field::Unused, std::to_string(value)); break;
-        case Prop::Expanded: header.setFlag(field::Expanded, value != 0); break;
-        case Prop::Unknown: break;
+        case Prop::Unread:
+            header.setNumber(field::Unread, value);
+            break;
+        case Prop::NoRealMail:
+            header.setNumber(field::NoRealMail, value);
+            break;
+        case Prop::Unused:
+            header.setText(field::Unused, std::to_string(value));
+            break;
+        case Prop::Expanded:
+            header.setFlag(field::Expanded, value != 0);
+            break;
+        case Prop::Unknown:
+            break;
     }
     WriteRecord(path, 1, header);
 }
@@ -87,7 +101,8 @@ void IncFolderProp(const std::string& fileName, const std::string& property,
             break;
         }
         case Prop::Expanded:
-        case Prop::Unknown: break;
+        case Prop::Unknown:
+            break;
     }
     WriteRecord(path, 1, header);
 }
@@ -109,8 +124,9 @@ std::int32_t GetFolderProp(const std::string& fileName, const std::string& prope
 }
 
 void SetFolderProp(const std::string& fileName, const std::string& property, std::int32_t value) {
-    Procedure proc("mdlDataAccess", "SetFolderProp",
-                   "Public Sub SetFolderProp(FileName As String, Property As String, Value As Long)");
+    Procedure proc(
+        "mdlDataAccess", "SetFolderProp",
+        "Public Sub SetFolderProp(FileName As String, Property As String, Value As Long)");
     proc.run([&] { proc.step([&] { unguarded::SetFolderProp(fileName, property, value); }); });
 }
 
@@ -119,9 +135,7 @@ void IncFolderProp(const std::string& fileName, const std::string& property,
     Procedure proc(
         "mdlDataAccess", "IncFolderProp",
         "Public Sub IncFolderProp(FileName As String, Property As String, Increment As Long)");
-    proc.run([&] {
-        proc.step([&] { unguarded::IncFolderProp(fileName, property, increment); });
-    });
+    proc.run([&] { proc.step([&] { unguarded::IncFolderProp(fileName, property, increment); }); });
 }
 
 }  // namespace orv

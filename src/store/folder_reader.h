@@ -26,8 +26,8 @@ struct FolderListing {
     std::vector<ListedMessage> messages;  // live messages in index order
     int records = 0;                      // message records read, deleted ones included
     std::int32_t unread = 0;
-    std::int64_t liveBytes = 0;           // sum of Length over the live messages
-    std::int64_t dataSize = 0;            // size of the data file, 0 when missing
+    std::int64_t liveBytes = 0;  // sum of Length over the live messages
+    std::int64_t dataSize = 0;   // size of the data file, 0 when missing
     std::int32_t live() const { return static_cast<std::int32_t>(messages.size()); }
     std::int64_t unused() const { return dataSize == 0 ? 0 : dataSize - liveBytes; }
 };

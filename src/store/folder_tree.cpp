@@ -40,7 +40,8 @@ std::vector<std::string> SubFolderBases(const std::string& folderName) {
     const std::string suffix = ".idx";
     std::vector<std::string> bases;
     for (const std::string& name : DataFolderFileNames()) {
-        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        if (name.size() <= prefix.size() + suffix.size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         if (std::count(name.begin(), name.end(), '-') != depth + 1) continue;

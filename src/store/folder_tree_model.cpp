@@ -11,7 +11,9 @@ const FolderTreeModel::Node* FolderTreeModel::node(const std::string& key) const
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-bool FolderTreeModel::hasNode(const std::string& key) const { return node(key) != nullptr; }
+bool FolderTreeModel::hasNode(const std::string& key) const {
+    return node(key) != nullptr;
+}
 
 std::string FolderTreeModel::parentKey(const std::string& key) const {
     const Node* n = node(key);

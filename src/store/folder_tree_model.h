@@ -11,7 +11,7 @@
 namespace orv {
 
 class FolderTreeModel : public FolderTreeView {
-public:
+  public:
     struct Node {
         std::string parent;
         std::string text;
@@ -38,7 +38,7 @@ public:
 
     const Node* node(const std::string& key) const;
 
-private:
+  private:
     void forget(const std::string& key);
 
     std::map<std::string, Node> nodes_;

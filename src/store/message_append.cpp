@@ -12,7 +12,9 @@ namespace {
 
 constexpr long kOverflow = 6;
 
-[[noreturn]] void ThrowOverflow() { throw ProgramError(kOverflow, "Overflow"); }
+[[noreturn]] void ThrowOverflow() {
+    throw ProgramError(kOverflow, "Overflow");
+}
 
 }  // namespace
 

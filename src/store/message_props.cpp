@@ -14,8 +14,8 @@ namespace {
 
 std::optional<TextField> TextFieldNamed(const std::string& property) {
     static const std::pair<const char*, TextField> kFields[] = {
-        {"subject", field::Subject}, {"from", field::From},       {"to", field::To},
-        {"date", field::Date},       {"rdate", field::RDate},     {"mid", field::MID},
+        {"subject", field::Subject}, {"from", field::From},   {"to", field::To},
+        {"date", field::Date},       {"rdate", field::RDate}, {"mid", field::MID},
         {"xunsent", field::XUnsent},
     };
     for (const auto& [name, f] : kFields)
@@ -47,7 +47,8 @@ std::int32_t RoundedNumber(const std::string& value) {
 void SetField(SaveMail& record, const std::string& property, const std::string& value) {
     if (auto f = TextFieldNamed(property)) {
         // RDate is cut, never replaced by the marker.
-        record.setText(*f, f->offset == field::RDate.offset ? value : ShortenString(value, f->size));
+        record.setText(*f,
+                       f->offset == field::RDate.offset ? value : ShortenString(value, f->size));
     } else if (EqualsNoCase(property, "start")) {
         record.setNumber(field::Start, RoundedNumber(value));
     } else if (EqualsNoCase(property, "length")) {
@@ -85,7 +86,8 @@ std::string GetMessageProperty(int mailnumber, const std::string& property,
     proc.run([&] {
         SaveMail record;
         bool found = false;
-        proc.step([&] { found = mailnumber >= 1 && ReadRecord(IndexPath(path), mailnumber, record); });
+        proc.step(
+            [&] { found = mailnumber >= 1 && ReadRecord(IndexPath(path), mailnumber, record); });
         if (!found) return;
         proc.step([&] {
             if (property == "CC" || property == "BCC") {
@@ -109,7 +111,8 @@ void WriteMessageProperty(int mailnumber, const std::string& property, const std
         SaveMail record;
         bool found = false;
         proc.step([&] { EnsureIndex(path); });
-        proc.step([&] { found = mailnumber >= 1 && ReadRecord(IndexPath(path), mailnumber, record); });
+        proc.step(
+            [&] { found = mailnumber >= 1 && ReadRecord(IndexPath(path), mailnumber, record); });
         if (!found) return;
         SetField(record, property, value);
         proc.step([&] { WriteRecord(IndexPath(path), mailnumber, record); });

@@ -23,7 +23,7 @@ namespace {
 
 // Runs numbered steps and turns the first failure into the routine's error text.
 class NumberedSteps {
-public:
+  public:
     explicit NumberedSteps(std::string prefix) : prefix_(std::move(prefix)) {}
 
     // Runs fn as step `number`; false once a step has failed.
@@ -41,7 +41,7 @@ public:
     }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::string prefix_;
     std::string error_;
 };
@@ -142,8 +142,9 @@ void RemoveFromMessageList(int number, const std::string& destPath) {
 
 std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
                     const std::string& destPath) {
-    CallStack("[mdlOrvMail] Public Function SaveMsg(MailHeaders As MailMessage, Mail As String, "
-              "DestPath As String) As String");
+    CallStack(
+        "[mdlOrvMail] Public Function SaveMsg(MailHeaders As MailMessage, Mail As String, "
+        "DestPath As String) As String");
     NumberedSteps steps("Couldn't save message: ");
     SaveMail record;
     int number = 0;
@@ -171,19 +172,22 @@ std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
 
 std::string CopyMsg(int mailnumber, const std::string& origPath, const std::string& destPath,
                     bool deleteMsg) {
-    CallStack("[mdlOrvMail] Public Function CopyMsg(Mailnumber As Integer, OrigPath As String, "
-              "DestPath As String, Optional DeleteMsg As Boolean = True) As String");
+    CallStack(
+        "[mdlOrvMail] Public Function CopyMsg(Mailnumber As Integer, OrigPath As String, "
+        "DestPath As String, Optional DeleteMsg As Boolean = True) As String");
     NumberedSteps steps("Couldn't copy message: ");
     SaveMail record;
     MailMessage headers;
     std::string source;
     std::string saveError;
     steps.run(1, [&] {
-        if (mailnumber < kFirstMessageNumber || !ReadRecord(IndexPath(origPath), mailnumber, record))
+        if (mailnumber < kFirstMessageNumber ||
+            !ReadRecord(IndexPath(origPath), mailnumber, record))
             throw ProgramError(err::InputPastEndOfFile, "Input past end of file");
         headers = MessageOf(record);
     });
-    steps.run(2, [&] { source = ReadData(DataFilePath(origPath), record.start(), record.length()); });
+    steps.run(2,
+              [&] { source = ReadData(DataFilePath(origPath), record.start(), record.length()); });
     steps.run(3, [&] { saveError = SaveMsg(headers, source, destPath); });
     steps.run(4, [&] {
         if (saveError.empty() && deleteMsg) DelMsg(mailnumber, origPath);

@@ -13,8 +13,7 @@ namespace orv {
 // Returns "" on success, else the error text "Couldn't save message: ...". The source is
 // written and flushed before its index record, so a failure never leaves a record without
 // its bytes.
-std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
-                    const std::string& destPath);
+std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail, const std::string& destPath);
 
 // Copies message mailnumber of origPath into destPath; with deleteMsg the original is
 // deleted once the copy is stored (a move). Returns "" or "Couldn't copy message: ...".

@@ -45,7 +45,7 @@ constexpr std::size_t Expanded = 463;
 
 // A message record (or the header record) as its 614 bytes.
 class SaveMail {
-public:
+  public:
     SaveMail() { bytes_.fill(0); }
     explicit SaveMail(const RecordBytes& bytes) : bytes_(bytes) {}
 
@@ -66,7 +66,7 @@ public:
     bool read() const { return flag(field::Read); }
     bool attachment() const { return flag(field::Attachment); }
 
-private:
+  private:
     RecordBytes bytes_;
 };
 

@@ -13,7 +13,7 @@ namespace orv {
 // The folder tree. Nodes are addressed by their keys: "root", "Inbox", "Outbox", "Drafts",
 // "Sent", "Trash", and the base name for a sub-folder ("Inbox-Work").
 class FolderTreeView {
-public:
+  public:
     virtual ~FolderTreeView() = default;
 
     virtual bool hasNode(const std::string& key) const = 0;
@@ -47,20 +47,20 @@ public:
 
 // One row of the message list.
 struct MessageListItem {
-    std::string key;      // "Message" + message number
-    std::string text;     // subject
-    std::string icon;     // "MsgUnread", "MsgUnAttached", "MsgRead" or "MsgAttached"
-    std::string sender;   // second column: From, or To in the Sent and Outbox folders
-    std::string date;     // third column
-    std::string rdate;    // fourth column
-    std::string tag;      // Start + ";" + Length
-    bool red = false;     // unread messages are shown in red (#FF0000)
+    std::string key;     // "Message" + message number
+    std::string text;    // subject
+    std::string icon;    // "MsgUnread", "MsgUnAttached", "MsgRead" or "MsgAttached"
+    std::string sender;  // second column: From, or To in the Sent and Outbox folders
+    std::string date;    // third column
+    std::string rdate;   // fourth column
+    std::string tag;     // Start + ";" + Length
+    bool red = false;    // unread messages are shown in red (#FF0000)
     bool bold = false;
 };
 
 // The message list of the folder selected in the tree.
 class MessageListView {
-public:
+  public:
     virtual ~MessageListView() = default;
 
     virtual void addItem(const MessageListItem& item) = 0;

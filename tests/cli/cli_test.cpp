@@ -34,7 +34,7 @@ const std::string kLfMessage =
     "From: carol@example.org\nSubject: Plain\nContent-Type: text/plain\n\nline one\nline two\n";
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     CliRun Cli(const std::vector<std::string>& args) {
         std::ostringstream out, err;
         const int code = cli::RunCli(args, out, err);
@@ -67,9 +67,10 @@ TEST_F(CliTest, ImportThenExportGivesBackTheSameBytes) {
 }
 
 TEST_F(CliTest, ImportStoresUnreadReceivedMessagesAndListShowsThem) {
-    ASSERT_EQ(Cli({"import", "Inbox", WriteFile("a.eml", kCrLfMessage),
-                   WriteFile("b.eml", kLfMessage)}).code,
-              0);
+    ASSERT_EQ(
+        Cli({"import", "Inbox", WriteFile("a.eml", kCrLfMessage), WriteFile("b.eml", kLfMessage)})
+            .code,
+        0);
     EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 2);
     EXPECT_EQ(Trim(GetMessageProperty(2, "From", "Inbox")), "Ann Example");
     EXPECT_EQ(Trim(GetMessageProperty(2, "RDate", "Inbox")).size(), 12u);
@@ -87,8 +88,8 @@ TEST_F(CliTest, ImportStoresUnreadReceivedMessagesAndListShowsThem) {
 
 TEST_F(CliTest, ReceivedHeadersFollowTheReceiveRules) {
     const DateValue now = MakeDateValue(2024, 6, 1, 12, 0);
-    const MailMessage future = cli::ReceivedHeaders(
-        "Date: Tue, 1 Jan 2030 10:00:00 +0000\r\nSubject: x\r\n\r\n", now);
+    const MailMessage future =
+        cli::ReceivedHeaders("Date: Tue, 1 Jan 2030 10:00:00 +0000\r\nSubject: x\r\n\r\n", now);
     EXPECT_EQ(future.Date, ShortDate(now) + " " + ShortTime(now));
     EXPECT_EQ(future.RDate, "202406011200");
     EXPECT_EQ(future.Read, 0);
@@ -120,10 +121,10 @@ TEST_F(CliTest, HeadersOfAFileAndOfAStoredMessage) {
     EXPECT_NE(run.out.find("Subject: Plain\n"), std::string::npos);
     EXPECT_NE(run.out.find("ContentType: text/plain\n"), std::string::npos);
     // Bare LF read as CR LF: the header block ends after the CR LF of the empty line.
-    EXPECT_NE(run.out.find("HeaderLength: " +
-                           std::to_string(cli::WithCrLfLineEnds(kLfMessage).find("line one")) +
-                           "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.out.find("HeaderLength: " +
+                     std::to_string(cli::WithCrLfLineEnds(kLfMessage).find("line one")) + "\n"),
+        std::string::npos);
 
     ASSERT_EQ(Cli({"import", "Inbox", file}).code, 0);
     WriteMessageProperty(2, "Read", "1", "Inbox");
@@ -148,9 +149,10 @@ TEST_F(CliTest, ExportAsMboxrd) {
 }
 
 TEST_F(CliTest, DeletedMessagesAreNeitherShownNorExported) {
-    ASSERT_EQ(Cli({"import", "Inbox", WriteFile("a.eml", kCrLfMessage),
-                   WriteFile("b.eml", kLfMessage)}).code,
-              0);
+    ASSERT_EQ(
+        Cli({"import", "Inbox", WriteFile("a.eml", kCrLfMessage), WriteFile("b.eml", kLfMessage)})
+            .code,
+        0);
     WriteMessageProperty(2, "Deleted", "1", "Inbox");
     EXPECT_EQ(Cli({"show", "Inbox", "2"}).code, 1);
     ASSERT_EQ(Cli({"export", "Inbox", files.file("out")}).code, 0);
@@ -181,7 +183,8 @@ TEST_F(CliTest, ErrorsExitNonZeroWithAClearMessage) {
         {{"show", "Inbox", "1"}, 1, "folder \"Inbox\" has no message 1"},
         {{"show", "Inbox", "3"}, 1, "folder \"Inbox\" has no message 3"},
         {{"headers", "--file", files.file("missing.eml")}, 1, "cannot read"},
-        {{"import", "Inbox", WriteFile("ok.eml", kLfMessage), files.file("missing.eml")}, 1,
+        {{"import", "Inbox", WriteFile("ok.eml", kLfMessage), files.file("missing.eml")},
+         1,
          "cannot read"},
         {{"show", "Inbox"}, 2, "show takes FOLDER and N"},
         {{"frobnicate"}, 2, "unknown command \"frobnicate\""},

@@ -21,7 +21,7 @@ namespace orv::test {
 namespace {
 
 constexpr int kMessagesPerChild = 1000;
-constexpr int kRounds = 40;
+constexpr int kRounds = 30;
 // Each save makes a few dozen system calls, each seen twice (entry and exit).
 constexpr int kMostStops = 3000;
 

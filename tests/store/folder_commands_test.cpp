@@ -1,10 +1,12 @@
 // The folder tree built from the files on disk and the folder commands: new, rename, move,
 // delete, with their questions and sounds.
+#include "store/folder_commands.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
-#include "store/folder_commands.h"
 #include "store/folder_file_set.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
@@ -19,7 +21,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 class FolderCommandsTest : public ::testing::Test {
-protected:
+  protected:
     // Creates the folder's files, with an unread count when asked.
     void MakeFolder(const std::string& base, int unread = 0) {
         CreateNewDataFile(base);
@@ -54,6 +56,17 @@ TEST_F(FolderCommandsTest, TreeShowsSubFoldersSortedWithUnreadCounts) {
     EXPECT_EQ(GetFileByNode(tree, ""), "");
 }
 
+TEST_F(FolderCommandsTest, FolderNamesAreUtf8OnDisk) {
+    Build();
+    tree.selectNode("Inbox");
+    desk.boxAnswers = {"1;B\xE4r"};  // "Bär" in Windows-1252
+    NewFolderCommand(tree);
+    EXPECT_TRUE(std::filesystem::exists(home.file("Inbox-B\xC3\xA4r.idx")));
+    FolderTreeModel rebuilt;
+    BuildFolderTree(rebuilt);
+    EXPECT_EQ(rebuilt.childKeys("Inbox"), Names{"Inbox-B\xE4r"});
+}
+
 TEST_F(FolderCommandsTest, NewFolderTakesTheNextFreeName) {
     MakeFolder("Inbox-Work");
     Build();
@@ -85,8 +98,8 @@ TEST_F(FolderCommandsTest, NewFolderRefusals) {
     tree.selectNode("Sent");
     desk.boxAnswers = {"2;Work"};
     NewFolderCommand(tree);
-    for (const char* bad : {"a-b", "a.b", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b",
-                            "a>b", "a|b"}) {
+    for (const char* bad :
+         {"a-b", "a.b", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
         desk.boxAnswers = {std::string("1;") + bad};
         NewFolderCommand(tree);
         EXPECT_EQ(desk.boxes.back().title, "New Folder") << bad;

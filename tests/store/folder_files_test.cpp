@@ -1,11 +1,12 @@
 // The index and data file formats byte for byte and the routines that read and write
 // single fields of them.
+#include "store/folder_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/helpers.h"
-#include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/message_append.h"
 #include "store/message_props.h"
@@ -17,7 +18,7 @@ namespace orv::test {
 namespace {
 
 class FolderFilesTest : public ::testing::Test {
-protected:
+  protected:
     std::string idx(const std::string& base) const { return home.file(base + ".idx"); }
     std::string dat(const std::string& base) const { return home.file(base + ".001"); }
 
@@ -35,8 +36,7 @@ protected:
 
 TEST_F(FolderFilesTest, NewIndexIsOneHeaderRecordWithOnlyExpandedSet) {
     CreateNewDataFile("Inbox");
-    const std::string expected =
-        std::string(463, '\0') + "\xFF\xFF" + std::string(149, '\0');
+    const std::string expected = std::string(463, '\0') + "\xFF\xFF" + std::string(149, '\0');
     EXPECT_EQ(TempHome::ReadFile(idx("Inbox")), expected);
     EXPECT_FALSE(FileExists(dat("Inbox")));
 

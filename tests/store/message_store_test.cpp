@@ -1,4 +1,6 @@
 // Saving, copying and deleting messages, with the list and tree they keep current.
+#include "store/message_store.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,7 +14,6 @@
 #include "store/folder_tree.h"
 #include "store/folder_tree_model.h"
 #include "store/message_props.h"
-#include "store/message_store.h"
 #include "store/recording_list.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -35,7 +36,7 @@ MailMessage Headers(const std::string& source, bool read = false, bool attachmen
 }
 
 class MessageStoreTest : public ::testing::Test {
-protected:
+  protected:
     MessageStoreTest() {
         BuildFolderTree(tree);
         StoreViews().tree.attach(&tree);
@@ -143,11 +144,12 @@ TEST_F(MessageStoreTest, AFullFolderRefusesFurtherMessagesWithoutWritingAnything
 TEST_F(MessageStoreTest, CopyingAnSmfRecordKeepsTheMarkerAndTheSourceThatAnswersIt) {
     const std::string subject(150, 'x');
     ASSERT_EQ(Save("Inbox", subject), "");
-    ASSERT_EQ(Trim(GetValueFromRecord("Subject", [] {
-                  SaveMail r;
-                  ReadRecord(IndexPath("Inbox"), 2, r);
-                  return r;
-              }())),
+    ASSERT_EQ(Trim(GetValueFromRecord("Subject",
+                                      [] {
+                                          SaveMail r;
+                                          ReadRecord(IndexPath("Inbox"), 2, r);
+                                          return r;
+                                      }())),
               "[SMF]");
     tree.selectNode("Trash");
     ASSERT_EQ(CopyMsg(2, "Inbox", "Trash"), "");

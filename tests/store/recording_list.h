@@ -10,7 +10,7 @@
 namespace orv::test {
 
 class RecordingList : public MessageListView {
-public:
+  public:
     std::vector<MessageListItem> items;
     int selected = -1;
     int sorts = 0;
