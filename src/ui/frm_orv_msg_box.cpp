@@ -18,6 +18,7 @@
 #include "ui/qt_text.h"
 #include "ui/theme_font.h"
 #include "ui/theme_palette.h"
+#include "ui/theme_widgets.h"
 
 namespace orv::ui {
 namespace {
@@ -51,17 +52,6 @@ constexpr double kPromptPoints = 16;
 constexpr double kButtonPoints = 14;
 constexpr double kExtraPoints = 14;
 
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit, QComboBox { background: black; color: #F6D876; border: 1px solid #9F98FF;"
-    " padding: 1px 4px; selection-background-color: #9F98FF; selection-color: black; }"
-    "QLineEdit { lineedit-password-character: 42; }"
-    "QComboBox QAbstractItemView { background: black; color: #F6D876;"
-    " selection-background-color: #9F98FF; selection-color: black; }"
-    "QCheckBox { color: #F6D876; }"
-    "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #9F98FF;"
-    " background: black; }"
-    "QCheckBox::indicator:checked { background: #FFCB9C; }");
-
 QString PlainLines(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
@@ -85,16 +75,6 @@ QStringList ListItems(const QString& extraText, bool sorted) {
     return items;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QColor& color, double points) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(DisplayFont(points));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
-}
-
 }  // namespace
 
 FrmOrvMsgBox::FrmOrvMsgBox(const QString& prompt, const QString& buttons, const QString& title,
@@ -102,7 +82,7 @@ FrmOrvMsgBox::FrmOrvMsgBox(const QString& prompt, const QString& buttons, const 
     : ThemedDialog(parent), extra_(extra), width_(kBaseWidth) {
     setObjectName(QStringLiteral("frmOrvMsgBox"));
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(kFieldStyle);
+    setStyleSheet(ThemeFieldStyleSheet());
     buildFrame();
     fitTitle(title);
     lblPrompt_->setText(PlainLines(prompt));
@@ -120,9 +100,9 @@ void FrmOrvMsgBox::buildFrame() {
     arms.armHeight = kBottomArm;
     shRight_ = new FrameElbow(palette::lilac, arms, this);
     logo_ = new ProgramLogo(this);
-    lblTitle_ = MakeLabel(this, palette::redOrange, kTitlePoints);
+    lblTitle_ = MakeThemeLabel(this, palette::redOrange, kTitlePoints);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
-    lblPrompt_ = MakeLabel(this, palette::link, kPromptPoints);
+    lblPrompt_ = MakeThemeLabel(this, palette::link, kPromptPoints);
     lblPrompt_->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt_->setWordWrap(true);
     lblPrompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
