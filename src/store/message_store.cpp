@@ -107,7 +107,7 @@ void AddToMessageList(int number, const SaveMail& record, const std::string& mai
     item.sender = ListShowsRecipients(destPath) ? ShownValue(record, field::To, "To", mail)
                                                 : ShownValue(record, field::From, "From", mail);
     item.date = ShownValue(record, field::Date, "Date", mail);
-    item.rdate = record.text(field::RDate);
+    item.rdate = Trim(record.text(field::RDate));
     item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
     item.red = !record.read();
     item.bold = item.red && SettingNumber("MsgListFontBold", 0) > 0;

@@ -75,7 +75,7 @@ TEST_F(MessageStoreTest, SavingIntoTheShownFolderAddsARedItemAndRaisesTheCount) 
     EXPECT_EQ(first.text, "one");
     EXPECT_EQ(first.sender, "Ann");
     EXPECT_EQ(first.date, "Mon, 1 Jan 2024 10:00:00 +0000");
-    EXPECT_EQ(first.rdate, "202401011000" + std::string(8, ' '));
+    EXPECT_EQ(first.rdate, "202401011000");
     EXPECT_EQ(first.tag, "0;" + std::to_string(Source("one").size()));
     EXPECT_TRUE(first.red);
     EXPECT_EQ(first.icon, "MsgUnread");
