@@ -43,20 +43,25 @@ std::string Source(int round, int i) {
     _exit(0);
 }
 
+enum class ChildEnd { KilledOrFinished, Untraceable, Broken };
+
 // Lets the traced child run until its stops-th system-call stop and kills it there (or lets
-// it finish). Returns false when the child did not behave as expected.
-bool KillAtSystemCall(pid_t child, int stops) {
+// it finish).
+ChildEnd KillAtSystemCall(pid_t child, int stops) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+    if (waitpid(child, &status, 0) != child) return ChildEnd::Broken;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return ChildEnd::Untraceable;
+    if (!WIFSTOPPED(status)) return ChildEnd::Broken;
     ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
     for (int n = 0; n < stops; ++n) {
-        if (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0) return false;
-        if (waitpid(child, &status, 0) != child) return false;
-        if (WIFEXITED(status)) return WEXITSTATUS(status) == 0;
-        if (WIFSIGNALED(status)) return false;
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0) return ChildEnd::Broken;
+        if (waitpid(child, &status, 0) != child || WIFSIGNALED(status)) return ChildEnd::Broken;
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status) == 0 ? ChildEnd::KilledOrFinished : ChildEnd::Broken;
     }
     kill(child, SIGKILL);
-    return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+    const bool killed = waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+    return killed ? ChildEnd::KilledOrFinished : ChildEnd::Broken;
 }
 
 // Every complete record must point at bytes that are there and hold its own message.
@@ -89,7 +94,9 @@ TEST(CrashSafetyTest, KilledWhileSavingLeavesOnlyCompleteRecords) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) SaveMessagesAndExit(round);
-        ASSERT_TRUE(KillAtSystemCall(child, stops(random))) << "round " << round;
+        const ChildEnd end = KillAtSystemCall(child, stops(random));
+        if (end == ChildEnd::Untraceable) GTEST_SKIP() << "this system does not allow ptrace";
+        ASSERT_EQ(end, ChildEnd::KilledOrFinished) << "round " << round;
         ExpectEveryRecordComplete(round);
         if (HasFatalFailure()) return;
     }
