@@ -12,8 +12,10 @@
 namespace orv::ui {
 namespace {
 
-// A sound whose end the device never reports still counts as ended this long after its length.
-constexpr qint64 kEndMarginMs = 500;
+// The device reports the end of a sound late or not at all, so a sound counts as ended once
+// its length has passed since it began; one that never begins is given up after a while.
+constexpr qint64 kEndMarginMs = 30;
+constexpr qint64 kStartAllowanceMs = 1000;
 
 quint32 ReadLe32(const QByteArray& bytes, qsizetype at) {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -47,7 +49,14 @@ QSoundEffect* QtSoundPlayer::effectFor(const QString& path) {
     auto* effect = new QSoundEffect(this);
     effect->setSource(QUrl::fromLocalFile(path));
     connect(effect, &QSoundEffect::playingChanged, this, [this, effect] {
-        if (effect == current_ && !effect->isPlaying()) ended_ = true;
+        if (effect != current_) return;
+        // A sound still loading reports "not playing" before it has started.
+        if (effect->isPlaying()) {
+            began_ = true;
+            beganAt_.start();
+        } else if (began_) {
+            ended_ = true;
+        }
     });
     connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
         if (effect == current_ && effect->status() == QSoundEffect::Error) ended_ = true;
@@ -67,6 +76,7 @@ void QtSoundPlayer::play(const std::string& path, bool loop) {
     current_ = effect;
     looping_ = loop;
     ended_ = false;
+    began_ = false;
     durationMs_ = WaveDurationMs(file);
     started_.start();
     effect->play();
@@ -74,7 +84,9 @@ void QtSoundPlayer::play(const std::string& path, bool loop) {
 
 bool QtSoundPlayer::isPlaying() const {
     if (ended_ || !current_) return false;
-    return looping_ || started_.elapsed() < durationMs_ + kEndMarginMs;
+    if (looping_) return true;
+    if (began_) return beganAt_.elapsed() < durationMs_ + kEndMarginMs;
+    return started_.elapsed() < durationMs_ + kStartAllowanceMs;
 }
 
 void QtSoundPlayer::waitUntilFinished() {

@@ -30,9 +30,11 @@ private:
     QHash<QString, QSoundEffect*> effects_;
     QPointer<QSoundEffect> current_;
     bool looping_ = false;
+    bool began_ = false;
     bool ended_ = true;
     qint64 durationMs_ = 0;
     QElapsedTimer started_;
+    QElapsedTimer beganAt_;
 };
 
 // The length of a PCM wave file in milliseconds, 0 when the file is not a readable wave.
