@@ -1,6 +1,7 @@
 // Renders the message box with each extra-control kind and a row of bar buttons into PNG
 // files under the build folder, so the themed look can be looked at, and checks the pieces
 // every picture must show: the see-through outline corners and the lilac frame.
+#include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
@@ -23,6 +24,7 @@ class RenderPicturesTest : public QObject {
 private slots:
     void initTestCase();
     void messageBoxOfEachKind();
+    void crowdedBox();
     void barButtonRow();
     void gallery();
 
@@ -84,6 +86,22 @@ void RenderPicturesTest::messageBoxOfEachKind() {
         save(image, QStringLiteral("msgbox_kind%1.png").arg(int(s.kind)));
         boxes_.append(image);
     }
+}
+
+void RenderPicturesTest::crowdedBox() {
+    // Many buttons, a path too long to wrap and an extra control: nothing may overlap.
+    orv::test::ScriptedDesktop desktop;
+    orv::ui::FrmOrvMsgBox box(
+        "The attachment could not be saved to\r\n/home/someone/Documents/Correspondence/"
+        "2026/attachments-from-the-club/report.pdf\r\nWhat now?",
+        "Retry;Save as;Open;Skip;Cancel", "Saving the attachment failed", ExtraControl::CheckBox,
+        "Apply to all attachments");
+    QImage image = render(box);
+    QVERIFY(!image.isNull());
+    QRect prompt = box.findChild<QWidget*>("lblPrompt")->geometry();
+    QVERIFY(prompt.right() < box.buttons()[0]->x());
+    QVERIFY(box.checkBox()->geometry().top() > prompt.bottom());
+    save(image, QStringLiteral("msgbox_crowded.png"));
 }
 
 void RenderPicturesTest::barButtonRow() {
