@@ -192,7 +192,7 @@ std::vector<std::string> GetMailAdresses(const std::string& orgAdresses, bool on
         std::string value =
             entry.find('@') == npos ? addressBook.Resolve(entry) : std::string(entry);
         if (onlyAddress) value = BareAddress(value);
-        entries.push_back(std::move(value));
+        if (!value.empty()) entries.push_back(std::move(value));
     }
     return entries;
 }

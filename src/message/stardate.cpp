@@ -16,9 +16,8 @@ std::string StardateAt(DateValue localTime) {
     const double seconds = std::floor((localTime - MakeDateValue(2000, 1, 1)) * 86400 + 0.5);
     const auto tenths =
         static_cast<long long>(std::nearbyint(seconds / kSecondsPerUnit * 10)) - kTenthsAt2000;
-    std::string text = std::to_string(tenths);
-    text.insert(text.size() - 1, ".");
-    return text;
+    const std::string digits = std::to_string(tenths);
+    return digits.substr(0, digits.size() - 1) + "." + digits.back();
 }
 
 std::string CurrentStardate() {

@@ -40,6 +40,7 @@ TEST(GetMailAdresses, LeavesOutEmptyEntries) {
     EXPECT_THAT(GetMailAdresses(" a@b ,, ; c@d ; ", false), ElementsAre("a@b", "c@d"));
     EXPECT_THAT(GetMailAdresses("  ", false), IsEmpty());
     EXPECT_THAT(GetMailAdresses("\"only a name\"", true), IsEmpty());
+    EXPECT_THAT(GetMailAdresses("Nobody <>; a@b", true), ElementsAre("a@b"));
 }
 
 TEST(GetMailAdresses, ResolvesAddressBookNames) {
