@@ -4,7 +4,8 @@ namespace orv::cli {
 
 std::vector<const Command*> AllCommands() {
     return {&FoldersCommand(), &ListCommand(),   &ShowCommand(),
-            &HeadersCommand(), &ImportCommand(), &ExportCommand()};
+            &HeadersCommand(), &ImportCommand(), &ExportCommand(),
+            &RenderCommand()};
 }
 
 }  // namespace orv::cli

@@ -13,6 +13,7 @@ const Command& ShowCommand();
 const Command& HeadersCommand();
 const Command& ImportCommand();
 const Command& ExportCommand();
+const Command& RenderCommand();
 
 // All commands in the order the help lists them.
 std::vector<const Command*> AllCommands();
