@@ -1,0 +1,111 @@
+// Message display at its limits: formatting a 10 MB plain-text message, a message with 50
+// attachments, and a 2 MB HTML page (prepared for the web view, and as text).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/paths.h"
+#include "message/display_settings.h"
+#include "message/html_to_text.h"
+#include "message/message_formatter.h"
+
+namespace {
+
+// A data folder of its own for the temporary files of the process.
+class BenchHome {
+  public:
+    BenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvbench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        setenv("ORVAN_MAIL_HOME", path_.c_str(), 1);
+        orv::ResetPathCache();
+    }
+    ~BenchHome() { std::filesystem::remove_all(path_); }
+
+  private:
+    std::string path_;
+};
+
+const std::string kHeaders =
+    "From: Anna Berg <anna@example.org>\r\nTo: ben@example.net\r\nSubject: Benchmark\r\n"
+    "Date: Tue, 01 Dec 2026 10:00:00 +0100\r\n";
+
+// About 10 MB of text: ordinary lines, quoted lines and a link now and then.
+std::string PlainMessage() {
+    std::string body;
+    for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
+        if (i % 10 == 0) body += "> quoted line of an earlier message, number " + std::to_string(i);
+        else if (i % 25 == 0) body += "see http://www.example.org/page" + std::to_string(i);
+        else body += "A line of ordinary message text that fills the message, number " + std::to_string(i);
+        body += "\r\n";
+    }
+    return kHeaders + "\r\n" + body;
+}
+
+std::string FiftyAttachments() {
+    std::string mail = kHeaders + "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; "
+                                  "boundary=\"b50\"\r\n\r\n--b50\r\nContent-Type: text/plain\r\n"
+                                  "\r\nFifty files follow.\r\n";
+    const std::string data(20000, 'Q');
+    for (int i = 0; i < 50; ++i) {
+        mail += "--b50\r\nContent-Type: application/octet-stream; name=\"file" + std::to_string(i) +
+                ".bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + data + "\r\n";
+    }
+    return mail + "--b50--\r\n";
+}
+
+std::string HTMLPage() {
+    std::string html = "<html><head><title>x</title></head><body bgcolor=#ffffff>";
+    for (int i = 0; html.size() < 2 * 1024 * 1024; ++i) {
+        html += "<p><font color=\"#000000\">Paragraph " + std::to_string(i) +
+                " with <b>bold</b> text, &auml; entity and <a href=\"http://example.org/" +
+                std::to_string(i) + "\">a link</a>.</font></p>\r\n";
+    }
+    return html + "</body></html>";
+}
+
+void RemoveTempFiles(const orv::FormattedMail& shown) {
+    for (const auto& path : shown.tempFiles) std::remove(path.c_str());
+}
+
+void BM_FormatPlain10MB(benchmark::State& state) {
+    BenchHome home;
+    const std::string mail = PlainMessage();
+    const orv::DisplaySettings settings;
+    for (auto _ : state) benchmark::DoNotOptimize(orv::FormatMail(mail, false, settings));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(mail.size()));
+}
+BENCHMARK(BM_FormatPlain10MB)->Unit(benchmark::kMillisecond);
+
+void BM_FormatFiftyAttachments(benchmark::State& state) {
+    BenchHome home;
+    const std::string mail = FiftyAttachments();
+    const orv::DisplaySettings settings;
+    for (auto _ : state) benchmark::DoNotOptimize(orv::FormatMail(mail, false, settings));
+}
+BENCHMARK(BM_FormatFiftyAttachments)->Unit(benchmark::kMillisecond);
+
+void BM_FormatHTML2MB(benchmark::State& state) {
+    BenchHome home;
+    const std::string mail =
+        kHeaders + "MIME-Version: 1.0\r\nContent-Type: text/html\r\n\r\n" + HTMLPage();
+    const orv::DisplaySettings settings;
+    for (auto _ : state) {
+        const orv::FormattedMail shown = orv::FormatMail(mail, false, settings);
+        RemoveTempFiles(shown);
+    }
+}
+BENCHMARK(BM_FormatHTML2MB)->Unit(benchmark::kMillisecond);
+
+void BM_HTML2Text2MB(benchmark::State& state) {
+    const std::string html = HTMLPage();
+    for (auto _ : state) benchmark::DoNotOptimize(orv::HTML2Text(html, "[%imgalt]"));
+}
+BENCHMARK(BM_HTML2Text2MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
