@@ -1,5 +1,6 @@
 #include "message/mail_addresses.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -74,46 +75,51 @@ std::string BareAddress(std::string_view entry) {
     }
 }
 
-// Looks names up in the address book's list: the field after the one equal to the name.
+// Looks names up in the address book's list: the field behind the fields equal to the name.
 class AddressBookIndex {
   public:
     explicit AddressBookIndex(const std::string& list) : list_(LCase(list)) {
-        std::size_t pos = list_.empty() || list_[0] != ',' ? npos : 1;
-        while (pos != npos && pos < list_.size()) {
-            const std::size_t comma = list_.find(',', pos);
+        std::size_t pos = list_.find(',');
+        while (pos != npos) {
+            const std::size_t comma = list_.find(',', pos + 1);
             if (comma == npos) break;
-            fields_.push_back(std::string_view(list_).substr(pos, comma - pos));
-            pos = comma + 1;
+            fields_.push_back(std::string_view(list_).substr(pos + 1, comma - pos - 1));
+            pos = comma;
         }
-        for (std::size_t i = 0; i < fields_.size(); ++i) firstField_.try_emplace(fields_[i], i);
+        for (std::size_t i = 0; i < fields_.size(); ++i) occurrences_[fields_[i]].push_back(i);
     }
 
     // The address listed behind ",name," (compared in lower case); false when the name is
-    // not there.
+    // not there. A name with commas stands for several fields in a row.
     bool Find(std::string_view name, std::string& address) const {
         const std::string lower = LCase(name);
-        if (lower.find(',') != npos) return FindSpanning(lower, address);
-        const auto hit = firstField_.find(lower);
-        if (hit == firstField_.end() || hit->second + 1 >= fields_.size()) return false;
-        address = std::string(fields_[hit->second + 1]);
-        return true;
+        const std::vector<std::string_view> parts = SplitAtCommas(lower);
+        const auto hit = occurrences_.find(parts.front());
+        if (hit == occurrences_.end()) return false;
+        for (const std::size_t first : hit->second) {
+            if (first + parts.size() >= fields_.size()) return false;
+            if (std::equal(parts.begin(), parts.end(), fields_.begin() + first)) {
+                address = std::string(fields_[first + parts.size()]);
+                return true;
+            }
+        }
+        return false;
     }
 
   private:
-    // A name with commas can only stand for several fields in a row.
-    bool FindSpanning(const std::string& lower, std::string& address) const {
-        const std::size_t at = list_.find("," + lower + ",");
-        if (at == npos) return false;
-        const std::size_t start = at + lower.size() + 2;
-        const std::size_t end = list_.find(',', start);
-        if (end == npos) return false;
-        address = list_.substr(start, end - start);
-        return true;
+    static std::vector<std::string_view> SplitAtCommas(std::string_view text) {
+        std::vector<std::string_view> parts;
+        while (true) {
+            const std::size_t comma = text.find(',');
+            parts.push_back(text.substr(0, comma));
+            if (comma == npos) return parts;
+            text.remove_prefix(comma + 1);
+        }
     }
 
     std::string list_;
     std::vector<std::string_view> fields_;
-    std::unordered_map<std::string_view, std::size_t> firstField_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> occurrences_;
 };
 
 // The index of the current list. It is rebuilt only when the list has changed, and looked
