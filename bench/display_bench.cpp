@@ -37,18 +37,23 @@ const std::string kHeaders =
 std::string PlainMessage() {
     std::string body;
     for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
-        if (i % 10 == 0) body += "> quoted line of an earlier message, number " + std::to_string(i);
-        else if (i % 25 == 0) body += "see http://www.example.org/page" + std::to_string(i);
-        else body += "A line of ordinary message text that fills the message, number " + std::to_string(i);
+        if (i % 10 == 0)
+            body += "> quoted line of an earlier message, number " + std::to_string(i);
+        else if (i % 25 == 0)
+            body += "see http://www.example.org/page" + std::to_string(i);
+        else
+            body += "A line of ordinary message text that fills the message, number " +
+                    std::to_string(i);
         body += "\r\n";
     }
     return kHeaders + "\r\n" + body;
 }
 
 std::string FiftyAttachments() {
-    std::string mail = kHeaders + "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; "
-                                  "boundary=\"b50\"\r\n\r\n--b50\r\nContent-Type: text/plain\r\n"
-                                  "\r\nFifty files follow.\r\n";
+    std::string mail = kHeaders +
+                       "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; "
+                       "boundary=\"b50\"\r\n\r\n--b50\r\nContent-Type: text/plain\r\n"
+                       "\r\nFifty files follow.\r\n";
     const std::string data(20000, 'Q');
     for (int i = 0; i < 50; ++i) {
         mail += "--b50\r\nContent-Type: application/octet-stream; name=\"file" + std::to_string(i) +

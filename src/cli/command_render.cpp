@@ -79,8 +79,8 @@ void WriteText(const FormattedMail& shown, CliIo& io) {
     if (shown.attachments.empty()) return;
     io.out << "\nAttachments:\n";
     for (std::size_t i = 0; i < shown.attachments.size(); ++i) {
-        io.out << "  " << i + 1 << "  " << TerminalText(WithoutAccelerator(shown.attachments[i].caption))
-               << "\n";
+        io.out << "  " << i + 1 << "  "
+               << TerminalText(WithoutAccelerator(shown.attachments[i].caption)) << "\n";
     }
 }
 

@@ -16,13 +16,15 @@ constexpr std::array<const char*, 8> kDefaultShownHeaders{
 // A damaged count must not make the program read values without end.
 constexpr long kMaxShownHeaders = 1000;
 
-bool Flag(const std::string& item) { return ValLong(Setting(item, "0")) != 0; }
+bool Flag(const std::string& item) {
+    return ValLong(Setting(item, "0")) != 0;
+}
 
 }  // namespace
 
 std::vector<std::string> ReadShownHeaders() {
-    const long count = std::clamp(
-        ValLong(GetINIString("ShownHeaders", "", "8", kProgramSettings)), 0L, kMaxShownHeaders);
+    const long count = std::clamp(ValLong(GetINIString("ShownHeaders", "", "8", kProgramSettings)),
+                                  0L, kMaxShownHeaders);
     std::vector<std::string> names;
     for (long i = 0; i < count; ++i) {
         const std::string def =

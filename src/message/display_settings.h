@@ -18,8 +18,8 @@ struct DisplaySettings {
     std::uint32_t msgLinkColor = 7788790;
     bool noHTML = false;
     // Names of the header lines shown above a message, in order.
-    std::vector<std::string> shownHeaders{"Subject", "Date",        "Resent-Date", "From",
-                                          "Resent-From", "To",      "Resent-to",   "CC"};
+    std::vector<std::string> shownHeaders{"Subject",     "Date", "Resent-Date", "From",
+                                          "Resent-From", "To",   "Resent-to",   "CC"};
     bool noHTMLScripts = true;
     bool overwriteHTMLColors = false;  // only the setting value 1 switches it on
     bool dontShowBG = false;

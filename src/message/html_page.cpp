@@ -72,8 +72,8 @@ std::string TakeSound(PageParts& parts) {
         const std::size_t inHead = FindNoCase(parts.head, "<bgsound");
         if (inHead == std::string::npos) return {};
         const std::size_t end = parts.head.find('>', inHead);
-        sound = parts.head.substr(inHead, end == std::string::npos ? std::string::npos
-                                                                   : end + 1 - inHead);
+        sound = parts.head.substr(inHead,
+                                  end == std::string::npos ? std::string::npos : end + 1 - inHead);
     }
     std::string attributes = sound.substr(8);
     if (!attributes.empty() && attributes.back() == '>') attributes.pop_back();
@@ -88,13 +88,16 @@ std::string BodyAttribute(const std::string& bodyTag, const std::string& name,
     if (at == std::string::npos) return def;
     const std::size_t start = at + name.size() + 1;
     const std::size_t end = tag.find_first_of(" >", start);
-    std::string value = tag.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string value =
+        tag.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.erase(0, 1);
     if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.pop_back();
     return value;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 std::string HeaderTable(const std::vector<std::pair<std::string, std::string>>& shownHeaders,
                         const std::string& background, const std::string& headerColor,
@@ -161,10 +164,17 @@ std::string HTMLCheck(const std::string& text) {
     result.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '<': result += "&lt;"; break;
-            case '>': result += "&gt;"; break;
-            case '"': result += "&quot;"; break;
-            default: result += c;
+            case '<':
+                result += "&lt;";
+                break;
+            case '>':
+                result += "&gt;";
+                break;
+            case '"':
+                result += "&quot;";
+                break;
+            default:
+                result += c;
         }
     }
     return result;
@@ -229,10 +239,8 @@ PreparedPage PrepareHTMLPage(const std::string& html, const std::string& subject
                  " size=" + std::to_string(HTMLFontSize(settings.msgFontSize)) + ">";
     }
 
-    const bool hasBackgroundPicture =
-        FindNoCase(parts.bodyTag, "background=") != std::string::npos;
-    const bool plainColours =
-        textColor == kBlack && (background == kWhite || background == kBlack);
+    const bool hasBackgroundPicture = FindNoCase(parts.bodyTag, "background=") != std::string::npos;
+    const bool plainColours = textColor == kBlack && (background == kWhite || background == kBlack);
     if ((settings.overwriteHTMLColors || plainColours) &&
         !(!settings.dontShowBG && hasBackgroundPicture)) {
         parts.content = RecolourBlackInTags(parts.content, textTheme);
@@ -255,6 +263,8 @@ PreparedPage PrepareHTMLPage(const std::string& html, const std::string& subject
     return prepared;
 }
 
-std::string WriteHTMLPage(const std::string& page) { return WriteTempFile("OV_", "html", page); }
+std::string WriteHTMLPage(const std::string& page) {
+    return WriteTempFile("OV_", "html", page);
+}
 
 }  // namespace orv

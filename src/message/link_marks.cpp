@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/helpers.h"
+#include "message/message_formatter.h"
 
 namespace orv {
 namespace {
@@ -82,6 +83,19 @@ std::vector<DisplayRun> MarkLinks(const std::vector<DisplayRun>& runs, std::uint
 bool IsMailLink(std::string_view link) {
     return StartsWithNoCase(link, "mailto:") ||
            (link.find('@') != std::string_view::npos && link.find("://") == std::string_view::npos);
+}
+
+LinkAction ClickedLink(std::string_view link) {
+    if (link == kAlsoInHTMLNote) return {LinkKind::ShowHTML, std::string(link)};
+    if (IsMailLink(link)) {
+        if (StartsWithNoCase(link, "mailto:")) link.remove_prefix(7);
+        return {LinkKind::Mail, std::string(link)};
+    }
+    for (const std::string_view scheme : {"http://", "https://", "ftp://"}) {
+        if (StartsWithNoCase(link, scheme)) return {LinkKind::Open, std::string(link)};
+    }
+    if (StartsWithNoCase(link, "www.")) return {LinkKind::Open, "http://" + std::string(link)};
+    return {};
 }
 
 }  // namespace orv

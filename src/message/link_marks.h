@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,23 @@ std::vector<DisplayRun> MarkLinks(const std::vector<DisplayRun>& runs, std::uint
 
 // True for a link that addresses mail: a "mailto:" prefix, or "@" without "://".
 bool IsMailLink(std::string_view link);
+
+// What a click on a link in the message text does.
+enum class LinkKind {
+    ShowHTML,  // the "also available in HTML" note: show the message again as HTML
+    Mail,      // write a new message to target
+    Open,      // open target (a web address) in the browser
+    None,      // nothing: an address the program does not hand to other programs
+};
+struct LinkAction {
+    LinkKind kind = LinkKind::None;
+    std::string target;
+    bool operator==(const LinkAction&) const = default;
+};
+
+// The action for the text of a clicked link. Only web addresses (http, https, ftp, and
+// "www." words, which get "http://") are opened; other schemes of outside text are not
+// handed to the desktop.
+LinkAction ClickedLink(std::string_view link);
 
 }  // namespace orv

@@ -47,7 +47,9 @@ std::string WithoutTrailingLineEnds(std::string text) {
     return text;
 }
 
-std::string ContentTypeOf(const std::string& part) { return LCase(GetMailHeaders(part).ContentType); }
+std::string ContentTypeOf(const std::string& part) {
+    return LCase(GetMailHeaders(part).ContentType);
+}
 
 bool Contains(const std::string& text, std::string_view what) {
     return text.find(what) != std::string::npos;
@@ -84,7 +86,7 @@ std::string RandomHex() {
 
 // Throttled "Loading mail" captions while a long text is filled.
 class ProgressReporter {
-public:
+  public:
     explicit ProgressReporter(const ProgressCallback& callback)
         : callback_(callback), start_(desktop().tick()) {}
 
@@ -105,7 +107,7 @@ public:
         if (callback_ && shown_) callback_("");
     }
 
-private:
+  private:
     const ProgressCallback& callback_;
     std::int64_t start_;
     std::int64_t last_ = 0;
@@ -113,7 +115,7 @@ private:
 };
 
 class MailFormatter {
-public:
+  public:
     MailFormatter(const DisplaySettings& settings, const ProgressCallback& progress,
                   Procedure& proc)
         : settings_(settings), progress_(progress), proc_(proc) {
@@ -122,7 +124,8 @@ public:
     }
 
     FormattedMail take() {
-        if (!result_.state.htmlShown) result_.runs = MarkLinks(result_.runs, settings_.msgLinkColor);
+        if (!result_.state.htmlShown)
+            result_.runs = MarkLinks(result_.runs, settings_.msgLinkColor);
         result_.attached = !result_.attachments.empty();
         return std::move(result_);
     }
@@ -173,7 +176,7 @@ public:
         }
     }
 
-private:
+  private:
     void setText(const std::string& text) {
         result_.runs.clear();
         AppendRun(result_.runs, {text, settings_.msgColor});
@@ -258,9 +261,9 @@ private:
             std::erase(id, '>');
             std::string path;
             proc_.step([&] {
-                path = WriteTempFile(
-                    "OV_", PictureExtension(part.ContentType),
-                    DecodeTransfer(parts[i].substr(part.HeaderLength), part.ContentTransferEncoding));
+                path = WriteTempFile("OV_", PictureExtension(part.ContentType),
+                                     DecodeTransfer(parts[i].substr(part.HeaderLength),
+                                                    part.ContentTransferEncoding));
             });
             if (path.empty() || id.empty()) continue;
             result_.tempFiles.push_back(path);
@@ -303,12 +306,12 @@ private:
     void showAsAttachment(const MailMessage& message, int depth) {
         const std::string boundary =
             "ORVAN-Mail-Message-Boundary-" + RandomHex() + "-" + ShortDate(Now());
-        const std::string wrapper =
-            WithoutTrailingLineEnds(message.OtherHeaders) + "\r\n" +
-            "Content-type: multipart/mixed; boundary = \"" + boundary + "\"\r\n\r\n" + "--" +
-            boundary + "\r\n" + "Content-type: text/plain; charset=ISO-8859-1\r\n\r\n\r\n\r\n" +
-            "--" + boundary + "\r\n" + result_.state.currSource + "\r\n\r\n" + "--" + boundary +
-            "--";
+        const std::string wrapper = WithoutTrailingLineEnds(message.OtherHeaders) + "\r\n" +
+                                    "Content-type: multipart/mixed; boundary = \"" + boundary +
+                                    "\"\r\n\r\n" + "--" + boundary + "\r\n" +
+                                    "Content-type: text/plain; charset=ISO-8859-1\r\n\r\n\r\n\r\n" +
+                                    "--" + boundary + "\r\n" + result_.state.currSource +
+                                    "\r\n\r\n" + "--" + boundary + "--";
         format(wrapper, false, false, depth + 1);
     }
 

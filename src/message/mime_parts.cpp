@@ -28,8 +28,8 @@ std::string BoundaryOf(const std::string& params) {
             while (pos < params.size() && params[pos] == ' ') ++pos;
             if (pos < params.size() && params[pos] == '"') {
                 const std::size_t close = params.find('"', pos + 1);
-                return params.substr(pos + 1, close == std::string::npos ? std::string::npos
-                                                                         : close - pos - 1);
+                return params.substr(
+                    pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1);
             }
             const std::size_t end = params.find_first_of(" ;\t", pos);
             return params.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
@@ -52,7 +52,8 @@ std::vector<std::string> SplitParts(std::string_view body, const std::string& bo
         const bool closing = follow == "--";
         const bool opening = follow == "\r\n";
         if (closing || opening) {
-            if (partStart != std::string::npos) parts.push_back(text.substr(partStart, at - partStart));
+            if (partStart != std::string::npos)
+                parts.push_back(text.substr(partStart, at - partStart));
             if (closing) break;
             partStart = behind + 2;
         }

@@ -89,9 +89,13 @@ void RichTextBox::setupBox(const std::string& fontFace, double fontSize, std::ui
     edit_->setReadOnly(locked);
 }
 
-void RichTextBox::clear() { edit_->clear(); }
+void RichTextBox::clear() {
+    edit_->clear();
+}
 
-std::string RichTextBox::text() const { return LibraryText(edit_->toPlainText()); }
+std::string RichTextBox::text() const {
+    return LibraryText(edit_->toPlainText());
+}
 
 void RichTextBox::setText(const std::string& text) {
     edit_->clear();
@@ -112,14 +116,16 @@ void RichTextBox::appendRuns(const std::vector<DisplayRun>& runs, const std::str
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     for (const auto& run : runs) {
-        const TextLook look{run.color, fontFace,      fontSize, run.bold,
+        const TextLook look{run.color,  fontFace,      fontSize, run.bold,
                             run.italic, run.underline, run.link};
         cursor.insertText(DocumentText(run.text), FormatOf(look));
     }
     cursor.endEditBlock();
 }
 
-int RichTextBox::length() const { return edit_->document()->characterCount() - 1; }
+int RichTextBox::length() const {
+    return edit_->document()->characterCount() - 1;
+}
 
 std::string RichTextBox::textRange(int start, int end) const {
     QTextCursor cursor(edit_->document());
@@ -134,9 +140,13 @@ void RichTextBox::setCaret(int position) {
     edit_->setTextCursor(cursor);
 }
 
-int RichTextBox::caret() const { return edit_->textCursor().position(); }
+int RichTextBox::caret() const {
+    return edit_->textCursor().position();
+}
 
-int RichTextBox::selectionStart() const { return edit_->textCursor().selectionStart(); }
+int RichTextBox::selectionStart() const {
+    return edit_->textCursor().selectionStart();
+}
 
 int RichTextBox::selectionLength() const {
     const QTextCursor cursor = edit_->textCursor();
@@ -164,8 +174,7 @@ void RichTextBox::print(QPrinter& printer, const std::string& title) const {
     printer.setDocName(FromCp1252(title));
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(marginLeft_ / kTwipsPerPoint, marginTop_ / kTwipsPerPoint,
-                                     marginRight_ / kTwipsPerPoint,
-                                     marginBottom_ / kTwipsPerPoint),
+                                     marginRight_ / kTwipsPerPoint, marginBottom_ / kTwipsPerPoint),
                            QPageLayout::Point);
     QPainter painter(&printer);
     if (!painter.isActive()) return;
@@ -203,10 +212,9 @@ bool RichTextBox::printToPdf(const std::string& path, const std::string& title) 
 
 bool RichTextBox::linkAt(const QPoint& point, int& start, int& end) const {
     if (edit_->anchorAt(point) != kLinkMark) return false;
-    const QPoint documentPoint = point + QPoint(edit_->horizontalScrollBar()->value(),
-                                                edit_->verticalScrollBar()->value());
-    const int position =
-        edit_->document()->documentLayout()->hitTest(documentPoint, Qt::ExactHit);
+    const QPoint documentPoint =
+        point + QPoint(edit_->horizontalScrollBar()->value(), edit_->verticalScrollBar()->value());
+    const int position = edit_->document()->documentLayout()->hitTest(documentPoint, Qt::ExactHit);
     if (position < 0) return false;
     const QTextBlock block = edit_->document()->findBlock(position);
     // Neighbouring link fragments of the line make one link.

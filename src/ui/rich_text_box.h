@@ -34,7 +34,7 @@ enum class LinkEventKind { MouseOver, Click };
 class RichTextBox : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
     // The settings made when a window loads: font, text and background colour; the box has no
@@ -74,7 +74,7 @@ public:
     // Prints into a PDF file; false when it could not be written.
     bool printToPdf(const std::string& path, const std::string& title) const;
 
-signals:
+  signals:
     void textChanged();
     void keyDown(int key, Qt::KeyboardModifiers shift);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
@@ -83,10 +83,10 @@ signals:
     // A marked link under the mouse or clicked: its positions from start up to end.
     void linkEvent(orv::ui::LinkEventKind kind, int start, int end);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // The positions of the marked link under a viewport point, or false.
     bool linkAt(const QPoint& point, int& start, int& end) const;
     void reportLink(LinkEventKind kind, const QPoint& point);

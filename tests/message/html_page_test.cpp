@@ -69,8 +69,8 @@ TEST(HTMLPage, PageWithoutHeadOrBodyGetsBoth) {
 
 TEST(HTMLPage, TitleReplacedAndScrollbarStyleAdded) {
     DisplaySettings settings;
-    const auto page = PrepareHTMLPage(
-        "<html><head><title>old</title></head><body>x</body></html>", "New", {}, settings);
+    const auto page = PrepareHTMLPage("<html><head><title>old</title></head><body>x</body></html>",
+                                      "New", {}, settings);
     EXPECT_NE(page.page.find("<head><title>New</title>\r\n</head>\r\n<style type=\"text/css\">"
                              "<!--\r\nbody {scrollbar-base-color:#CE6363; "
                              "scrollbar-track-color:#9C9CFF; }\r\n--></style><body"),
@@ -93,9 +93,9 @@ TEST(HTMLPage, ScriptsBecomeComments) {
 
 TEST(HTMLPage, BackgroundSoundMovesIntoHeadAndEmbed) {
     DisplaySettings settings;
-    const auto page = PrepareHTMLPage(
-        "<html><head></head><body><bgsound src=\"a.wav\" loop=1>text</body></html>", "S", {},
-        settings);
+    const auto page =
+        PrepareHTMLPage("<html><head></head><body><bgsound src=\"a.wav\" loop=1>text</body></html>",
+                        "S", {}, settings);
     EXPECT_NE(page.page.find("<bgsound src=\"a.wav\" loop=1></head>"), std::string::npos);
     EXPECT_NE(page.page.find("<embed src=\"a.wav\" loop=1 hidden=true height=0 width=0><table"),
               std::string::npos)
@@ -108,8 +108,8 @@ TEST(HTMLPage, HeaderTableRows) {
     settings.msgFontSize = 14;
     const auto page = PrepareHTMLPage("<body>x</body>", "S", kHeaders, settings);
     const std::string cell = "   <td><font face=\"Courier New\" size=4 color=#FF0000>";
-    EXPECT_NE(page.page.find("<table cellpadding=0 cellspacing=3>\r\n  <tr valign=top>\r\n" +
-                             cell + "Subject:&nbsp;&nbsp;&nbsp;</font></td>\r\n" + cell +
+    EXPECT_NE(page.page.find("<table cellpadding=0 cellspacing=3>\r\n  <tr valign=top>\r\n" + cell +
+                             "Subject:&nbsp;&nbsp;&nbsp;</font></td>\r\n" + cell +
                              "Hello</font></td>\r\n </tr>\r\n"),
               std::string::npos)
         << page.page;
@@ -124,8 +124,8 @@ TEST(HTMLHeaders, MailAddressesBecomeLinks) {
 }
 
 TEST(HTMLPage, FontSizeTable) {
-    const std::pair<double, int> sizes[] = {{0, 1},  {9, 1},  {10, 2},  {11, 2}, {13, 3},
-                                            {16, 4}, {22, 5}, {30, 6},  {31, 7}, {500, 7}};
+    const std::pair<double, int> sizes[] = {{0, 1},  {9, 1},  {10, 2}, {11, 2}, {13, 3},
+                                            {16, 4}, {22, 5}, {30, 6}, {31, 7}, {500, 7}};
     for (const auto& [points, size] : sizes) EXPECT_EQ(HTMLFontSize(points), size) << points;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "message/html_colors.h"
 #include "message/html_encode.h"
 #include "message/link_marks.h"
@@ -105,11 +107,26 @@ TEST(HTMLColors, ConvertBothWays) {
 TEST(LinkMarks, ProgramRule) {
     const std::string text = "x a@b.c (see http://e.org) WWW.f.net www <g@h.io> a:// ab:// me@x";
     std::vector<std::string> found;
-    for (const auto& mark : FindLinkMarks(text)) found.push_back(text.substr(mark.start, mark.length));
+    for (const auto& mark : FindLinkMarks(text))
+        found.push_back(text.substr(mark.start, mark.length));
     EXPECT_EQ(found, (std::vector<std::string>{"http://e.org", "WWW.f.net", "g@h.io", "ab://"}));
     EXPECT_TRUE(IsMailLink("MAILTO:x@y.z"));
     EXPECT_TRUE(IsMailLink("x@y.z"));
     EXPECT_FALSE(IsMailLink("http://u@host.org"));
+}
+
+TEST(LinkMarks, ClickedLinks) {
+    const std::pair<std::string, LinkAction> cases[] = {
+        {"This message is also available in HTML",
+         {LinkKind::ShowHTML, "This message is also available in HTML"}},
+        {"MailTo:ann@example.org", {LinkKind::Mail, "ann@example.org"}},
+        {"ann@example.org", {LinkKind::Mail, "ann@example.org"}},
+        {"https://example.org/a", {LinkKind::Open, "https://example.org/a"}},
+        {"WWW.example.org", {LinkKind::Open, "http://WWW.example.org"}},
+        {"file:///etc/passwd", {LinkKind::None, ""}},
+        {"smb://host/share", {LinkKind::None, ""}},
+    };
+    for (const auto& [link, action] : cases) EXPECT_EQ(ClickedLink(link), action) << link;
 }
 
 TEST(LinkMarks, MarkLinksSplitsRuns) {

@@ -16,7 +16,7 @@ std::string Fixture(const std::string& name) {
 }
 
 class FormatMailTest : public ::testing::Test {
-protected:
+  protected:
     FormattedMail format(const std::string& mail, bool forceHTML = false) {
         return FormatMail(mail, forceHTML, settings);
     }
@@ -54,7 +54,9 @@ TEST_F(FormatMailTest, MixedWithTextAndTwoFiles) {
     EXPECT_NE(shown.attachments[0].tag.find("JVBERi0xLjQK"), std::string::npos);
     EXPECT_EQ(shown.state.chosenPart, 0);
     EXPECT_EQ(shown.state.attachmentParts, (std::vector<int>{1, 2}));
-    EXPECT_EQ(shown.state.currPlainText, "Hello Ben,\r\nhere are the two files. Gr\xFC\xDF" "e");
+    EXPECT_EQ(shown.state.currPlainText,
+              "Hello Ben,\r\nhere are the two files. Gr\xFC\xDF"
+              "e");
 
     const auto header = RunsWith(shown, "Subject: ");
     ASSERT_EQ(header.size(), 1u);
@@ -141,7 +143,8 @@ TEST_F(FormatMailTest, ImageOnlyMessageIsItsOwnAttachment) {
 TEST_F(FormatMailTest, UnixLineEndsAndQuoteColours) {
     settings.shownHeaders.clear();
     const auto shown = format(Fixture("lf_only.eml"));
-    EXPECT_EQ(text(shown), "\r\n\r\nfirst line\r\nsecond line\r\n> quoted line\r\nlast line\r\n\r\n");
+    EXPECT_EQ(text(shown),
+              "\r\n\r\nfirst line\r\nsecond line\r\n> quoted line\r\nlast line\r\n\r\n");
     const auto quoted = RunsWith(shown, "> quoted line");
     ASSERT_EQ(quoted.size(), 1u);
     EXPECT_EQ(quoted[0].text, "> quoted line\r\n");
@@ -170,8 +173,7 @@ TEST_F(FormatMailTest, MessageWithoutHeaderBlockFails) {
 
 TEST_F(FormatMailTest, MultipartWithoutPartsShowsEmptyText) {
     settings.shownHeaders.clear();
-    const auto shown =
-        format("Content-Type: multipart/mixed; boundary=b\r\n\r\nnothing here\r\n");
+    const auto shown = format("Content-Type: multipart/mixed; boundary=b\r\n\r\nnothing here\r\n");
     EXPECT_EQ(text(shown), "\r\n\r\n\r\n");
     EXPECT_FALSE(shown.attached);
 }

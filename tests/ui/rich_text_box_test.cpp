@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(orv::ui::LinkEventKind)
 class RichTextBoxTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void appendedLooksDoNotLeakIntoLaterText();
     void settingTextReplacesEverything();
     void wholeTextRangesAndCaret();
@@ -37,7 +37,9 @@ constexpr std::uint32_t kMessage = 0xFF989F;  // #9F98FF
 constexpr std::uint32_t kQuote = 0x6067CF;    // #CF6760
 constexpr std::uint32_t kLink = 0x76D8F6;     // #F6D876
 
-QTextEdit* EditOf(RichTextBox& box) { return box.findChild<QTextEdit*>(); }
+QTextEdit* EditOf(RichTextBox& box) {
+    return box.findChild<QTextEdit*>();
+}
 
 // The character format of the character at a position.
 QTextCharFormat FormatAt(RichTextBox& box, int position) {
