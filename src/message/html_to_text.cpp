@@ -26,6 +26,22 @@ constexpr std::array<std::string_view, 95> kLatin1Entities{
     "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
     "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
+// The character an entity name stands for (names are case-sensitive), or "" when the name
+// is not one the program knows.
+std::string EntityText(const std::string& name) {
+    static const std::array<std::pair<std::string_view, std::string_view>, 5> kBasic{
+        {{"amp", "&"}, {"quot", "\""}, {"lt", "<"}, {"gt", ">"}, {"nbsp", " "}}};
+    for (const auto& [entity, text] : kBasic) {
+        if (name == entity) return std::string(text);
+    }
+    if (name == "brvbar") return "|";
+    for (std::size_t i = 0; i < kLatin1Entities.size(); ++i) {
+        if (!kLatin1Entities[i].empty() && name == kLatin1Entities[i])
+            return std::string(1, static_cast<char>(161 + i));
+    }
+    return {};
+}
+
 bool IsEntityNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
 }
@@ -259,20 +275,6 @@ std::string_view BodyOf(std::string_view html) {
 }
 
 }  // namespace
-
-std::string EntityText(const std::string& name) {
-    static const std::array<std::pair<std::string_view, std::string_view>, 5> kBasic{
-        {{"amp", "&"}, {"quot", "\""}, {"lt", "<"}, {"gt", ">"}, {"nbsp", " "}}};
-    for (const auto& [entity, text] : kBasic) {
-        if (name == entity) return std::string(text);
-    }
-    if (name == "brvbar") return "|";
-    for (std::size_t i = 0; i < kLatin1Entities.size(); ++i) {
-        if (!kLatin1Entities[i].empty() && name == kLatin1Entities[i])
-            return std::string(1, static_cast<char>(161 + i));
-    }
-    return {};
-}
 
 std::string HTML2Text(const std::string& origHTML, const std::string& imgText) {
     return TextBuilder(BodyOf(origHTML), imgText).run();

@@ -10,8 +10,4 @@ namespace orv {
 // picture ("%imgalt" is its alternative text, "%imgsrc" its source); "" drops pictures.
 std::string HTML2Text(const std::string& origHTML, const std::string& imgText = "");
 
-// The character an HTML entity name stands for ("auml" -> "ä"), or "" when the name is not
-// one the program knows. Names are case-sensitive.
-std::string EntityText(const std::string& name);
-
 }  // namespace orv
