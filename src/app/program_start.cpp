@@ -1,17 +1,19 @@
 #include "app/program_start.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
-#include <cstdio>
 #include <functional>
 
 #include "core/activity_log.h"
 #include "core/command_line.h"
+#include "core/desktop.h"
 #include "core/error_convention.h"
+#include "core/password_protection.h"
 #include "core/startup.h"
-#include "ui/qt_text.h"
+#include "ui/desktop_registration.h"
+#include "ui/frm_orv_mail.h"
 #include "ui/single_instance.h"
+#include "ui/theme_font.h"
 
 namespace orv::app {
 
@@ -36,36 +38,46 @@ class StartupFailed {};
 void StartupStep(int step, const std::function<void()>& fn) {
     try {
         fn();
+    } catch (const StartupFailed&) {
+        throw;
     } catch (const std::exception& e) {
         ProgramError error = ToProgramError(e);
-        if (Program().logOn || error.number() >= kFirstSkippedError || error.number() == kHandOverTimeout)
+        if (Program().logOn || error.number() >= kFirstSkippedError ||
+            error.number() == kHandOverTimeout)
             return;
-        QMessageBox::critical(nullptr, QStringLiteral("ORVAN Mail"),
-                              ui::FromCp1252(kCouldNotStart + std::to_string(error.number()) +
-                                             ", description: " + error.description() + ", line " +
-                                             std::to_string(step)));
+        desktop().SystemNotice(kCouldNotStart + std::to_string(error.number()) +
+                               ", description: " + error.description() + ", line " +
+                               std::to_string(step));
         throw StartupFailed{};
     }
 }
 
-// What a handed-over command does while the program has no main window to act in.
-class ReportingHandler : public CommandHandler {
-public:
-    void NewMessage(const MailtoFields& f, bool) override { Report("new message to " + f.to); }
-    void StartSendReceive() override { Report("send and receive"); }
-    void MinimizeWindow() override { Report("minimize"); }
-    void BackupAll(const std::string& directory) override { Report("back up to " + directory); }
-    void OpenMessageFile(const std::string& path) override { Report("open " + path); }
+// Runs the steps in order; false when one of them ends the program.
+bool RunStartupSteps(const std::vector<std::string>& args, int screenWidth) {
+    bool goOn = true;
+    StartupStep(3, [&] {
+        if (CheckScreenWidth(screenWidth)) return;
+        desktop().SystemNotice(kScreenTooSmall);
+        goOn = false;
+    });
+    if (!goOn) return false;
+    StartupStep(4, [&] { goOn = CheckWriteProtection(); });
+    if (!goOn) return false;
+    StartupStep(5, [] { ui::DisplayFontFamily(); });
+    StartupStep(6, ReadStartupValues);
+    StartupStep(7, [&] { goOn = CheckStartupPassword(); });
+    if (!goOn) return false;
+    StartupStep(8, [&] { Program().logOn = WantsActivityLog(args); });
+    if (Program().logOn) StartupStep(9, OpenActivityLog);
+    StartupStep(10, ui::RegisterAsMailClient);
+    StartupStep(11, ui::AskToBecomeStandard);
+    StartupStep(14, MakeFolderFilesWritable);
+    StartupStep(15, EmptyTrash);
+    return true;
+}
 
-private:
-    static void Report(const std::string& what) {
-        std::fprintf(stderr, "orvmail: %s (no main window yet)\n", what.c_str());
-    }
-};
-
-void ShutDown() {
-    Procedure::quietly(EmptyTrash);
-    CloseActivityLog();
+void CloseDown() {
+    if (ActivityLogOpen()) CloseActivityLog();
 }
 
 }  // namespace
@@ -74,39 +86,28 @@ bool HandOverToRunningCopy(const std::vector<std::string>& args) {
     return ui::SingleInstance::HandOver(QByteArray::fromStdString(HandOverText(args)));
 }
 
-int RunProgram(const std::vector<std::string>& args) {
+bool PrepareStart(const std::vector<std::string>& args, int screenWidth) {
     CallStack("[mdlOrvMail] Sub Main()");
-    ui::SingleInstance channel;
-    ReportingHandler handler;
     try {
-        StartupStep(10, [] {
-            QScreen* screen = QApplication::primaryScreen();
-            if (screen && !CheckScreenWidth(screen->geometry().width())) {
-                QMessageBox::critical(nullptr, QStringLiteral("ORVAN Mail"),
-                                      QString::fromLatin1(kScreenTooSmall.c_str()));
-                throw StartupFailed{};
-            }
-        });
-        bool goOn = true;
-        StartupStep(20, [&] { goOn = CheckWriteProtection(); });
-        if (!goOn) return 0;
-        StartupStep(30, ReadStartupValues);
-        Program().logOn = WantsActivityLog(args);
-        if (Program().logOn) StartupStep(40, OpenActivityLog);
-        StartupStep(50, MakeFolderFilesWritable);
-        StartupStep(60, EmptyTrash);
-        StartupStep(70, [&] {
-            if (!channel.listen()) throw ProgramError(kHandOverTimeout, "Channel in use");
-        });
+        return RunStartupSteps(args, screenWidth);
     } catch (const StartupFailed&) {
-        return 1;
+        return false;
     }
-    QObject::connect(&channel, &ui::SingleInstance::received, [&handler](const QByteArray& text) {
-        std::string command = text.toStdString();
-        if (command != kBringToTop) ExecCommand(command, false, handler);
-    });
-    for (const std::string& token : args) ExecCommand(token, true, handler);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, ShutDown);
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+    QScreen* screen = QApplication::primaryScreen();
+    if (!PrepareStart(args, screen ? screen->geometry().width() : 0)) return 1;
+    ui::SingleInstance channel;
+    // Without the channel the program still runs; later starts then open copies of their own.
+    channel.listen();
+    ui::FrmOrvMail window;
+    QObject::connect(&channel, &ui::SingleInstance::received, &window,
+                     [&window](const QByteArray& text) { window.receiveHandOver(text.toStdString()); });
+    QObject::connect(&window, &ui::FrmOrvMail::shutDown, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, CloseDown);
+    window.load(args);
     return QApplication::exec();
 }
 

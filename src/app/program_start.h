@@ -1,4 +1,5 @@
-// The program's start-up sequence up to the point where the main window takes over.
+// The program's start-up sequence: the checks and preparations before the main window, then
+// the main window as the single running copy.
 #pragma once
 
 #include <string>
@@ -9,8 +10,14 @@ namespace orv::app {
 // Hands the command line to a running copy; true when one took it and this copy must end.
 bool HandOverToRunningCopy(const std::vector<std::string>& args);
 
-// Runs the start-up checks and preparations inside a QApplication, then keeps the program
-// running as the single copy. Returns the process exit code.
+// The start-up steps between the hand-over and the main window, in order: the screen width,
+// the write-protection question, the display font, the sound values, the start-up password,
+// the activity log, the registration as mail client, the settings, read-only folder files
+// and the Trash. False when the program must end.
+bool PrepareStart(const std::vector<std::string>& args, int screenWidth);
+
+// Runs the whole start inside a QApplication and keeps the program running as the single
+// copy until the main window ends it. Returns the process exit code.
 int RunProgram(const std::vector<std::string>& args);
 
 }  // namespace orv::app

@@ -1,0 +1,300 @@
+#include "ui/frm_orv_mail.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTreeView>
+#include <cmath>
+#include <filesystem>
+
+#include "core/activity_log.h"
+#include "core/desktop.h"
+#include "core/error_convention.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "store/folder_tree.h"
+#include "store/store_views.h"
+#include "ui/about_area.h"
+#include "ui/bar_button.h"
+#include "ui/exit_blockers.h"
+#include "ui/folder_panel.h"
+#include "ui/main_command_box.h"
+#include "ui/main_window_animations.h"
+#include "ui/main_window_top_bar.h"
+#include "ui/mark_read_timer.h"
+#include "ui/message_frame.h"
+#include "ui/message_list_model.h"
+#include "ui/message_list_panel.h"
+#include "ui/qt_text.h"
+#include "ui/rich_text_box.h"
+#include "ui/theme_palette.h"
+#include "ui/themed_window.h"
+
+namespace orv::ui {
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kGap = 6;
+constexpr int kDefaultFolderWidth = 338;
+constexpr int kMinFolderWidth = 250;
+constexpr int kMinDraggedFolderWidth = 270;
+const std::string kCannotExitPrompt =
+    "You are editing or sending mail mail. You have to finish that before ending ORVAN Mail.";
+
+// Deletes the data folder's files whose names begin with the prefix; failures are skipped.
+void DeleteDataFilesStartingWith(const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
+}  // namespace
+
+FrmOrvMail::FrmOrvMail(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmOrvMail"));
+    setWindowTitle(QStringLiteral("ORVAN Mail"));
+    MakeFrameless(this);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAutoFillBackground(true);
+    buildParts();
+    connectParts();
+    StoreViews().tree.attach(folderPanel_);
+    StoreViews().list.attach(listPanel_);
+}
+
+FrmOrvMail::~FrmOrvMail() {
+    StoreViews().tree.detach(folderPanel_);
+    StoreViews().list.detach(listPanel_);
+}
+
+void FrmOrvMail::buildParts() {
+    topBar_ = new MainWindowTopBar(this);
+    folderPanel_ = new FolderPanel(this);
+    listPanel_ = new MessageListPanel(this);
+    aboutArea_ = new AboutArea(this);
+    messageFrame_ = new MessageFrame(this);
+    txtReceive_ = new MainCommandBox([this](const std::string& c) { runCommand(c); }, this);
+    tmMarkRead_ = new MarkReadTimer(this);
+    animations_ = new MainWindowAnimations(*this);
+    listPanel_->hide();
+    messageFrame_->hide();
+}
+
+std::string FrmOrvMail::shownFolder() const {
+    return GetFileByNode(*folderPanel_, folderPanel_->selectedKey());
+}
+
+// Layout ----------------------------------------------------------------------------------
+
+int FrmOrvMail::contentTop() const {
+    return MainWindowTopBar::kHeight + kGap;
+}
+
+int FrmOrvMail::folderPanelWidth() const {
+    return folderWidth_;
+}
+
+int FrmOrvMail::frameTop() const {
+    if (!msgFrameOpen_) return height();
+    if (messageFrame_->isExpanded()) return contentTop();
+    return contentTop() + (height() - contentTop()) / 2;
+}
+
+QRect FrmOrvMail::folderPanelRect() const {
+    const int bottom = std::min(frameTop() - kGap, height() - kMargin);
+    return {kMargin, contentTop(), folderPanelWidth(), bottom - contentTop()};
+}
+
+QRect FrmOrvMail::listPanelRect() const {
+    const QRect folders = folderPanelRect();
+    const int x = folders.right() + 1 + kGap;
+    return {x, folders.top(), width() - kMargin - x, folders.height()};
+}
+
+QRect FrmOrvMail::messageFrameRect() const {
+    const int top = frameTop();
+    return {kMargin, top, width() - 2 * kMargin, height() - kMargin - top};
+}
+
+void FrmOrvMail::layoutWithFrameTop(int top) {
+    const int bottom = std::min(top - kGap, height() - kMargin);
+    const int fw = folderPanelWidth();
+    folderPanel_->setGeometry(kMargin, contentTop(), fw, bottom - contentTop());
+    const int x = kMargin + fw + kGap;
+    listPanel_->setGeometry(x, contentTop(), width() - kMargin - x, bottom - contentTop());
+    aboutArea_->setGeometry(listPanel_->geometry());
+    messageFrame_->setGeometry(kMargin, top, width() - 2 * kMargin, height() - kMargin - top);
+}
+
+void FrmOrvMail::layoutPanels() {
+    topBar_->setGeometry(0, 0, width(), MainWindowTopBar::kHeight);
+    layoutWithFrameTop(frameTop());
+}
+
+void FrmOrvMail::resizeEvent(QResizeEvent*) {
+    const long perMille = std::lround(std::atof(Setting("FolderWidth", "0").c_str()) * 10);
+    const int wanted = (perMille >= 1 && perMille <= 499) ? int(perMille * width() / 1000)
+                                                          : kDefaultFolderWidth;
+    folderWidth_ = std::max(kMinFolderWidth, wanted);
+    if (!animations_->animating()) layoutPanels();
+}
+
+void FrmOrvMail::dragSplitter(int windowX) {
+    if (windowX - kMargin < kMinDraggedFolderWidth || windowX > width() / 2) return;
+    folderWidth_ = windowX - kMargin;
+    layoutPanels();
+}
+
+void FrmOrvMail::releaseSplitter() {
+    WriteSetting("FolderWidth", ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
+}
+
+// Bar buttons -----------------------------------------------------------------------------
+
+void FrmOrvMail::minimizeClick() {
+    if (animations_->animating()) return ProgSound("05");
+    ProgSound("19");
+    showMinimized();
+}
+
+void FrmOrvMail::toggleSound() {
+    Program().soundOff = !Program().soundOff;
+    aboutArea_->showSoundState(!Program().soundOff);
+    WriteSetting("Sound", Program().soundOff ? "0" : "1");
+    ProgSound("10");
+}
+
+// Commands --------------------------------------------------------------------------------
+
+void FrmOrvMail::runCommand(const std::string& command) {
+    commandMode_ = true;
+    const std::vector<int> selected = listPanel_->selectedRows();
+    const bool itemSelected = listPanel_->currentRow() >= 0;
+    if (command == "RefreshTreeview") {
+        showFolder(folderPanel_->selectedKey());
+    } else if (command == "RefreshListview") {
+        listItemClick();
+    } else if (command == "ShowSource") {
+        if (!msgFrameOpen_ && itemSelected) openMsgFrame();
+        if (msgFrameOpen_ && !display_.currSource.empty()) {
+            messageFrame_->textBox()->setText(display_.currSource);
+        }
+    } else if (command == "MsgDelete") {
+        deleteMessageClick();
+    } else if (command == "MsgOpen") {
+        if (msgFrameOpen_ && itemSelected) {
+            expandClick();
+        } else {
+            frameButtonClick();
+        }
+    } else if (command == "MsgEdit") {
+        listDoubleClick();
+    } else if (command == "MsgMark") {
+        markButtonClick();
+    } else if (command == "CtrlKeyUp") {
+        previousClick();
+    } else if (command == "CtrlKeyDown") {
+        nextClick();
+    } else if (command == kExitCommand) {
+        exitClick();
+    } else if (command.rfind("oPEN:", 0) == 0) {
+        OpenMessageFile(command.substr(5));
+    }
+    commandMode_ = false;
+}
+
+void FrmOrvMail::receiveHandOver(const std::string& text) {
+    QCoreApplication::processEvents();
+    if (isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    if (text == kBringToTop) return;
+    // The text is the later start's command line; its tokens run in order, as at start-up.
+    for (const std::string& token : TokenizeCommandLine(text)) ExecCommand(token, false, *this);
+}
+
+void FrmOrvMail::NewMessage(const MailtoFields&, bool) {
+    ProgSound("05");
+}
+
+void FrmOrvMail::StartSendReceive() {
+    ProgSound("05");
+}
+
+void FrmOrvMail::MinimizeWindow() {
+    if (!isMinimized()) minimizeClick();
+}
+
+void FrmOrvMail::BackupAll(const std::string&) {
+    ProgSound("05");
+}
+
+void FrmOrvMail::OpenMessageFile(const std::string& path) {
+    if (msgFrameOpen_) closeMsgFrame();
+    showMessageFile(path);
+}
+
+// Shutdown --------------------------------------------------------------------------------
+
+void FrmOrvMail::exitClick() {
+    if (busyGuard_) return;
+    QWidget* blocker = WindowBlockingExit();
+    if (blocker) {
+        ProgSound("05");
+        OrvMsgBox(kCannotExitPrompt, "OK", "Cannot exit");
+        blocker->activateWindow();
+        return;
+    }
+    busyGuard_ = true;
+    if (!isMinimized()) {
+        messageFrame_->hide();
+        ProgSound("10");
+        MainWindowAnimations::Pause(200);
+        listPanel_->hide();
+        aboutArea_->hide();
+        ProgSound("10");
+        MainWindowAnimations::Pause(200);
+        folderPanel_->hide();
+        ProgSound("10");
+        MainWindowAnimations::Pause(300);
+    }
+    saveListSettings();
+    hide();
+    Procedure::quietly([] { DeleteDataFilesStartingWith("~ov"); });
+    Procedure::quietly(EmptyTrash);
+    if (Program().logOn) CloseActivityLog();
+    ProgSound("15", true);
+    closing_ = true;
+    close();
+    busyGuard_ = false;
+    emit shutDown();
+}
+
+void FrmOrvMail::closeEvent(QCloseEvent* event) {
+    if (closing_) return event->accept();
+    // A close by the system runs the whole shutdown first.
+    event->ignore();
+    QMetaObject::invokeMethod(this, &FrmOrvMail::exitClick, Qt::QueuedConnection);
+}
+
+void FrmOrvMail::saveListSettings() {
+    saveColumnShares();
+    WriteSetting("SortKey", std::to_string(listPanel_->model()->sortColumn()));
+    WriteSetting("SortOrder", std::to_string(listPanel_->model()->sortOrder()));
+}
+
+void FrmOrvMail::saveColumnShares() {
+    const std::array<int, 3> shares = listPanel_->currentShares();
+    WriteSetting("Subject", std::to_string(shares[0]));
+    WriteSetting("Author", std::to_string(shares[1]));
+    WriteSetting("Date", std::to_string(shares[2]));
+}
+
+}  // namespace orv::ui

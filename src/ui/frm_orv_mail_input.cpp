@@ -1,0 +1,158 @@
+// The main window's wiring: which click, key and drop runs which of its procedures.
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTreeView>
+
+#include "core/desktop.h"
+#include "core/password_protection.h"
+#include "core/settings.h"
+#include "store/folder_commands.h"
+#include "store/folder_tree.h"
+#include "ui/about_area.h"
+#include "ui/bar_button.h"
+#include "ui/folder_panel.h"
+#include "ui/frm_orv_mail.h"
+#include "ui/main_window_top_bar.h"
+#include "ui/mark_read_timer.h"
+#include "ui/message_frame.h"
+#include "ui/message_list_model.h"
+#include "ui/message_list_panel.h"
+#include "ui/qt_text.h"
+#include "ui/rich_text_box.h"
+
+namespace orv::ui {
+namespace {
+
+void RefuseForNow() {
+    ProgSound("05");
+}
+
+std::vector<std::string> MessageKeysOf(const QMimeData* mime) {
+    std::vector<std::string> keys;
+    const QString text = QString::fromUtf8(mime->data(MessageListModel::kMessageKeysMime));
+    for (const QString& key : text.split('\n', Qt::SkipEmptyParts)) keys.push_back(key.toStdString());
+    return keys;
+}
+
+std::string FolderKeyOf(const QMimeData* mime) {
+    return ToCp1252(QString::fromUtf8(mime->data(FolderTreeWidget::kFolderMime))).substr(6);
+}
+
+}  // namespace
+
+void FrmOrvMail::connectParts() {
+    using Bar = MainWindowTopBar;
+    // The windows behind these buttons come with later parts of the program.
+    for (Bar::Button later : {Bar::NewMsg, Bar::GetSend, Bar::Settings})
+        connect(topBar_->button(later), &BarButton::clicked, this, RefuseForNow);
+    connect(topBar_->button(Bar::Minimize), &BarButton::clicked, this, &FrmOrvMail::minimizeClick);
+    connect(topBar_->button(Bar::Exit), &BarButton::clicked, this, &FrmOrvMail::exitClick);
+
+    FolderTreeWidget* tree = folderPanel_->tree();
+    connect(tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { showFolder(FolderTreeWidget::keyOf(item)); });
+    connect(folderPanel_, &FolderPanel::folderShown, this,
+            [this](const QString& key) { showFolder(ToCp1252(key)); });
+    connect(folderPanel_, &FolderPanel::messageViewCleared, this, &FrmOrvMail::clearShownMessage);
+    connect(folderPanel_, &FolderPanel::splitterDragged, this, &FrmOrvMail::dragSplitter);
+    connect(folderPanel_, &FolderPanel::splitterReleased, this, &FrmOrvMail::releaseSplitter);
+    connect(folderPanel_->newButton(), &BarButton::clicked, this, &FrmOrvMail::newFolderClick);
+    connect(folderPanel_->deleteButton(), &BarButton::clicked, this,
+            &FrmOrvMail::deleteFolderClick);
+    connect(folderPanel_->addressesButton(), &BarButton::clicked, this, RefuseForNow);
+    tree->installEventFilter(this);
+    tree->canDrag = [this](const std::string& key) {
+        return !key.empty() && !IsStandardNode(*folderPanel_, key);
+    };
+    tree->acceptsDrop = [this](const QMimeData* mime, const std::string& target) {
+        if (mime->hasFormat(FolderTreeWidget::kFolderMime))
+            return acceptsFolderDrop(FolderKeyOf(mime), target);
+        return mime->hasFormat(MessageListModel::kMessageKeysMime) && acceptsMessageDrop(target);
+    };
+    tree->dropped = [this](const QMimeData* mime, const std::string& target, bool copy) {
+        if (mime->hasFormat(FolderTreeWidget::kFolderMime)) {
+            dropFolder(FolderKeyOf(mime), target);
+        } else if (mime->hasFormat(MessageListModel::kMessageKeysMime)) {
+            dropMessages(MessageKeysOf(mime), target, copy);
+        }
+    };
+
+    QTreeView* list = listPanel_->view();
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &FrmOrvMail::listItemClick);
+    connect(list, &QTreeView::doubleClicked, this, &FrmOrvMail::listDoubleClick);
+    list->installEventFilter(this);
+    connect(listPanel_, &MessageListPanel::sortRequested, this, &FrmOrvMail::sortByColumn);
+    connect(listPanel_->markButton(), &StackedCaptionButton::clicked, this,
+            &FrmOrvMail::markButtonClick);
+    connect(listPanel_->searchButton(), &BarButton::clicked, this, RefuseForNow);
+    connect(listPanel_->deleteButton(), &BarButton::clicked, this,
+            &FrmOrvMail::deleteMessageClick);
+    connect(listPanel_->frameButton(), &StackedCaptionButton::clicked, this,
+            &FrmOrvMail::frameButtonClick);
+
+    connect(messageFrame_->expandButton(), &BarButton::clicked, this, &FrmOrvMail::expandClick);
+    connect(messageFrame_->nextButton(), &BarButton::clicked, this, &FrmOrvMail::nextClick);
+    connect(messageFrame_->previousButton(), &BarButton::clicked, this,
+            &FrmOrvMail::previousClick);
+    for (BarButton* later : {messageFrame_->replyButton(), messageFrame_->forwardButton(),
+                             messageFrame_->attachedButton(), messageFrame_->printButton()})
+        connect(later, &BarButton::clicked, this, RefuseForNow);
+    connect(messageFrame_, &MessageFrame::linkClicked, this, &FrmOrvMail::linkClick);
+    connect(messageFrame_->textBox(), &RichTextBox::keyDown, this, &FrmOrvMail::frameKeyDown);
+
+    connect(aboutArea_->soundButton(), &BarButton::clicked, this, &FrmOrvMail::toggleSound);
+    connect(aboutArea_->passwordButton(), &BarButton::clicked, this, [] {
+        ProgSound("10");
+        SetPasswordProtection();
+    });
+    connect(aboutArea_->backUpButton(), &BarButton::clicked, this, RefuseForNow);
+    connect(tmMarkRead_, &MarkReadTimer::ticked, this, &FrmOrvMail::markReadTick);
+}
+
+bool FrmOrvMail::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == listPanel_->view()) return handleListKey(key);
+        if (watched == folderPanel_->tree()) return handleTreeKey(key);
+    }
+    if (event->type() == QEvent::KeyRelease && watched == folderPanel_->tree()) {
+        // Moving through the tree with the keys shows each folder reached.
+        const std::string key = folderPanel_->selectedKey();
+        if (!key.empty() && key != lastShownNode_) showFolder(key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FrmOrvMail::handleListKey(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Delete: deleteMessageClick(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (key->modifiers() & Qt::AltModifier) {
+            RefuseForNow();
+        } else {
+            listDoubleClick();
+        }
+        return true;
+    case Qt::Key_F3: RefuseForNow(); return true;
+    default: return false;
+    }
+}
+
+bool FrmOrvMail::handleTreeKey(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_F2: folderPanel_->beginRename(); return true;
+    case Qt::Key_Delete: deleteFolderClick(); return true;
+    case Qt::Key_F5: showFolder(folderPanel_->selectedKey()); return true;
+    default: return false;
+    }
+}
+
+void FrmOrvMail::frameKeyDown(int key) {
+    if (key == Qt::Key_Down && !messageFrame_->nextButton()->isHidden()) nextClick();
+    if (key == Qt::Key_Up && !messageFrame_->previousButton()->isHidden()) previousClick();
+}
+
+}  // namespace orv::ui
