@@ -39,6 +39,18 @@ std::string RangeOf(const std::string& tag) {
     return range;
 }
 
+// A message file as a source: files written on this system often end lines with a bare LF,
+// which is taken as CR LF like every stored message has.
+std::string SourceOfFile(const QByteArray& bytes) {
+    std::string source;
+    source.reserve(static_cast<std::size_t>(bytes.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) source += '\r';
+        source += bytes[i];
+    }
+    return source;
+}
+
 }  // namespace
 
 int FrmOrvMail::messageNumber(int row) const {
@@ -123,7 +135,7 @@ void FrmOrvMail::clearShownMessage() {
 void FrmOrvMail::showMessageFile(const std::string& path) {
     QFile file(FromPath(path));
     if (!file.open(QIODevice::ReadOnly)) return ProgSound("05");
-    const std::string source = file.readAll().toStdString();
+    const std::string source = SourceOfFile(file.readAll());
     shownRange_.clear();
     msgFrameOpen_ = true;
     listPanel_->frameButton()->setLine(0, QStringLiteral("Close"));

@@ -1,0 +1,357 @@
+// The main window driven through its own slots on real folder files: showing folders, the
+// list's look and counts, sorting, marking as read, dropping messages and folders, the
+// command box and the shutdown.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTreeView>
+#include <QtTest>
+#include <filesystem>
+
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/version.h"
+#include "message/mail_headers.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/message_props.h"
+#include "store/message_store.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+#include "ui/about_area.h"
+#include "ui/bar_button.h"
+#include "ui/exit_blockers.h"
+#include "ui/folder_panel.h"
+#include "ui/frm_orv_mail.h"
+#include "ui/main_command_box.h"
+#include "ui/main_window_animations.h"
+#include "ui/mark_read_timer.h"
+#include "ui/message_frame.h"
+#include "ui/message_list_model.h"
+#include "ui/message_list_panel.h"
+#include "ui/rich_text_box.h"
+#include "ui/theme_palette.h"
+
+using namespace orv;
+using ui::FrmOrvMail;
+
+namespace {
+
+struct Sample {
+    Sample(std::string subject, std::string date, std::string rdate, bool read = false,
+           std::string unsent = {}, bool attachment = false)
+        : subject(std::move(subject)), date(std::move(date)), rdate(std::move(rdate)),
+          read(read), unsent(std::move(unsent)), attachment(attachment) {}
+    std::string subject;
+    std::string date;    // the Date header
+    std::string rdate;   // time of receipt, YYYYMMDDhhmm
+    bool read;
+    std::string unsent;  // X-Unsent header
+    bool attachment;
+};
+
+// Stores the sample in the folder as received mail.
+void Store(const std::string& folder, const Sample& sample) {
+    std::string source = "From: Sender <sender@example.org>\r\nTo: you@example.org\r\nSubject: " +
+                         sample.subject + "\r\nDate: " + sample.date + "\r\n";
+    if (!sample.unsent.empty()) source += "X-Unsent: " + sample.unsent + "\r\n";
+    source += "\r\nBody of " + sample.subject + "\r\n";
+    MailMessage headers = GetMailHeaders(source);
+    headers.RDate = sample.rdate;
+    headers.Read = sample.read ? 1 : 0;
+    headers.Attachment = sample.attachment ? 1 : 0;
+    QCOMPARE(SaveMsg(headers, source, folder), std::string());
+}
+
+std::string Column(FrmOrvMail& window, int row, int column) {
+    auto* model = window.listPanel()->model();
+    return model->data(model->index(row, column), Qt::DisplayRole).toString().toStdString();
+}
+
+std::vector<std::string> Subjects(FrmOrvMail& window) {
+    std::vector<std::string> subjects;
+    for (int row = 0; row < window.listPanel()->itemCount(); ++row)
+        subjects.push_back(Column(window, row, 0));
+    return subjects;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A window loaded on the folders of the current data folder, without the welcome question.
+    static std::unique_ptr<FrmOrvMail> LoadWindow() {
+        char setting[32];
+        std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
+        WriteSetting(setting, "1");
+        auto window = std::make_unique<FrmOrvMail>();
+        window->load({});
+        return window;
+    }
+
+private slots:
+    void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
+
+    void shownFolderListsLiveMessagesWithTheirLookAndStoresTheCounts() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"Unread one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Inbox", {"Read one", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
+        Store("Inbox", {"Deleted", "Wed, 9 Dec 2026 10:00:00 +0000", "202612091000"});
+        Store("Inbox", {"Unread attached", "Thu, 10 Dec 2026 10:00:00 +0000", "202612101000",
+                        false, "", true});
+        DelMsg(4, "Inbox");
+        SetFolderProp("Inbox", "Unread", 0);  // a stale cache the showing corrects
+        auto window = LoadWindow();
+        QVERIFY(window->aboutArea()->isVisible());
+
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(window->listPanel()->isVisible());
+        QVERIFY(!window->aboutArea()->isVisible());
+        // Newest receipt first (SortKey 3, SortOrder 1 by default); the deleted one is gone.
+        QCOMPARE(Subjects(*window),
+                 (std::vector<std::string>{"Unread attached", "Read one", "Unread one"}));
+        auto* model = window->listPanel()->model();
+        QCOMPARE(model->item(0).icon, std::string("MsgUnAttached"));
+        QCOMPARE(model->item(1).icon, std::string("MsgRead"));
+        QCOMPARE(model->item(2).key, std::string("Message2"));
+        QCOMPARE(model->item(2).tag.find(';') != std::string::npos, true);
+        QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(),
+                 ui::palette::red);
+        QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QColor>(),
+                 ui::palette::text);
+        QCOMPARE(model->item(0).rdate, std::string("202612101000"));
+        QCOMPARE(GetFolderProp("Inbox", "NoRealMail"), 3);
+        QCOMPARE(GetFolderProp("Inbox", "Unread"), 2);
+        QCOMPARE(window->folderPanel()->nodeText("Inbox"), std::string("Inbox (2)"));
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("From"));
+        QCOMPARE(window->listPanel()->currentRow(), 0);
+
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("To"));
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QVERIFY(!window->folderPanel()->deleteButton()->isCaptionEnabled());
+        QVERIFY(window->folderPanel()->newButton()->isCaptionEnabled());
+
+        window->folderPanel()->selectNode("root");
+        window->showFolder("root");
+        QVERIFY(window->aboutArea()->isVisible());
+        QVERIFY(!window->listPanel()->isVisible());
+        QCOMPARE(window->shownIndex(), std::string());
+    }
+
+    void dateSortsByReceiptTimeAndAgainReversesTheOrder() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // Date headers in the opposite order to the times of receipt.
+        Store("Inbox", {"B middle", "Sat, 12 Dec 2026 10:00:00 +0000", "202612020000", true});
+        Store("Inbox", {"a first", "Sun, 13 Dec 2026 10:00:00 +0000", "202612010000", true});
+        Store("Inbox", {"C last", "Fri, 11 Dec 2026 10:00:00 +0000", "202612030000", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        const std::vector<std::string> newestFirst{"C last", "B middle", "a first"};
+        const std::vector<std::string> oldestFirst{"a first", "B middle", "C last"};
+        QCOMPARE(Subjects(*window), newestFirst);
+        window->sortByColumn(3);
+        QCOMPARE(Subjects(*window), oldestFirst);
+        window->sortByColumn(3);
+        QCOMPARE(Subjects(*window), newestFirst);
+        // Another column keeps the order (descending) and ignores case.
+        window->sortByColumn(0);
+        QCOMPARE(Subjects(*window), (std::vector<std::string>{"C last", "B middle", "a first"}));
+        window->sortByColumn(0);
+        QCOMPARE(Subjects(*window), oldestFirst);
+        QCOMPARE(window->listPanel()->model()->sortOrder(), 0);
+
+        window->exitClick();
+        QCOMPARE(Setting("SortKey"), std::string("0"));
+        QCOMPARE(Setting("SortOrder"), std::string("0"));
+    }
+
+    void unreadMessageIsMarkedReadOnTheSixthTickAndTheCountRestartsOnAnotherSelection() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"First", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Inbox", {"Second", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000"});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->openMsgFrame();
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Second"));
+        QVERIFY(window->markReadTimer()->isActive());
+        auto* model = window->listPanel()->model();
+
+        for (int tick = 0; tick < 3; ++tick) window->markReadTick();
+        window->listPanel()->selectOnly(1);  // another message: the count starts again
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("First"));
+        for (int tick = 0; tick < 5; ++tick) window->markReadTick();
+        QVERIFY(model->isUnread(1));
+        QVERIFY(model->isUnread(0));
+        window->markReadTick();
+        QVERIFY(!model->isUnread(1));
+        QCOMPARE(model->item(1).icon, std::string("MsgRead"));
+        QCOMPARE(GetMessageProperty(2, "read", "Inbox"), std::string("1"));
+        QCOMPARE(GetFolderProp("Inbox", "Unread"), 1);
+        QCOMPARE(window->folderPanel()->nodeText("Inbox"), std::string("Inbox (1)"));
+        QCOMPARE(window->listPanel()->markButton()->line(2), QStringLiteral("unread"));
+
+        // The mark button turns it back, and the closed frame stops the counting.
+        window->markButtonClick();
+        QVERIFY(model->isUnread(1));
+        QCOMPARE(GetFolderProp("Inbox", "Unread"), 2);
+        window->closeMsgFrame();
+        for (int tick = 0; tick < 8; ++tick) window->markReadTick();
+        QVERIFY(model->isUnread(1));
+    }
+
+    void folderWhoseMessagesAreAllDeletedLosesItsDataFile() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"Gone", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Inbox", {"Also gone", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
+        DelMsg(2, "Inbox");
+        DelMsg(3, "Inbox");
+        QVERIFY(FileExists(DataFilePath("Inbox")));
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QVERIFY(!FileExists(DataFilePath("Inbox")));
+        QCOMPARE(GetFolderProp("Inbox", "Unused"), 0);
+        QCOMPARE(GetFolderProp("Inbox", "NoRealMail"), 0);
+        QVERIFY(!window->listPanel()->markButton()->isCaptionEnabled());
+        QVERIFY(!window->listPanel()->deleteButton()->isCaptionEnabled());
+        QCOMPARE(desk.sounds.back(), std::string("19"));
+    }
+
+    void outboxTakesOnlyUnsentMessagesAndOtherFoldersTakeAny() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Drafts", {"Received", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Drafts", {"Waiting", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true,
+                         "1;k0000"});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Drafts");
+        window->showFolder("Drafts");
+        window->dropMessages({"Message2", "Message3"}, "Outbox", false);
+        QCOMPARE(desk.boxes.size(), std::size_t(1));
+        QCOMPARE(desk.boxes[0].prompt,
+                 std::string("Cannot drop the mail with the subject \"Received\" into the Outbox "
+                             "or Drafts folder."));
+        QCOMPARE(desk.boxes[0].title, std::string("Error"));
+        QCOMPARE(GetFolderProp("Outbox", "NoRealMail") + 0, 0);  // counts refresh when shown
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Received"});
+        QCOMPARE(GetMessageProperty(2, "Subject", "Outbox").substr(0, 7), std::string("Waiting"));
+
+        // Ctrl copies: the message stays, and Inbox takes received mail.
+        window->dropMessages({"Message2"}, "Inbox", true);
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Received"});
+        QCOMPARE(GetMessageProperty(2, "Subject", "Inbox").substr(0, 8), std::string("Received"));
+        window->dropMessages({"Message2"}, "root", false);
+        QCOMPARE(desk.boxes.back().prompt, std::string("You can't drop mail into this directory"));
+        QCOMPARE(desk.boxes.size(), std::size_t(2));
+    }
+
+    void folderCannotBeDroppedOntoItselfItsSubFoldersOrTheStandardFolders() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        for (const char* folder : {"Inbox-A", "Inbox-A-B", "Inbox-AB"})
+            Store(folder, {"In " + std::string(folder), "Mon, 7 Dec 2026 10:00:00 +0000",
+                           "202612071000", true});
+        auto window = LoadWindow();
+        QVERIFY(window->folderPanel()->hasNode("Inbox-A-B"));
+        const struct {
+            const char* target;
+            bool accepted;
+        } cases[] = {{"Inbox-A", false}, {"Inbox-A-B", false}, {"Inbox", false},
+                     {"Trash", false},   {"Outbox", false},    {"Drafts", false},
+                     {"root", false},    {"Sent", true},       {"Inbox-AB", true}};
+        for (const auto& c : cases)
+            QVERIFY2(window->acceptsFolderDrop("Inbox-A", c.target) == c.accepted, c.target);
+        QVERIFY(!window->acceptsFolderDrop("Inbox", "Sent"));  // standard folders stay
+
+        window->dropFolder("Inbox-A", "Trash");
+        QVERIFY(FileExists(IndexPath("Inbox-A")));
+        window->dropFolder("Inbox-A", "Sent");
+        QVERIFY(FileExists(IndexPath("Sent-A-B")));
+        QVERIFY(!FileExists(IndexPath("Inbox-A")));
+        QCOMPARE(window->folderPanel()->parentKey("Sent-A"), std::string("Sent"));
+    }
+
+    void openCommandNeedsItsExactSpelling() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        const std::string file = std::string(ORV_FIXTURES_DIR) + "/main_window/opened.eml";
+        window->commandBox()->SendCommand("open:" + file);
+        QVERIFY(!window->msgFrameOpen());
+        window->commandBox()->SendCommand("oPEN:" + file);
+        QCOMPARE(window->commandBox()->text(), QString());
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(),
+                 QStringLiteral("A message file opened by command"));
+        QVERIFY(window->messageFrame()->textBox()->isVisible());
+    }
+
+    void exitIsRefusedWhileAWindowBlocksItThenCleansUp() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Trash", {"Thrown away", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        test::TempHome::WriteFile(home.file("~ovtest.htm"), "temporary");
+        auto window = LoadWindow();
+        QSignalSpy ended(window.get(), &FrmOrvMail::shutDown);
+        QWidget composing;
+        ui::MarkAsBlockingExit(&composing);
+        composing.show();
+
+        window->commandBox()->SendCommand("ExitOrvMail");
+        QCOMPARE(desk.boxes.size(), std::size_t(1));
+        QCOMPARE(desk.boxes[0].title, std::string("Cannot exit"));
+        QCOMPARE(desk.boxes[0].prompt,
+                 std::string("You are editing or sending mail mail. You have to finish that "
+                             "before ending ORVAN Mail."));
+        QCOMPARE(desk.sounds.back(), std::string("05"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(FileExists(IndexPath("Trash")));
+
+        composing.hide();
+        window->close();  // the system's close runs the same shutdown
+        QVERIFY(window->isVisible());
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!FileExists(IndexPath("Trash")));
+        QVERIFY(!std::filesystem::exists(home.file("~ovtest.htm")));
+        QCOMPARE(desk.sounds.back(), std::string("15"));
+        QVERIFY(!Setting("Subject").empty());
+    }
+
+    void welcomeQuestionAsksUntilTheBoxIsTicked() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        desk.boxAnswers = {"2;0"};
+        {
+            FrmOrvMail window;
+            window.load({});
+        }
+        QCOMPARE(desk.boxes.size(), std::size_t(1));
+        QCOMPARE(desk.boxes[0].title, std::string("Welcome to ORVAN Mail!"));
+        QCOMPARE(desk.boxes[0].extraText, std::string("Don't show this message again"));
+        desk.boxAnswers = {"2;1"};
+        {
+            FrmOrvMail window;
+            window.load({});
+        }
+        FrmOrvMail window;
+        window.load({});
+        QCOMPARE(desk.boxes.size(), std::size_t(2));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
