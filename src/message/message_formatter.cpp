@@ -247,14 +247,15 @@ class MailFormatter {
             note(kHasAttachmentsNote);
     }
 
-    // Writes each part with a Content-ID to a temporary file and points the chosen part's
-    // "cid:" references at it.
+    // Writes each other part with a Content-ID to a temporary file and points the chosen
+    // part's "cid:" references at it.
     void writeInlinePictures(std::vector<std::string>& parts, std::size_t chosen,
                              std::vector<bool>& inlinePicture) {
         std::string& chosenPart = parts[chosen];
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const MailMessage part = GetMailHeaders(parts[i]);
-            if (part.ContentID.empty()) continue;
+            // The shown part may carry an id of its own; it is the page, not a picture.
+            if (part.ContentID.empty() || i == chosen) continue;
             inlinePicture[i] = true;
             std::string id = part.ContentID;
             std::erase(id, '<');
