@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <functional>
 
+#include "app/termination_signals.h"
 #include "core/activity_log.h"
 #include "core/command_line.h"
 #include "core/desktop.h"
@@ -104,11 +105,19 @@ int RunProgram(const std::vector<std::string>& args) {
     ui::FrmOrvMail window;
     QObject::connect(&channel, &ui::SingleInstance::received, &window,
                      [&window](const QByteArray& text) { window.receiveHandOver(text.toStdString()); });
-    QObject::connect(&window, &ui::FrmOrvMail::shutDown, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // The shutdown has asked every window already; the program ends without asking again,
+    // also when it ran before the event loop started (a close during the entry animation).
+    bool ended = false;
+    QObject::connect(&window, &ui::FrmOrvMail::shutDown, qApp, [&ended] {
+        ended = true;
+        QCoreApplication::exit(0);
+    });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, CloseDown);
+    // Ended by the desktop: the same as closing the window by the system.
+    TerminationSignals ending;
+    QObject::connect(&ending, &TerminationSignals::requested, &window, &QWidget::close);
     window.load(args);
-    return QApplication::exec();
+    return ended ? 0 : QApplication::exec();
 }
 
 }  // namespace orv::app

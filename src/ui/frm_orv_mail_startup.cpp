@@ -75,6 +75,8 @@ void FrmOrvMail::load(const std::vector<std::string>& tokens) {
     animations_->placePanelsOutside();
     show();
     animations_->ComeIn(kEntrySpeed, true);
+    // The animation lets events run; the program may have been ended meanwhile.
+    if (closing_) return;
     if (!listPanel_->isVisible()) {
         MainWindowAnimations::Pause(kAboutPauseMs);
         ProgSound("15");

@@ -8,6 +8,9 @@
 #include <QtTest>
 
 #include "core/error_convention.h"
+#include "core/registry.h"
+#include "core/settings.h"
+#include "core/version.h"
 #include "support/temp_home.h"
 #include "ui/err_ptnr.h"
 #include "ui/qt_desktop.h"
@@ -73,20 +76,40 @@ private slots:
         QVERIFY(test::TempHome::ReadFile(AutomaticLogPath()).find("mdlTest") != std::string::npos);
     }
 
-    void programStartsAndKeepsRunningAsTheOnlyCopy() {
+    void programRunsAsTheOnlyCopyAndShutsDownWhenTheDesktopEndsIt() {
         test::TempHome home;
+        // No questions at start: the desktop's handlers stay as they are, no welcome.
+        WriteSetting("CheckStandard", "0");
+        WriteSetting("Introduced" + std::to_string(kVersionMajor) + "." +
+                          (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
+                      "1");
+        test::TempHome::WriteFile(home.file("Trash.idx"), std::string(614, '\0'));
         QProcess first;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(home.file("xdg")));
+        first.setProcessEnvironment(environment);
         first.start(QStringLiteral(ORVMAIL_EXECUTABLE), {"/log"});
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(ChannelAnswers(), 15000);
-        // The running copy takes a second start's command line; the second copy ends at once.
-        QCOMPARE(QProcess::execute(QStringLiteral(ORVMAIL_EXECUTABLE), {"/getmail"}), 0);
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += first.readAllStandardError()).contains("send and receive"), 15000);
+        QVERIFY(!QFile::exists(QString::fromStdString(home.file("Trash.idx"))));
+        // Later starts hand over their command lines and end at once; the running copy
+        // comes to the front and opens a handed-over message file.
+        const QString message = QStringLiteral(ORV_FIXTURES_DIR "/main_window/opened.eml");
+        QCOMPARE(QProcess::execute(QStringLiteral(ORVMAIL_EXECUTABLE), {}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral(ORVMAIL_EXECUTABLE), {message}), 0);
+        QVERIFY(ChannelAnswers());
         QCOMPARE(first.state(), QProcess::Running);
+        test::TempHome::WriteFile(home.file("Trash.idx"), std::string(614, '\0'));
+        // Ended by the desktop, the program runs its whole shutdown.
         first.terminate();
-        first.waitForFinished(5000);
-        QVERIFY(test::TempHome::ReadFile(home.file("log.txt")).rfind("File opened @ ", 0) == 0);
+        QVERIFY(first.waitForFinished(15000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QVERIFY(!QFile::exists(QString::fromStdString(home.file("Trash.idx"))));
+        const std::string log = test::TempHome::ReadFile(home.file("log.txt"));
+        QVERIFY(log.rfind("File opened @ ", 0) == 0);
+        QVERIFY(log.find("File closed @ ") != std::string::npos);
+        ResetRegistryCache();
+        QCOMPARE(Setting("SortKey"), std::string("3"));
     }
 };
 
