@@ -15,7 +15,7 @@ namespace orv::ui {
 namespace {
 
 constexpr int kSideWidth = 92;
-constexpr int kTopHeight = 44;
+constexpr int kTopHeight = 58;
 constexpr int kButtonHeight = 26;
 constexpr int kGap = 4;
 constexpr int kElbowArmHeight = 12;
@@ -46,7 +46,7 @@ MessageFrame::MessageFrame(QWidget* parent)
     imExpand_->setCaptionAlignment(Qt::AlignCenter);
     imExpand_->setToolTip(QStringLiteral("Expand Message Frame"));
     const QColor colours[] = {palette::peach, palette::peach, palette::lilac,
-                              palette::lilac, palette::redOrange, palette::redOrange};
+                              palette::lilac, palette::peach, palette::peach};
     const char* names[] = {"imReply", "imForward", "imAttachment", "imPrint", "imPrevious", "imNext"};
     BarButton* side[] = {imReply_, imForward_, imAttachment_, imPrint_, imPrevious_, imNext_};
     for (int i = 0; i < 6; ++i) {
@@ -55,6 +55,16 @@ MessageFrame::MessageFrame(QWidget* parent)
         side[i]->setCaptionPoints(14);
     }
     txtMsg_->setObjectName(QStringLiteral("txtMsg"));
+    txtMsg_->setStyleSheet(QStringLiteral(
+        "QScrollBar { background: black; }"
+        "QScrollBar:vertical { width: 12px; } QScrollBar:horizontal { height: 12px; }"
+        "QScrollBar::handle { background: #9F98FF; border-radius: 5px; }"
+        "QScrollBar::handle:vertical { min-height: 24px; }"
+        "QScrollBar::handle:horizontal { min-width: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: black; }"
+        "QAbstractScrollArea::corner { background: black; }"));
+    elbow_->lower();
     connect(txtMsg_, &RichTextBox::linkEvent, this, [this](LinkEventKind kind, int start, int end) {
         if (kind == LinkEventKind::Click) emit linkClicked(txtMsg_->textRange(start, end));
     });
@@ -85,6 +95,7 @@ void MessageFrame::clearText() {
 void MessageFrame::appendRuns(const std::vector<DisplayRun>& runs, const std::string& fontFace,
                               double fontSize) {
     txtMsg_->appendRuns(runs, fontFace, fontSize);
+    txtMsg_->setCaret(0);
 }
 
 void MessageFrame::setExpanded(bool expanded) {
