@@ -1,8 +1,11 @@
 // The main window's wiring: which click, key and drop runs which of its procedures.
+#include <QDesktopServices>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTreeView>
+#include <QUrl>
+#include <algorithm>
 
 #include "core/desktop.h"
 #include "core/password_protection.h"
@@ -62,6 +65,7 @@ void FrmOrvMail::connectParts() {
             &FrmOrvMail::deleteFolderClick);
     connect(folderPanel_->addressesButton(), &BarButton::clicked, this, RefuseForNow);
     tree->installEventFilter(this);
+    folderPanel_->logo()->installEventFilter(this);
     tree->canDrag = [this](const std::string& key) {
         return !key.empty() && !IsStandardNode(*folderPanel_, key);
     };
@@ -82,6 +86,15 @@ void FrmOrvMail::connectParts() {
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FrmOrvMail::listItemClick);
     connect(list, &QTreeView::doubleClicked, this, &FrmOrvMail::listDoubleClick);
+    connect(list, &QTreeView::clicked, this, [this] {
+        // A Ctrl-click that took the current item out of the selection makes the first
+        // selected item the current one.
+        const std::vector<int> selected = listPanel_->selectedRows();
+        const int current = listPanel_->currentRow();
+        if (!selected.empty() && std::find(selected.begin(), selected.end(), current) == selected.end())
+            listPanel_->view()->selectionModel()->setCurrentIndex(
+                listPanel_->model()->index(selected.front(), 0), QItemSelectionModel::NoUpdate);
+    });
     list->installEventFilter(this);
     connect(listPanel_, &MessageListPanel::sortRequested, this, &FrmOrvMail::sortByColumn);
     connect(listPanel_->markButton(), &StackedCaptionButton::clicked, this,
@@ -116,6 +129,10 @@ bool FrmOrvMail::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == listPanel_->view()) return handleListKey(key);
         if (watched == folderPanel_->tree()) return handleTreeKey(key);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == folderPanel_->logo()) {
+        QDesktopServices::openUrl(QUrl(folderPanel_->logo()->toolTip()));
+        return true;
     }
     if (event->type() == QEvent::KeyRelease && watched == folderPanel_->tree()) {
         // Moving through the tree with the keys shows each folder reached.

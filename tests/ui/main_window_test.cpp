@@ -331,6 +331,111 @@ private slots:
         QVERIFY(!Setting("Subject").empty());
     }
 
+    void handOverBringsTheWindowBackAndRunsTheCommandLine() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        window->showMinimized();
+        window->receiveHandOver("#top#");
+        QVERIFY(!window->isMinimized());
+        QVERIFY(!window->msgFrameOpen());
+        const std::string file = std::string(ORV_FIXTURES_DIR) + "/main_window/opened.eml";
+        window->receiveHandOver("/log \"" + file + "\"");
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(),
+                 QStringLiteral("A message file opened by command"));
+        // A directory is no message file.
+        window->closeMsgFrame();
+        window->receiveHandOver(std::string(ORV_FIXTURES_DIR));
+        QVERIFY(!window->msgFrameOpen());
+    }
+
+    void frameStaysOpenAcrossFoldersAndDeleteMovesToTheTrash() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"In inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Inbox", {"Second", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
+        Store("Sent", {"Sent one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");
+        window->openMsgFrame();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Second"));
+
+        window->listPanel()->view()->selectAll();
+        window->commandBox()->SendCommand("MsgDelete");
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QCOMPARE(window->folderPanel()->nodeText("Trash"), std::string("Trash (1)"));
+        QCOMPARE(GetMessageProperty(3, "Subject", "Trash").substr(0, 6), std::string("Second"));
+        window->folderPanel()->selectNode("Trash");
+        window->showFolder("Trash");
+        QCOMPARE(window->listPanel()->itemCount(), 2);
+        QVERIFY(!window->listPanel()->deleteButton()->isCaptionEnabled());
+        window->deleteMessageClick();
+        QCOMPARE(window->listPanel()->itemCount(), 2);
+        QCOMPARE(desk.sounds.back(), std::string("05"));
+    }
+
+    void renamingAFolderRenamesItsFilesAndStandardFoldersRefuse() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox-Old", {"Kept", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        auto window = LoadWindow();
+        ui::FolderPanel* panel = window->folderPanel();
+        QCOMPARE(panel->nodeText("Inbox-Old"), std::string("Old (1)"));
+        panel->selectNode("Inbox-Old");
+        panel->beginRename();
+        panel->tree()->itemOfKey("Inbox-Old")->setText(0, "New");
+        QVERIFY(FileExists(IndexPath("Inbox-New")));
+        QVERIFY(!FileExists(IndexPath("Inbox-Old")));
+        QCOMPARE(panel->nodeText("Inbox-New"), std::string("New (1)"));
+
+        panel->selectNode("Inbox");
+        panel->beginRename();
+        panel->tree()->itemOfKey("Inbox")->setText(0, "Elsewhere");
+        QCOMPARE(panel->nodeText("Inbox"), std::string("Inbox"));
+        QVERIFY(!FileExists(IndexPath("Elsewhere")));
+    }
+
+    void splitterAndColumnEdgesKeepTheirLimitsAndAreStored() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        window->resize(1000, 600);
+        window->dragSplitter(200);  // narrower than 270 pixels: refused
+        window->dragSplitter(600);  // wider than half the window: refused
+        const int before = window->folderPanel()->width();
+        window->dragSplitter(400);
+        QVERIFY(window->folderPanel()->width() != before);
+        window->releaseSplitter();
+        const double stored = std::atof(Setting("FolderWidth").c_str());
+        QVERIFY(std::abs(stored - window->folderPanel()->width() * 100.0 / 1000) < 0.01);
+
+        ui::MessageListPanel* list = window->listPanel();
+        list->setColumnShares(0, 0);
+        QCOMPARE(list->currentShares()[0], 486);
+        list->dragColumnEdge(0, -5000);  // the subject column keeps 15 pixels
+        QCOMPARE(list->headerButton(0)->width() + 2, 15);
+        list->dragColumnEdge(1, 5000);  // and so does the date column
+        QCOMPARE(list->headerButton(2)->width(), 15);
+        window->exitClick();
+        QCOMPARE(std::atoi(Setting("Subject").c_str()), list->currentShares()[0]);
+        QCOMPARE(std::atoi(Setting("Author").c_str()), list->currentShares()[1]);
+    }
+
+    void subjectTooWideIsShortenedWithDots() {
+        const QFontMetrics metrics(QFont(QStringLiteral("Sans"), 12));
+        const QString subject = QStringLiteral("A subject that is far too wide for its label");
+        QCOMPARE(ui::MessageFrame::ShortenToWidth(subject, metrics, 10000), subject);
+        const QString shortened = ui::MessageFrame::ShortenToWidth(subject, metrics, 120);
+        QVERIFY(shortened.endsWith(QStringLiteral("...")));
+        QVERIFY(metrics.horizontalAdvance(shortened) <= 120);
+        QVERIFY(subject.startsWith(shortened.chopped(3)));
+    }
+
     void welcomeQuestionAsksUntilTheBoxIsTicked() {
         test::TempHome home;
         test::ScriptedDesktop desk;
