@@ -46,9 +46,8 @@ void StartupStep(int step, const std::function<void()>& fn) {
         if (Program().logOn || error.number() >= kFirstSkippedError ||
             error.number() == kHandOverTimeout)
             return;
-        desktop().SystemNotice(kCouldNotStart + std::to_string(error.number()) +
-                               ", description: " + error.description() + ", line " +
-                               std::to_string(step));
+        desktop().SystemNotice(kCouldNotStart + std::to_string(error.number()) + ", description: " +
+                               error.description() + ", line " + std::to_string(step));
         throw StartupFailed{};
     }
 }
@@ -103,8 +102,9 @@ int RunProgram(const std::vector<std::string>& args) {
     // Without the channel the program still runs; later starts then open copies of their own.
     channel.listen();
     ui::FrmOrvMail window;
-    QObject::connect(&channel, &ui::SingleInstance::received, &window,
-                     [&window](const QByteArray& text) { window.receiveHandOver(text.toStdString()); });
+    QObject::connect(
+        &channel, &ui::SingleInstance::received, &window,
+        [&window](const QByteArray& text) { window.receiveHandOver(text.toStdString()); });
     // The shutdown has asked every window already; the program ends without asking again,
     // also when it ran before the event loop started (a close during the entry animation).
     bool ended = false;

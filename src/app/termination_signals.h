@@ -12,14 +12,14 @@ namespace orv::app {
 class TerminationSignals : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-signals:
+  signals:
     void requested();
 
-private:
+  private:
     void readSignal();
 
     QSocketNotifier* notifier_ = nullptr;

@@ -20,7 +20,8 @@ QString VersionLine(int major, int minor, int revision) {
 AboutArea::AboutArea(QWidget* parent)
     : QWidget(parent),
       imUFP_(new ProgramLogo(this)),
-      lblReady_(MakeThemeLabel(this, palette::orange, 30, QStringLiteral("ORVAN Mail system ready"))),
+      lblReady_(
+          MakeThemeLabel(this, palette::orange, 30, QStringLiteral("ORVAN Mail system ready"))),
       lblVersion_(MakeThemeLabel(this, palette::lilac, 16,
                                  VersionLine(kVersionMajor, kVersionMinor, kVersionRevision))),
       lblLegal_(MakeThemeLabel(this, palette::lilac, 12, kLegalNotice)),

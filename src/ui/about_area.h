@@ -19,7 +19,7 @@ inline const QString kLegalNotice =
 class AboutArea : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit AboutArea(QWidget* parent = nullptr);
 
     QLabel* versionLabel() const { return lblVersion_; }
@@ -29,10 +29,10 @@ public:
     // "Sound on" or "No sound".
     void showSoundState(bool soundOn);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QWidget* imUFP_;
     QLabel* lblReady_;
     QLabel* lblVersion_;

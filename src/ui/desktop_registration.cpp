@@ -81,10 +81,13 @@ std::string DesktopEntryText(const std::string& executablePath) {
            "Type=Application\n"
            "Name=ORVAN Mail\n"
            "Comment=Read and write e-mail\n"
-           "Exec=" + ExecArgument(executablePath) + " %u\n"
+           "Exec=" +
+           ExecArgument(executablePath) +
+           " %u\n"
            "Terminal=false\n"
            "Categories=Network;Email;\n"
-           "MimeType=" + kMailtoType + ";" + kMessageFileType + ";\n";
+           "MimeType=" +
+           kMailtoType + ";" + kMessageFileType + ";\n";
 }
 
 void RegisterAsMailClient() {

@@ -92,7 +92,7 @@ void FolderTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
     const bool valid = !target.empty() && acceptsDrop && acceptsDrop(event->mimeData(), target);
     if (valid) {
         event->setDropAction((event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction
-                                                                          : Qt::MoveAction);
+                                                                        : Qt::MoveAction);
         event->accept();
     } else {
         event->ignore();
@@ -155,17 +155,21 @@ bool FolderPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != imResizeFolders_) return QWidget::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        grabOffset_ = imResizeFolders_->width() - static_cast<int>(mouse->position().x());
-        return true;
-    case QEvent::MouseMove:
-        if (mouse->buttons() & Qt::LeftButton) {
-            const QPoint inWindow = imResizeFolders_->mapTo(window(), mouse->position().toPoint());
-            emit splitterDragged(inWindow.x() + grabOffset_);
-        }
-        return true;
-    case QEvent::MouseButtonRelease: emit splitterReleased(); return true;
-    default: return QWidget::eventFilter(watched, event);
+        case QEvent::MouseButtonPress:
+            grabOffset_ = imResizeFolders_->width() - static_cast<int>(mouse->position().x());
+            return true;
+        case QEvent::MouseMove:
+            if (mouse->buttons() & Qt::LeftButton) {
+                const QPoint inWindow =
+                    imResizeFolders_->mapTo(window(), mouse->position().toPoint());
+                emit splitterDragged(inWindow.x() + grabOffset_);
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            emit splitterReleased();
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
     }
 }
 
@@ -245,7 +249,8 @@ void FolderPanel::setNodeText(const std::string& key, const std::string& text) {
 }
 
 void FolderPanel::sortChildren(const std::string& key) {
-    if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key)) item->sortChildren(0, Qt::AscendingOrder);
+    if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key))
+        item->sortChildren(0, Qt::AscendingOrder);
 }
 
 void FolderPanel::ensureVisible(const std::string& key) {

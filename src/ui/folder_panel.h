@@ -4,12 +4,11 @@
 #pragma once
 
 #include <QTreeWidget>
-
-#include "ui/frame_pieces.h"
 #include <functional>
 #include <map>
 
 #include "store/store_views.h"
+#include "ui/frame_pieces.h"
 
 namespace orv::ui {
 
@@ -20,7 +19,7 @@ class BarButton;
 class FolderTreeWidget : public QTreeWidget {
     Q_OBJECT
 
-public:
+  public:
     // The mime type of a dragged folder: "Folder" + its base name.
     static const QString kFolderMime;
 
@@ -37,7 +36,7 @@ public:
     // Only sub-folders can be dragged.
     std::function<bool(const std::string& key)> canDrag;
 
-protected:
+  protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
     void startDrag(Qt::DropActions actions) override;
@@ -45,7 +44,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     std::string targetKeyAt(const QPoint& position) const;
 
     std::map<std::string, QTreeWidgetItem*> items_;
@@ -54,7 +53,7 @@ private:
 class FolderPanel : public QWidget, public FolderTreeView {
     Q_OBJECT
 
-public:
+  public:
     explicit FolderPanel(QWidget* parent = nullptr);
 
     FolderTreeWidget* tree() const { return tvFolders_; }
@@ -85,18 +84,18 @@ public:
     void showFolder(const std::string& key) override;
     void clearMessageView() override;
 
-signals:
+  signals:
     void folderShown(const QString& key);
     void messageViewCleared();
     // The splitter is dragged to a window x position, and released.
     void splitterDragged(int windowX);
     void splitterReleased();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void finishRename(QTreeWidgetItem* item);
 
     FolderTreeWidget* tvFolders_;

@@ -28,7 +28,7 @@ class MessageListPanel;
 class FrmOrvMail : public QWidget, public CommandHandler {
     Q_OBJECT
 
-public:
+  public:
     explicit FrmOrvMail(QWidget* parent = nullptr);
     ~FrmOrvMail() override;
 
@@ -105,16 +105,16 @@ public:
     void BackupAll(const std::string& directory) override;
     void OpenMessageFile(const std::string& path) override;
 
-signals:
+  signals:
     // The shutdown has run; the program ends.
     void shutDown();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     friend class MainWindowAnimations;
 
     // Layout: where each panel belongs in the current state.

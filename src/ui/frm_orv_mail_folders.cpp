@@ -68,8 +68,8 @@ MessageListItem ItemOf(const ListedMessage& message, bool showRecipients, bool b
 }  // namespace
 
 void FrmOrvMail::enableFolderButtons(const std::string& key) {
-    const bool standardTop = key == kRootKey || key == "Outbox" || key == "Drafts" ||
-                             key == "Trash";
+    const bool standardTop =
+        key == kRootKey || key == "Outbox" || key == "Drafts" || key == "Trash";
     const bool canHoldNew = key == "Inbox" || key == "Sent";
     folderPanel_->newButton()->setCaptionEnabled(!standardTop);
     folderPanel_->deleteButton()->setCaptionEnabled(!standardTop && !canHoldNew);
@@ -98,8 +98,8 @@ void FrmOrvMail::showFolder(const std::string& key) {
     if (key == kRootKey) return showRootNode();
     const std::string base = GetFileByNode(*folderPanel_, key);
     const std::string upper = Upper(base);
-    const bool toColumn = StartsWith(upper, "SENT") || StartsWith(upper, "OUTBOX") ||
-                          StartsWith(upper, "DRAFTS");
+    const bool toColumn =
+        StartsWith(upper, "SENT") || StartsWith(upper, "OUTBOX") || StartsWith(upper, "DRAFTS");
     listPanel_->setAuthorCaption(toColumn ? QStringLiteral("To") : QStringLiteral("From"));
     listTag_ = IndexPath(base);
     ProgSound("15");

@@ -34,7 +34,8 @@ void RefuseForNow() {
 std::vector<std::string> MessageKeysOf(const QMimeData* mime) {
     std::vector<std::string> keys;
     const QString text = QString::fromUtf8(mime->data(MessageListModel::kMessageKeysMime));
-    for (const QString& key : text.split('\n', Qt::SkipEmptyParts)) keys.push_back(key.toStdString());
+    for (const QString& key : text.split('\n', Qt::SkipEmptyParts))
+        keys.push_back(key.toStdString());
     return keys;
 }
 
@@ -91,7 +92,8 @@ void FrmOrvMail::connectParts() {
         // selected item the current one.
         const std::vector<int> selected = listPanel_->selectedRows();
         const int current = listPanel_->currentRow();
-        if (!selected.empty() && std::find(selected.begin(), selected.end(), current) == selected.end())
+        if (!selected.empty() &&
+            std::find(selected.begin(), selected.end(), current) == selected.end())
             listPanel_->view()->selectionModel()->setCurrentIndex(
                 listPanel_->model()->index(selected.front(), 0), QItemSelectionModel::NoUpdate);
     });
@@ -100,15 +102,13 @@ void FrmOrvMail::connectParts() {
     connect(listPanel_->markButton(), &StackedCaptionButton::clicked, this,
             &FrmOrvMail::markButtonClick);
     connect(listPanel_->searchButton(), &BarButton::clicked, this, RefuseForNow);
-    connect(listPanel_->deleteButton(), &BarButton::clicked, this,
-            &FrmOrvMail::deleteMessageClick);
+    connect(listPanel_->deleteButton(), &BarButton::clicked, this, &FrmOrvMail::deleteMessageClick);
     connect(listPanel_->frameButton(), &StackedCaptionButton::clicked, this,
             &FrmOrvMail::frameButtonClick);
 
     connect(messageFrame_->expandButton(), &BarButton::clicked, this, &FrmOrvMail::expandClick);
     connect(messageFrame_->nextButton(), &BarButton::clicked, this, &FrmOrvMail::nextClick);
-    connect(messageFrame_->previousButton(), &BarButton::clicked, this,
-            &FrmOrvMail::previousClick);
+    connect(messageFrame_->previousButton(), &BarButton::clicked, this, &FrmOrvMail::previousClick);
     for (BarButton* later : {messageFrame_->replyButton(), messageFrame_->forwardButton(),
                              messageFrame_->attachedButton(), messageFrame_->printButton()})
         connect(later, &BarButton::clicked, this, RefuseForNow);
@@ -144,26 +144,38 @@ bool FrmOrvMail::eventFilter(QObject* watched, QEvent* event) {
 
 bool FrmOrvMail::handleListKey(QKeyEvent* key) {
     switch (key->key()) {
-    case Qt::Key_Delete: deleteMessageClick(); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (key->modifiers() & Qt::AltModifier) {
+        case Qt::Key_Delete:
+            deleteMessageClick();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (key->modifiers() & Qt::AltModifier) {
+                RefuseForNow();
+            } else {
+                listDoubleClick();
+            }
+            return true;
+        case Qt::Key_F3:
             RefuseForNow();
-        } else {
-            listDoubleClick();
-        }
-        return true;
-    case Qt::Key_F3: RefuseForNow(); return true;
-    default: return false;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool FrmOrvMail::handleTreeKey(QKeyEvent* key) {
     switch (key->key()) {
-    case Qt::Key_F2: folderPanel_->beginRename(); return true;
-    case Qt::Key_Delete: deleteFolderClick(); return true;
-    case Qt::Key_F5: showFolder(folderPanel_->selectedKey()); return true;
-    default: return false;
+        case Qt::Key_F2:
+            folderPanel_->beginRename();
+            return true;
+        case Qt::Key_Delete:
+            deleteFolderClick();
+            return true;
+        case Qt::Key_F5:
+            showFolder(folderPanel_->selectedKey());
+            return true;
+        default:
+            return false;
     }
 }
 

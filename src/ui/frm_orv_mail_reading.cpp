@@ -85,9 +85,8 @@ void FrmOrvMail::listItemClick() {
     tmMarkRead_->restart();
     updateNavigation(row);
     listPanel_->markButton()->setCaptionEnabled(true);
-    listPanel_->markButton()->setLine(2, listPanel_->model()->isUnread(row)
-                                             ? QStringLiteral("read")
-                                             : QStringLiteral("unread"));
+    listPanel_->markButton()->setLine(
+        2, listPanel_->model()->isUnread(row) ? QStringLiteral("read") : QStringLiteral("unread"));
     listPanel_->deleteButton()->setCaptionEnabled(shownFolder() != "Trash");
     if (msgFrameOpen_ || commandMode_) showSelectedMessage();
 }

@@ -13,7 +13,7 @@ namespace orv::ui {
 class MainCommandBox : public QLineEdit, public CommandBox {
     Q_OBJECT
 
-public:
+  public:
     using Runner = std::function<void(const std::string&)>;
     MainCommandBox(Runner runner, QWidget* parent);
     ~MainCommandBox() override;
@@ -21,7 +21,7 @@ public:
     // CommandBox: sets the box's text, which runs the command.
     void SendCommand(const std::string& word) override;
 
-private:
+  private:
     void textSet(const QString& text);
 
     Runner runner_;

@@ -72,8 +72,7 @@ void MainWindowAnimations::slide(const std::vector<Move>& moves, double speed, b
     while (done < longest) {
         done = std::min(longest, done + stepPixels(speed));
         const double share = done / longest;
-        for (const Move& move : moves)
-            move.widget->move(move.from + (move.to - move.from) * share);
+        for (const Move& move : moves) move.widget->move(move.from + (move.to - move.from) * share);
         LetEventsRun();
         if (calibrate && ++steps == kCalibrationSteps) {
             // A slow machine takes larger steps, so the entry lasts about as long anywhere.
@@ -118,9 +117,11 @@ void MainWindowAnimations::GoOut(double speed) {
     std::vector<Move> moves{
         {window_.listPanel_, window_.listPanel_->pos(), {width, window_.listPanel_->y()}},
         {window_.aboutArea_, window_.aboutArea_->pos(), {width, window_.aboutArea_->y()}},
-        {window_.folderPanel_, window_.folderPanel_->pos(),
+        {window_.folderPanel_,
+         window_.folderPanel_->pos(),
          {-window_.folderPanel_->width(), window_.folderPanel_->y()}},
-        {window_.messageFrame_, window_.messageFrame_->pos(),
+        {window_.messageFrame_,
+         window_.messageFrame_->pos(),
          {window_.messageFrame_->x(), window_.height()}},
     };
     slide(moves, speed);
@@ -193,9 +194,9 @@ void MainWindowAnimations::MsgFrameMax() {
     const int from = window_.messageFrame_->y();
     window_.messageFrame_->setExpanded(true);
     slideFrameTop(from, window_.frameTop());
-    for (QWidget* panel : {static_cast<QWidget*>(window_.folderPanel_),
-                           static_cast<QWidget*>(window_.listPanel_),
-                           static_cast<QWidget*>(window_.aboutArea_)})
+    for (QWidget* panel :
+         {static_cast<QWidget*>(window_.folderPanel_), static_cast<QWidget*>(window_.listPanel_),
+          static_cast<QWidget*>(window_.aboutArea_)})
         panel->hide();
     ProgSound("29");
     animating_ = false;

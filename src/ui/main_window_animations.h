@@ -17,7 +17,7 @@ class FrmOrvMail;
 class MainWindowAnimations : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit MainWindowAnimations(FrmOrvMail& window);
 
     // Puts every panel in place at once and skips the pauses (for tests and quick starts).
@@ -42,7 +42,7 @@ public:
     // Waits while letting window events run.
     static void Pause(int milliseconds);
 
-private:
+  private:
     struct Move {
         QWidget* widget;
         QPoint from;

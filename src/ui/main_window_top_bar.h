@@ -16,7 +16,7 @@ class FrameBar;
 class MainWindowTopBar : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     enum Button { NewMsg = 0, GetSend, Settings, Minimize, Exit, ButtonCount };
     // The top edge of a dropped-in button.
     static constexpr int kButtonTop = 5;
@@ -31,10 +31,10 @@ public:
     void hideButtonsAbove();
     void setButtonTop(Button which, int top);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QLabel* lblOrvNews_;
     std::array<BarButton*, ButtonCount> buttons_{};
     FrameBar* line_;

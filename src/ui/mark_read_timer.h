@@ -12,7 +12,7 @@ namespace orv::ui {
 class MarkReadTimer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // What the window shows at a tick: the selected item's key ("" for none), whether the
     // frame is open and whether the item is unread.
     struct Shown {
@@ -31,11 +31,11 @@ public:
     // One tick with what is shown now; true when the item is to be marked read.
     bool tick(const Shown& shown);
 
-signals:
+  signals:
     // The timer fired; the window answers with tick().
     void ticked();
 
-private:
+  private:
     QTimer timer_;
     std::string tag_;
 };

@@ -34,8 +34,8 @@ MessageFrame::MessageFrame(QWidget* parent)
       imNext_(new BarButton(QStringLiteral("Next"), this)),
       lblFormatting_(MakeThemeLabel(this, palette::link, 14)),
       txtMsg_(new RichTextBox(this)),
-      elbow_(new FrameElbow(palette::redOrange, ElbowGeometry{Qt::TopLeftCorner, kSideWidth,
-                                                               kElbowArmHeight, 22, 10},
+      elbow_(new FrameElbow(palette::redOrange,
+                            ElbowGeometry{Qt::TopLeftCorner, kSideWidth, kElbowArmHeight, 22, 10},
                             this)) {
     setObjectName(QStringLiteral("ptMessage"));
     lblMailSubject_->setObjectName(QStringLiteral("lblMailSubject"));
@@ -47,7 +47,8 @@ MessageFrame::MessageFrame(QWidget* parent)
     imExpand_->setToolTip(QStringLiteral("Expand Message Frame"));
     const QColor colours[] = {palette::peach, palette::peach, palette::lilac,
                               palette::lilac, palette::peach, palette::peach};
-    const char* names[] = {"imReply", "imForward", "imAttachment", "imPrint", "imPrevious", "imNext"};
+    const char* names[] = {"imReply", "imForward",  "imAttachment",
+                           "imPrint", "imPrevious", "imNext"};
     BarButton* side[] = {imReply_, imForward_, imAttachment_, imPrint_, imPrevious_, imNext_};
     for (int i = 0; i < 6; ++i) {
         side[i]->setObjectName(QString::fromLatin1(names[i]));

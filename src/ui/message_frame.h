@@ -19,7 +19,7 @@ class RichTextBox;
 class MessageFrame : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit MessageFrame(QWidget* parent = nullptr);
 
     QLabel* subjectLabel() const { return lblMailSubject_; }
@@ -49,14 +49,14 @@ public:
     void setExpanded(bool expanded);
     bool isExpanded() const { return expanded_; }
 
-signals:
+  signals:
     // A link in the text was clicked; its text as shown.
     void linkClicked(const std::string& link);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QLabel* lblMailSubject_;
     BarButton* imExpand_;
     BarButton* imReply_;

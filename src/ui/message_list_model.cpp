@@ -15,10 +15,14 @@ namespace {
 
 const std::string& ColumnText(const MessageListItem& item, int column) {
     switch (column) {
-    case MessageListModel::Subject: return item.text;
-    case MessageListModel::Author: return item.sender;
-    case MessageListModel::Date: return item.date;
-    default: return item.rdate;
+        case MessageListModel::Subject:
+            return item.text;
+        case MessageListModel::Author:
+            return item.sender;
+        case MessageListModel::Date:
+            return item.date;
+        default:
+            return item.rdate;
     }
 }
 
@@ -58,17 +62,20 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const MessageListItem& row = item(index.row());
     switch (role) {
-    case Qt::DisplayRole: return FromCp1252(ColumnText(row, index.column()));
-    case Qt::ForegroundRole: return row.red ? palette::red : palette::text;
-    case Qt::FontRole: {
-        if (!row.bold) return {};
-        QFont font;
-        font.setBold(true);
-        return font;
-    }
-    case Qt::DecorationRole:
-        return index.column() == Subject ? QVariant(ListImage(row.icon)) : QVariant();
-    default: return {};
+        case Qt::DisplayRole:
+            return FromCp1252(ColumnText(row, index.column()));
+        case Qt::ForegroundRole:
+            return row.red ? palette::red : palette::text;
+        case Qt::FontRole: {
+            if (!row.bold) return {};
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        case Qt::DecorationRole:
+            return index.column() == Subject ? QVariant(ListImage(row.icon)) : QVariant();
+        default:
+            return {};
     }
 }
 

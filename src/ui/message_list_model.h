@@ -13,7 +13,7 @@ namespace orv::ui {
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     enum Column { Subject = 0, Author = 1, Date = 2, RDate = 3, ColumnCount = 4 };
     // The mime type of dragged messages: their keys, one a line.
     static const QString kMessageKeysMime;
@@ -48,7 +48,7 @@ public:
     int sortColumn() const { return sortColumn_; }
     int sortOrder() const { return sortOrder_; }
 
-private:
+  private:
     bool before(const MessageListItem& a, const MessageListItem& b) const;
 
     std::vector<MessageListItem> items_;

@@ -27,8 +27,8 @@ constexpr int kPerMille = 1000;
 
 }  // namespace
 
-StackedCaptionButton::StackedCaptionButton(const QColor& fill,
-                                           const std::array<QString, 3>& lines, QWidget* parent)
+StackedCaptionButton::StackedCaptionButton(const QColor& fill, const std::array<QString, 3>& lines,
+                                           QWidget* parent)
     : QWidget(parent), bar_(new BarButton(QString(), this)) {
     bar_->setFillColor(fill);
     connect(bar_, &BarButton::clicked, this, &StackedCaptionButton::clicked);
@@ -187,9 +187,10 @@ void MessageListPanel::resizeEvent(QResizeEvent*) {
     imSearch_->setGeometry(sideX, kStackedHeight + kGap, kSideWidth, kSideButtonHeight);
     imDelMsg_->setGeometry(sideX, kStackedHeight + kSideButtonHeight + 2 * kGap, kSideWidth,
                            kSideButtonHeight);
-    ptMFrame_->setGeometry(sideX, std::max(kStackedHeight + 2 * kSideButtonHeight + 3 * kGap,
-                                           height() - kStackedHeight),
-                           kSideWidth, kStackedHeight);
+    ptMFrame_->setGeometry(
+        sideX,
+        std::max(kStackedHeight + 2 * kSideButtonHeight + 3 * kGap, height() - kStackedHeight),
+        kSideWidth, kStackedHeight);
     layoutColumns();
 }
 
@@ -229,7 +230,8 @@ int MessageListPanel::currentRow() const {
 
 std::vector<int> MessageListPanel::selectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -240,8 +242,8 @@ void MessageListPanel::selectOnly(int row) {
         selection->clear();
         return;
     }
-    selection->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
+    selection->setCurrentIndex(model_->index(row, 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MessageListPanel::addItem(const MessageListItem& item) {

@@ -20,22 +20,21 @@ class MessageListModel;
 class StackedCaptionButton : public QWidget {
     Q_OBJECT
 
-public:
-    StackedCaptionButton(const QColor& fill, const std::array<QString, 3>& lines,
-                         QWidget* parent);
+  public:
+    StackedCaptionButton(const QColor& fill, const std::array<QString, 3>& lines, QWidget* parent);
     void setLine(int line, const QString& text);
     QString line(int line) const;
     void setCaptionEnabled(bool enabled);
     bool isCaptionEnabled() const;
     BarButton* bar() const { return bar_; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     BarButton* bar_;
     std::array<QLabel*, 3> labels_;
 };
@@ -43,7 +42,7 @@ private:
 class MessageListPanel : public QWidget, public MessageListView {
     Q_OBJECT
 
-public:
+  public:
     explicit MessageListPanel(QWidget* parent = nullptr);
 
     MessageListModel* model() const { return model_; }
@@ -83,17 +82,17 @@ public:
     void selectItem(int index) override;
     void focus() override;
 
-signals:
+  signals:
     // A header button was clicked: list column 0, 1 or 3.
     void sortRequested(int column);
     // The item was chosen by the program (selectItem); -1 when none.
     void itemChosen(int row);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void layoutColumns();
     int headerWidth() const;
 

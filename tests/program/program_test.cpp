@@ -21,7 +21,7 @@ using namespace orv;
 class ProgramTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // Starts a second copy of the program and returns what the running copy received.
     static QByteArray HandOver(const QStringList& args) {
         ui::SingleInstance running;
@@ -30,7 +30,8 @@ private:
         QProcess second;
         second.start(QStringLiteral(ORVMAIL_EXECUTABLE), args);
         if (!spy.wait(15000)) return "nothing received";
-        if (!second.waitForFinished(15000) || second.exitCode() != 0) return "second copy did not end";
+        if (!second.waitForFinished(15000) || second.exitCode() != 0)
+            return "second copy did not end";
         return spy.at(0).at(0).toByteArray();
     }
 
@@ -40,7 +41,7 @@ private:
         return probe.waitForConnected(200);
     }
 
-private slots:
+  private slots:
     void secondStartHandsOverItsCommandLineAndEnds() {
         test::TempHome home;
         QCOMPARE(HandOver({}), QByteArray("#top#"));
@@ -57,9 +58,11 @@ private slots:
             auto* window = qobject_cast<ui::ErrPtnr*>(QApplication::activeModalWidget());
             QVERIFY(window);
             QCOMPARE(window->windowTitle(), QStringLiteral("An unexpected error occured"));
-            QCOMPARE(window->findChild<QLabel*>("value0")->text(), QStringLiteral("75 (Path/File access error)"));
+            QCOMPARE(window->findChild<QLabel*>("value0")->text(),
+                     QStringLiteral("75 (Path/File access error)"));
             QCOMPARE(window->findChild<QLabel*>("value1")->text(), QStringLiteral("mdlTest"));
-            QCOMPARE(window->findChild<QLabel*>("lblProgInfo")->text(), QStringLiteral("orvmail  V1.0.1"));
+            QCOMPARE(window->findChild<QLabel*>("lblProgInfo")->text(),
+                     QStringLiteral("orvmail  V1.0.1"));
             QVERIFY(window->callStackList()->item(0)->text().startsWith("[mdlTest] Sub Failing()"));
             QVERIFY(window->choiceButton(ErrorChoice::EndProgram)->isHidden());
             QTest::keyClick(window, Qt::Key_Escape);  // no way out but a choice
@@ -81,8 +84,8 @@ private slots:
         // No questions at start: the desktop's handlers stay as they are, no welcome.
         WriteSetting("CheckStandard", "0");
         WriteSetting("Introduced" + std::to_string(kVersionMajor) + "." +
-                          (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
-                      "1");
+                         (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
+                     "1");
         test::TempHome::WriteFile(home.file("Trash.idx"), std::string(614, '\0'));
         QProcess first;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

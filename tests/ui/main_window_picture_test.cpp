@@ -23,7 +23,7 @@ using namespace orv;
 class MainWindowPictureTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void windowWithAMessageOpen() {
         test::TempHome home;
         test::ScriptedDesktop desk;

@@ -39,11 +39,15 @@ namespace {
 struct Sample {
     Sample(std::string subject, std::string date, std::string rdate, bool read = false,
            std::string unsent = {}, bool attachment = false)
-        : subject(std::move(subject)), date(std::move(date)), rdate(std::move(rdate)),
-          read(read), unsent(std::move(unsent)), attachment(attachment) {}
+        : subject(std::move(subject)),
+          date(std::move(date)),
+          rdate(std::move(rdate)),
+          read(read),
+          unsent(std::move(unsent)),
+          attachment(attachment) {}
     std::string subject;
-    std::string date;    // the Date header
-    std::string rdate;   // time of receipt, YYYYMMDDhhmm
+    std::string date;   // the Date header
+    std::string rdate;  // time of receipt, YYYYMMDDhhmm
     bool read;
     std::string unsent;  // X-Unsent header
     bool attachment;
@@ -51,8 +55,9 @@ struct Sample {
 
 // Stores the sample in the folder as received mail.
 void Store(const std::string& folder, const Sample& sample) {
-    std::string source = "From: Sender <sender@example.org>\r\nTo: you@example.org\r\nSubject: " +
-                         sample.subject + "\r\nDate: " + sample.date + "\r\n";
+    std::string source =
+        "From: Sender <sender@example.org>\r\nTo: you@example.org\r\nSubject: " + sample.subject +
+        "\r\nDate: " + sample.date + "\r\n";
     if (!sample.unsent.empty()) source += "X-Unsent: " + sample.unsent + "\r\n";
     source += "\r\nBody of " + sample.subject + "\r\n";
     MailMessage headers = GetMailHeaders(source);
@@ -79,7 +84,7 @@ std::vector<std::string> Subjects(FrmOrvMail& window) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // A window loaded on the folders of the current data folder, without the welcome question.
     static std::unique_ptr<FrmOrvMail> LoadWindow() {
         char setting[32];
@@ -90,7 +95,7 @@ private:
         return window;
     }
 
-private slots:
+  private slots:
     void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
 
     void shownFolderListsLiveMessagesWithTheirLookAndStoresTheCounts() {
@@ -99,8 +104,8 @@ private slots:
         Store("Inbox", {"Unread one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         Store("Inbox", {"Read one", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
         Store("Inbox", {"Deleted", "Wed, 9 Dec 2026 10:00:00 +0000", "202612091000"});
-        Store("Inbox", {"Unread attached", "Thu, 10 Dec 2026 10:00:00 +0000", "202612101000",
-                        false, "", true});
+        Store("Inbox", {"Unread attached", "Thu, 10 Dec 2026 10:00:00 +0000", "202612101000", false,
+                        "", true});
         DelMsg(4, "Inbox");
         SetFolderProp("Inbox", "Unread", 0);  // a stale cache the showing corrects
         auto window = LoadWindow();
@@ -233,8 +238,8 @@ private slots:
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Drafts", {"Received", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
-        Store("Drafts", {"Waiting", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true,
-                         "1;k0000"});
+        Store("Drafts",
+              {"Waiting", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true, "1;k0000"});
         auto window = LoadWindow();
         window->folderPanel()->selectNode("Drafts");
         window->showFolder("Drafts");

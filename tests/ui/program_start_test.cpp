@@ -1,11 +1,13 @@
 // The start-up sequence before the main window, with the scripted desktop answering: the
 // screen width, the write-protection question, the registration and its questions.
+#include "app/program_start.h"
+
+#include <sys/stat.h>
+
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
-#include "app/program_start.h"
 #include "core/activity_log.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -20,13 +22,13 @@ using namespace orv;
 class ProgramStartTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // The desktop entry goes to the test's own data home.
     static void UseTestDataHome(const test::TempHome& home) {
         setenv("XDG_DATA_HOME", home.file("xdg").c_str(), 1);
     }
 
-private slots:
+  private slots:
     void narrowScreenRefusesAndEightHundredPixelsStart() {
         test::TempHome home;
         UseTestDataHome(home);
@@ -66,7 +68,8 @@ private slots:
         QVERIFY(desk.boxes.empty());
         QVERIFY(Program().logOn);
         const std::string entry = test::TempHome::ReadFile(ui::DesktopEntryPath());
-        QVERIFY(entry.find("MimeType=x-scheme-handler/mailto;message/rfc822;") != std::string::npos);
+        QVERIFY(entry.find("MimeType=x-scheme-handler/mailto;message/rfc822;") !=
+                std::string::npos);
         QVERIFY(entry.find("Exec=\"" + ExecutablePath() + "\" %u") != std::string::npos);
         QVERIFY(!FileExists(IndexPath("Trash")));
         QVERIFY(test::TempHome::ReadFile(home.file("log.txt")).rfind("File opened @ ", 0) == 0);
