@@ -188,6 +188,7 @@ void FrmOrvMail::deleteFolderClick() {
 void FrmOrvMail::buildFolderTree() {
     BuildFolderTree(*folderPanel_);
     folderPanel_->selectNode(kRootKey);
+    enableFolderButtons(kRootKey);
     folderPanel_->ensureVisible("Inbox");
     // Every node opens as its folder was left; a folder without files counts as expanded.
     std::vector<std::string> pending{kRootKey};

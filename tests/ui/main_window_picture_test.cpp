@@ -1,6 +1,6 @@
-// Renders the main window on the demo's sample messages with a message open into a PNG file
-// under the build folder (the picture in the README), and checks the themed pieces it must
-// show: the black surface, the lilac column headers and the open message.
+// Renders the main window on the demo's sample messages, first with its about area, then with
+// a message open (the picture in the README), into PNG files under the build folder, and
+// checks the themed pieces it must show: the black surface and the coloured bars.
 #include <QImage>
 #include <QProcess>
 #include <QtTest>
@@ -37,17 +37,20 @@ class MainWindowPictureTest : public QObject {
         ui::FrmOrvMail window;
         window.load({});
         window.setGeometry(0, 0, 1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage about(window.size(), QImage::Format_RGB32);
+        window.render(&about);
+        QDir().mkpath(ORV_PICTURES_DIR);
+        QVERIFY(about.save(QStringLiteral(ORV_PICTURES_DIR "/main-window-about.png")));
+
         window.folderPanel()->selectNode("Inbox");
         window.showFolder("Inbox");
         QCOMPARE(window.listPanel()->itemCount(), 5);
         window.listPanel()->selectOnly(0);
         window.openMsgFrame();
         QCOMPARE(window.messageFrame()->fullSubject(), QStringLiteral("Welcome aboard ORVAN Mail"));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
         QImage picture(window.size(), QImage::Format_RGB32);
         window.render(&picture);
-        QDir().mkpath(ORV_PICTURES_DIR);
         QVERIFY(picture.save(QStringLiteral(ORV_PICTURES_DIR "/main-window.png")));
 
         auto pixelAt = [&](QWidget* widget, QPoint inside) {
