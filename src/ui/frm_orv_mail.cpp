@@ -105,7 +105,7 @@ int FrmOrvMail::frameTop() const {
 
 QRect FrmOrvMail::folderPanelRect() const {
     const int bottom = std::min(frameTop() - kGap, height() - kMargin);
-    return {kMargin, contentTop(), folderPanelWidth(), bottom - contentTop()};
+    return {kMargin, contentTop(), folderPanelWidth(), std::max(0, bottom - contentTop())};
 }
 
 QRect FrmOrvMail::listPanelRect() const {
@@ -116,17 +116,19 @@ QRect FrmOrvMail::listPanelRect() const {
 
 QRect FrmOrvMail::messageFrameRect() const {
     const int top = frameTop();
-    return {kMargin, top, width() - 2 * kMargin, height() - kMargin - top};
+    return {kMargin, top, width() - 2 * kMargin, std::max(0, height() - kMargin - top)};
 }
 
 void FrmOrvMail::layoutWithFrameTop(int top) {
     const int bottom = std::min(top - kGap, height() - kMargin);
     const int fw = folderPanelWidth();
-    folderPanel_->setGeometry(kMargin, contentTop(), fw, bottom - contentTop());
+    const int panelHeight = std::max(0, bottom - contentTop());
+    folderPanel_->setGeometry(kMargin, contentTop(), fw, panelHeight);
     const int x = kMargin + fw + kGap;
-    listPanel_->setGeometry(x, contentTop(), width() - kMargin - x, bottom - contentTop());
+    listPanel_->setGeometry(x, contentTop(), width() - kMargin - x, panelHeight);
     aboutArea_->setGeometry(listPanel_->geometry());
-    messageFrame_->setGeometry(kMargin, top, width() - 2 * kMargin, height() - kMargin - top);
+    messageFrame_->setGeometry(kMargin, top, width() - 2 * kMargin,
+                               std::max(0, height() - kMargin - top));
 }
 
 void FrmOrvMail::layoutPanels() {
@@ -171,7 +173,6 @@ void FrmOrvMail::toggleSound() {
 
 void FrmOrvMail::runCommand(const std::string& command) {
     commandMode_ = true;
-    const std::vector<int> selected = listPanel_->selectedRows();
     const bool itemSelected = listPanel_->currentRow() >= 0;
     if (command == "RefreshTreeview") {
         showFolder(folderPanel_->selectedKey());
@@ -179,9 +180,8 @@ void FrmOrvMail::runCommand(const std::string& command) {
         listItemClick();
     } else if (command == "ShowSource") {
         if (!msgFrameOpen_ && itemSelected) openMsgFrame();
-        if (msgFrameOpen_ && !display_.currSource.empty()) {
+        if (msgFrameOpen_ && !display_.currSource.empty())
             messageFrame_->textBox()->setText(display_.currSource);
-        }
     } else if (command == "MsgDelete") {
         deleteMessageClick();
     } else if (command == "MsgOpen") {

@@ -142,7 +142,6 @@ class FrmOrvMail : public QWidget, public CommandHandler {
     void refreshShownNode();
     void saveColumnShares();
     void saveListSettings();
-    void showProgress(const std::string& text);
     std::string messageSource(int row) const;
     int messageNumber(int row) const;
     bool handleListKey(QKeyEvent* key);

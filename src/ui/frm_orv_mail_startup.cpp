@@ -71,9 +71,10 @@ void FrmOrvMail::load(const std::vector<std::string>& tokens) {
                                 Program().msgColor);
 
     MaximizeToWorkArea(this);
+    show();
+    // Shown but not yet drawn: the panels wait outside the edges for the entry animation.
     layoutPanels();
     animations_->placePanelsOutside();
-    show();
     animations_->ComeIn(kEntrySpeed, true);
     // The animation lets events run; the program may have been ended meanwhile.
     if (closing_) return;
