@@ -60,6 +60,7 @@ void FrmOrvMail::load(const std::vector<std::string>& tokens) {
     folderPanel_->logo()->setToolTip(MakerAddress());
 
     listPanel_->view()->setFont(ListFont());
+    listPanel_->model()->setListFont(ListFont());
     unreadBold_ = SettingNumber("MsgListFontBold", 0) > 0;
     listPanel_->model()->sortBy(static_cast<int>(SettingNumber("SortKey", 3)),
                                 static_cast<int>(SettingNumber("SortOrder", 1)));

@@ -104,6 +104,11 @@ Qt::DropActions MessageListModel::supportedDragActions() const {
     return Qt::MoveAction | Qt::CopyAction;
 }
 
+void MessageListModel::setListFont(const QFont& font) {
+    boldFont_ = font;
+    boldFont_.setBold(true);
+}
+
 void MessageListModel::clear() {
     beginResetModel();
     items_.clear();

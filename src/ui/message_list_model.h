@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <vector>
 
 #include "store/store_views.h"
@@ -27,6 +28,9 @@ class MessageListModel : public QAbstractTableModel {
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
+
+    // The list's font; unread rows shown bold use it in bold.
+    void setListFont(const QFont& font);
 
     void clear();
     // Replaces all rows at once (a folder just read).
@@ -52,6 +56,7 @@ class MessageListModel : public QAbstractTableModel {
     bool before(const MessageListItem& a, const MessageListItem& b) const;
 
     std::vector<MessageListItem> items_;
+    QFont boldFont_;
     int sortColumn_ = RDate;
     int sortOrder_ = 1;
 };

@@ -267,8 +267,8 @@ void MessageListPanel::removeItem(int index) {
 }
 
 void MessageListPanel::selectItem(int index) {
+    // The window shows the item as it does for every change of the current item.
     selectOnly(index);
-    emit itemChosen(index);
 }
 
 void MessageListPanel::focus() {

@@ -85,8 +85,6 @@ class MessageListPanel : public QWidget, public MessageListView {
   signals:
     // A header button was clicked: list column 0, 1 or 3.
     void sortRequested(int column);
-    // The item was chosen by the program (selectItem); -1 when none.
-    void itemChosen(int row);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
