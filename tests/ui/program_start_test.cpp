@@ -76,6 +76,14 @@ class ProgramStartTest : public QObject {
         CloseActivityLog();
         Program().logOn = false;
     }
+
+    void desktopEntryQuotesTheProgramPath() {
+        const std::string entry = ui::DesktopEntryText("/opt/my mail/$HOME/\"x\"/orvmail");
+        // Quoted for the Exec rules, then every backslash doubled as a desktop entry string.
+        QVERIFY(entry.find("Exec=\"/opt/my mail/\\\\$HOME/\\\\\"x\\\\\"/orvmail\" %u\n") !=
+                std::string::npos);
+        QVERIFY(entry.rfind("[Desktop Entry]\n", 0) == 0);
+    }
 };
 
 QTEST_MAIN(ProgramStartTest)
