@@ -50,13 +50,16 @@ void MainWindowTopBar::setButtonTop(Button which, int top) {
 
 void MainWindowTopBar::resizeEvent(QResizeEvent*) {
     lblOrvNews_->setGeometry(12, 0, kTitleWidth, kHeight - 6);
-    int x = width() - ButtonCount * (kButtonWidth + kGap);
+    // Narrow screens take narrower buttons, so that they never cover the title.
+    const int buttonWidth =
+        std::min(kButtonWidth, (width() - kTitleWidth - 20) / ButtonCount - kGap);
+    int x = width() - ButtonCount * (buttonWidth + kGap);
     line_->setGeometry(kTitleWidth + 20, kButtonTop + kButtonHeight / 2 - 4,
                        std::max(0, x - kTitleWidth - 20 - kGap), 8);
     for (BarButton* button : buttons_) {
         const int top = button->y() < 0 ? -kButtonHeight : kButtonTop;
-        button->setGeometry(x, top, kButtonWidth, kButtonHeight);
-        x += kButtonWidth + kGap;
+        button->setGeometry(x, top, buttonWidth, kButtonHeight);
+        x += buttonWidth + kGap;
     }
 }
 

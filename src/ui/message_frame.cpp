@@ -122,6 +122,8 @@ void MessageFrame::resizeEvent(QResizeEvent*) {
         y += kButtonHeight + kGap;
     }
     setSubject(subject_);
+    // A box that grew out of a sliver keeps the start of the text in view.
+    if (txtMsg_->caret() == 0) txtMsg_->setCaret(0);
 }
 
 }  // namespace orv::ui
