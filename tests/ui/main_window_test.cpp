@@ -24,6 +24,7 @@
 #include "ui/frm_orv_mail.h"
 #include "ui/main_command_box.h"
 #include "ui/main_window_animations.h"
+#include "ui/main_window_top_bar.h"
 #include "ui/mark_read_timer.h"
 #include "ui/message_frame.h"
 #include "ui/message_list_model.h"
@@ -439,6 +440,26 @@ class MainWindowTest : public QObject {
         QVERIFY(shortened.endsWith(QStringLiteral("...")));
         QVERIFY(metrics.horizontalAdvance(shortened) <= 120);
         QVERIFY(subject.startsWith(shortened.chopped(3)));
+    }
+
+    void entryAnimationSlidesThePanelsInAndDropsTheBarButtons() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        ui::MainWindowAnimations::setInstant(false);
+        Program().aniSpeed = 2;
+        auto window = LoadWindow();
+        ui::MainWindowAnimations::setInstant(true);
+        Program().aniSpeed = 1;
+        const std::vector<std::string> entry(desk.sounds.begin(), desk.sounds.begin() + 7);
+        QCOMPARE(entry, (std::vector<std::string>{"loop:28", "29", "10", "10", "10", "10", "10"}));
+        QCOMPARE(desk.sounds.back(), std::string("15"));  // no folder shown: the about area
+        QVERIFY(window->aboutArea()->isVisible());
+        QCOMPARE(window->folderPanel()->x(), 6);
+        QCOMPARE(window->aboutArea()->x(), window->folderPanel()->geometry().right() + 7);
+        QCOMPARE(window->topBar()->button(ui::MainWindowTopBar::Exit)->y(),
+                 ui::MainWindowTopBar::kButtonTop);
+        QVERIFY(Program().screenScale > 0);
+        Program().screenScale = 1;
     }
 
     void welcomeQuestionAsksUntilTheBoxIsTicked() {
