@@ -131,7 +131,7 @@ class FrmOrvMail : public QWidget, public CommandHandler {
     void connectParts();
     void buildFolderTree();
     void showRootNode();
-    void readFolderIntoList(const std::string& base);
+    void readFolderIntoList(const std::string& key, const std::string& base);
     void emptyListShown();
     void enableFolderButtons(const std::string& key);
     void setMessageButtonsEnabled(bool enabled);

@@ -110,7 +110,7 @@ void FrmOrvMail::showFolder(const std::string& key) {
     listPanel_->show();
     if (msgFrameOpen_) messageFrame_->show();
     listPanel_->repaint();
-    readFolderIntoList(base);
+    readFolderIntoList(key, base);
 }
 
 void FrmOrvMail::emptyListShown() {
@@ -119,7 +119,7 @@ void FrmOrvMail::emptyListShown() {
     setMessageButtonsEnabled(false);
 }
 
-void FrmOrvMail::readFolderIntoList(const std::string& base) {
+void FrmOrvMail::readFolderIntoList(const std::string& key, const std::string& base) {
     CreateNewDataFile(base);
     if (FileSizeOrZero(IndexPath(base)) < std::int64_t(kRecordSize + 1)) return emptyListShown();
 
@@ -172,7 +172,7 @@ void FrmOrvMail::readFolderIntoList(const std::string& base) {
     progress->clear();
     listPanel_->view()->show();
     ProgSound("19");
-    UpdateUnreadMail(*folderPanel_, folderPanel_->selectedKey());
+    UpdateUnreadMail(*folderPanel_, key);
 }
 
 void FrmOrvMail::newFolderClick() {
