@@ -4,15 +4,12 @@
 // starts, and ends the program through "Exit".
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <string>
 #include <vector>
 
 #include "core/command_line.h"
 #include "message/message_formatter.h"
-
-class QMimeData;
 
 namespace orv::ui {
 
