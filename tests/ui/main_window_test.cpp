@@ -2,6 +2,7 @@
 // list's look and counts, sorting, marking as read, dropping messages and folders, the
 // command box and the shutdown.
 #include <QLabel>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
@@ -261,6 +262,41 @@ class MainWindowTest : public QObject {
         window->dropMessages({"Message2"}, "root", false);
         QCOMPARE(desk.boxes.back().prompt, std::string("You can't drop mail into this directory"));
         QCOMPARE(desk.boxes.size(), std::size_t(2));
+    }
+
+    void draggedListItemsDropOntoAFolderNode() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"Dragged", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Inbox", {"Stays", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
+        auto window = LoadWindow();
+        window->resize(1000, 700);
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        auto* model = window->listPanel()->model();
+        const int row = model->rowOfKey("Message2");
+        std::unique_ptr<QMimeData> mime(model->mimeData({model->index(row, 0)}));
+        ui::FolderTreeWidget* tree = window->folderPanel()->tree();
+        auto pointOf = [&](const std::string& key) {
+            return tree->visualItemRect(tree->itemOfKey(key)).center();
+        };
+        auto dragOver = [&](const std::string& key) {
+            QDragEnterEvent enter(pointOf(key), Qt::MoveAction | Qt::CopyAction, mime.get(),
+                                  Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &enter);
+            QDragMoveEvent move(pointOf(key), Qt::MoveAction | Qt::CopyAction, mime.get(),
+                                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &move);
+            return move.isAccepted();
+        };
+        QVERIFY(!dragOver("root"));
+        QVERIFY(dragOver("Sent"));
+        QDropEvent drop(pointOf("Sent"), Qt::MoveAction | Qt::CopyAction, mime.get(),
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Stays"});
+        QCOMPARE(GetMessageProperty(2, "Subject", "Sent").substr(0, 7), std::string("Dragged"));
+        QCOMPARE(desk.sounds.back(), std::string("19"));
     }
 
     void folderCannotBeDroppedOntoItselfItsSubFoldersOrTheStandardFolders() {
