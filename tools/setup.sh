@@ -7,7 +7,7 @@ ORV_PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
     libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth xdg-utils
     dovecot-pop3d python3-aiosmtpd
     locales
 )
