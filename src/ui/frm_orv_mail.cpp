@@ -57,7 +57,6 @@ FrmOrvMail::FrmOrvMail(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmOrvMail"));
     setWindowTitle(QStringLiteral("ORVAN Mail"));
     MakeFrameless(this);
-    setAttribute(Qt::WA_TranslucentBackground, false);
     setAutoFillBackground(true);
     buildParts();
     connectParts();

@@ -65,13 +65,17 @@ void MaximizeToWorkArea(QWidget* window) {
 
 void MakeFrameless(QWidget* window) {
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
-    window->setAttribute(Qt::WA_TranslucentBackground);
     QPalette colours = window->palette();
     colours.setColor(QPalette::Window, palette::background);
     colours.setColor(QPalette::WindowText, palette::text);
     colours.setColor(QPalette::Base, palette::background);
     colours.setColor(QPalette::Text, palette::text);
     window->setPalette(colours);
+}
+
+void MakeShaped(QWidget* window) {
+    MakeFrameless(window);
+    window->setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void ApplyOutline(QWidget* window, const QPainterPath& outline) {
@@ -85,7 +89,7 @@ QPainterPath RoundedOutline(const QSize& size, qreal radius) {
 }
 
 ThemedDialog::ThemedDialog(QWidget* parent) : QDialog(parent), dragger_(new WindowDragger(this)) {
-    MakeFrameless(this);
+    MakeShaped(this);
     setModal(true);
 }
 

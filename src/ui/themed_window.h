@@ -35,10 +35,12 @@ private:
 void CenterOnWorkArea(QWidget* window);
 // Makes the window cover its screen's work area exactly.
 void MaximizeToWorkArea(QWidget* window);
-// Turns a widget into a frameless black top-level surface whose corners outside `outline`
-// are see-through (painted transparent where the platform composes windows, cut away by a
-// mask where it does not).
+// Turns a widget into a frameless black top-level surface.
 void MakeFrameless(QWidget* window);
+// A frameless surface whose corners outside its outline are see-through (painted transparent
+// where the platform composes windows, cut away by a mask where it does not). A window that
+// fills the screen must not be one: without a compositor nothing would clear its background.
+void MakeShaped(QWidget* window);
 void ApplyOutline(QWidget* window, const QPainterPath& outline);
 // The usual outline: the window's rectangle with rounded corners.
 QPainterPath RoundedOutline(const QSize& size, qreal radius = 14);
