@@ -7,27 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_home.h"
 #include "core/paths.h"
 #include "message/display_settings.h"
 #include "message/html_to_text.h"
 #include "message/message_formatter.h"
 
 namespace {
-
-// A data folder of its own for the temporary files of the process.
-class BenchHome {
-  public:
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvbench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        setenv("ORVAN_MAIL_HOME", path_.c_str(), 1);
-        orv::ResetPathCache();
-    }
-    ~BenchHome() { std::filesystem::remove_all(path_); }
-
-  private:
-    std::string path_;
-};
 
 const std::string kHeaders =
     "From: Anna Berg <anna@example.org>\r\nTo: ben@example.net\r\nSubject: Benchmark\r\n"
@@ -77,7 +63,7 @@ void RemoveTempFiles(const orv::FormattedMail& shown) {
 }
 
 void BM_FormatPlain10MB(benchmark::State& state) {
-    BenchHome home;
+    orv::bench::BenchHome home;
     const std::string mail = PlainMessage();
     const orv::DisplaySettings settings;
     for (auto _ : state) benchmark::DoNotOptimize(orv::FormatMail(mail, false, settings));
@@ -86,7 +72,7 @@ void BM_FormatPlain10MB(benchmark::State& state) {
 BENCHMARK(BM_FormatPlain10MB)->Unit(benchmark::kMillisecond);
 
 void BM_FormatFiftyAttachments(benchmark::State& state) {
-    BenchHome home;
+    orv::bench::BenchHome home;
     const std::string mail = FiftyAttachments();
     const orv::DisplaySettings settings;
     for (auto _ : state) benchmark::DoNotOptimize(orv::FormatMail(mail, false, settings));
@@ -94,7 +80,7 @@ void BM_FormatFiftyAttachments(benchmark::State& state) {
 BENCHMARK(BM_FormatFiftyAttachments)->Unit(benchmark::kMillisecond);
 
 void BM_FormatHTML2MB(benchmark::State& state) {
-    BenchHome home;
+    orv::bench::BenchHome home;
     const std::string mail =
         kHeaders + "MIME-Version: 1.0\r\nContent-Type: text/html\r\n\r\n" + HTMLPage();
     const orv::DisplaySettings settings;

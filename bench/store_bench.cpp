@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_home.h"
 #include "core/paths.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
@@ -18,22 +19,6 @@ namespace {
 
 constexpr int kFullFolder = 32766;
 constexpr int kSavedMessages = 10000;
-
-// A data folder of its own for the life of the process.
-class BenchHome {
-  public:
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvbench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        setenv("ORVAN_MAIL_HOME", path_.c_str(), 1);
-        orv::ResetPathCache();
-    }
-    ~BenchHome() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 std::string Source(int i) {
     return "From: Sender " + std::to_string(i) + " <sender" + std::to_string(i) +
@@ -68,7 +53,7 @@ void WriteFullFolder(const std::string& base) {
 }
 
 void BM_ListFullFolder(benchmark::State& state) {
-    BenchHome home;
+    orv::bench::BenchHome home;
     WriteFullFolder("Inbox");
     for (auto _ : state) {
         const orv::FolderListing listing = orv::ReadFolder("Inbox");
@@ -80,7 +65,7 @@ void BM_ListFullFolder(benchmark::State& state) {
 BENCHMARK(BM_ListFullFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveMessages(benchmark::State& state) {
-    BenchHome home;
+    orv::bench::BenchHome home;
     int folder = 0;
     for (auto _ : state) {
         const std::string base = "Inbox-Run" + std::to_string(folder++);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/cli_main.h"
+#include "cli_run.h"
 #include "cli/commands.h"
 #include "cli/mboxrd.h"
 #include "cli/message_file.h"
@@ -20,12 +21,6 @@
 namespace orv::test {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
 const std::string kCrLfMessage =
     "From: Ann Example <ann@example.org>\r\nTo: Bob <bob@example.org>\r\n"
     "Subject: Quarterly figures\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n"
@@ -35,11 +30,6 @@ const std::string kLfMessage =
 
 class CliTest : public ::testing::Test {
   protected:
-    CliRun Cli(const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        const int code = cli::RunCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
     std::string WriteFile(const std::string& name, const std::string& bytes) {
         TempHome::WriteFile(files.file(name), bytes);
         return files.file(name);

@@ -5,23 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/cli_main.h"
+#include "cli_run.h"
 #include "support/temp_home.h"
 
 namespace orv::test {
 namespace {
-
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = cli::RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string Fixture(const std::string& name) {
     return std::string(ORV_FIXTURES_DIR) + "display/" + name;
