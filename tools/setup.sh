@@ -4,7 +4,7 @@
 
 ORV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
+    qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
     libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdg-utils
