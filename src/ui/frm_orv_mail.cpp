@@ -10,6 +10,7 @@
 #include "core/activity_log.h"
 #include "core/desktop.h"
 #include "core/error_convention.h"
+#include "core/helpers.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -42,11 +43,12 @@ constexpr int kMinDraggedFolderWidth = 270;
 const std::string kCannotExitPrompt =
     "You are editing or sending mail mail. You have to finish that before ending ORVAN Mail.";
 
-// Deletes the data folder's files whose names begin with the prefix; failures are skipped.
+// Deletes the data folder's files whose names begin with the prefix in any case (the display
+// writes "~OV_" files); failures are skipped.
 void DeleteDataFilesStartingWith(const std::string& prefix) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+        if (StartsWithNoCase(entry.path().filename().string(), prefix))
             std::filesystem::remove(entry.path(), ec);
     }
 }

@@ -345,6 +345,7 @@ class MainWindowTest : public QObject {
         test::ScriptedDesktop desk;
         Store("Trash", {"Thrown away", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         test::TempHome::WriteFile(home.file("~ovtest.htm"), "temporary");
+        test::TempHome::WriteFile(home.file("~OV_page.html"), "a page the display wrote");
         auto window = LoadWindow();
         QSignalSpy ended(window.get(), &FrmOrvMail::shutDown);
         QWidget composing;
@@ -369,6 +370,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!window->isVisible());
         QVERIFY(!FileExists(IndexPath("Trash")));
         QVERIFY(!std::filesystem::exists(home.file("~ovtest.htm")));
+        QVERIFY(!std::filesystem::exists(home.file("~OV_page.html")));
         QCOMPARE(desk.sounds.back(), std::string("15"));
         QVERIFY(!Setting("Subject").empty());
     }
