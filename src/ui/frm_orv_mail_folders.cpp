@@ -23,7 +23,6 @@
 #include "ui/message_frame.h"
 #include "ui/message_list_model.h"
 #include "ui/message_list_panel.h"
-#include "ui/qt_text.h"
 
 namespace orv::ui {
 namespace {
@@ -159,7 +158,7 @@ void FrmOrvMail::readFolderIntoList(const std::string& key, const std::string& b
             emptyListShown();
             proc.step([&] {
                 std::error_code ec;
-                std::filesystem::remove(ToPath(FromCp1252(DataFilePath(base))), ec);
+                std::filesystem::remove(DataFilePath(base), ec);
                 SetFolderProp(base, "Unused", 0);
             });
             ProgSound("19");

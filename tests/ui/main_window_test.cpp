@@ -217,23 +217,26 @@ class MainWindowTest : public QObject {
     }
 
     void folderWhoseMessagesAreAllDeletedLosesItsDataFile() {
-        test::TempHome home;
-        test::ScriptedDesktop desk;
-        Store("Inbox", {"Gone", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
-        Store("Inbox", {"Also gone", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
-        DelMsg(2, "Inbox");
-        DelMsg(3, "Inbox");
-        QVERIFY(FileExists(DataFilePath("Inbox")));
-        auto window = LoadWindow();
-        window->folderPanel()->selectNode("Inbox");
-        window->showFolder("Inbox");
-        QCOMPARE(window->listPanel()->itemCount(), 0);
-        QVERIFY(!FileExists(DataFilePath("Inbox")));
-        QCOMPARE(GetFolderProp("Inbox", "Unused"), 0);
-        QCOMPARE(GetFolderProp("Inbox", "NoRealMail"), 0);
-        QVERIFY(!window->listPanel()->markButton()->isCaptionEnabled());
-        QVERIFY(!window->listPanel()->deleteButton()->isCaptionEnabled());
-        QCOMPARE(desk.sounds.back(), std::string("19"));
+        // A folder name beyond ASCII ("W\xfcrk" in Windows-1252) has a UTF-8 file name.
+        for (const std::string folder : {"Inbox", "Inbox-W\xfcrk"}) {
+            test::TempHome home;
+            test::ScriptedDesktop desk;
+            Store(folder, {"Gone", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+            Store(folder, {"Also gone", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
+            DelMsg(2, folder);
+            DelMsg(3, folder);
+            QVERIFY(FileExists(DataFilePath(folder)));
+            auto window = LoadWindow();
+            window->folderPanel()->selectNode(folder);
+            window->showFolder(folder);
+            QCOMPARE(window->listPanel()->itemCount(), 0);
+            QVERIFY2(!FileExists(DataFilePath(folder)), folder.c_str());
+            QCOMPARE(GetFolderProp(folder, "Unused"), 0);
+            QCOMPARE(GetFolderProp(folder, "NoRealMail"), 0);
+            QVERIFY(!window->listPanel()->markButton()->isCaptionEnabled());
+            QVERIFY(!window->listPanel()->deleteButton()->isCaptionEnabled());
+            QCOMPARE(desk.sounds.back(), std::string("19"));
+        }
     }
 
     void outboxTakesOnlyUnsentMessagesAndOtherFoldersTakeAny() {
