@@ -48,7 +48,9 @@ std::string ReadIcon(const std::string& icon, bool unread) {
 const QString MessageListModel::kMessageKeysMime =
     QStringLiteral("application/x-orvan-mail-message-keys");
 
-MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {
+    boldFont_.setBold(true);
+}
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(items_.size());
@@ -66,12 +68,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
             return FromCp1252(ColumnText(row, index.column()));
         case Qt::ForegroundRole:
             return row.red ? palette::red : palette::text;
-        case Qt::FontRole: {
-            if (!row.bold) return {};
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        case Qt::FontRole:
+            return row.bold ? QVariant(boldFont_) : QVariant();
         case Qt::DecorationRole:
             return index.column() == Subject ? QVariant(ListImage(row.icon)) : QVariant();
         default:

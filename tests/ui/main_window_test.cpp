@@ -473,6 +473,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(std::atoi(Setting("Author").c_str()), list->currentShares()[1]);
     }
 
+    void unreadRowsInBoldKeepTheListFont() {
+        ui::MessageListModel model;
+        model.setListFont(QFont(QStringLiteral("Serif"), 17));
+        MessageListItem unread;
+        unread.key = "Message2";
+        unread.red = true;
+        unread.bold = true;
+        model.setItems({unread});
+        const QFont font = model.data(model.index(0, 0), Qt::FontRole).value<QFont>();
+        QVERIFY(font.bold());
+        QCOMPARE(font.family(), QStringLiteral("Serif"));
+        QCOMPARE(font.pointSize(), 17);
+    }
+
     void subjectTooWideIsShortenedWithDots() {
         const QFontMetrics metrics(QFont(QStringLiteral("Sans"), 12));
         const QString subject = QStringLiteral("A subject that is far too wide for its label");
