@@ -138,7 +138,7 @@ void FrmOrvMail::layoutPanels() {
 }
 
 void FrmOrvMail::resizeEvent(QResizeEvent*) {
-    const long perMille = std::lround(std::atof(Setting("FolderWidth", "0").c_str()) * 10);
+    const long perMille = std::lround(SettingNumber("FolderWidth", 0) * 10);
     const int wanted =
         (perMille >= 1 && perMille <= 499) ? int(perMille * width() / 1000) : kDefaultFolderWidth;
     folderWidth_ = std::max(kMinFolderWidth, wanted);

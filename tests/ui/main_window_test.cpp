@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
+#include <clocale>
 #include <filesystem>
 
 #include "core/settings.h"
@@ -485,6 +486,20 @@ class MainWindowTest : public QObject {
         QVERIFY(font.bold());
         QCOMPARE(font.family(), QStringLiteral("Serif"));
         QCOMPARE(font.pointSize(), 17);
+    }
+
+    void storedFolderWidthIsReadAlikeInEveryLocale() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // The program runs with the desktop's number format; the setting is written with ".".
+        const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("no German locale installed");
+        WriteSetting("FolderWidth", "30.5");
+        auto window = LoadWindow();
+        window->resize(1000, 600);
+        const int width = window->folderPanel()->width();
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        QCOMPARE(width, 305);
     }
 
     void subjectTooWideIsShortenedWithDots() {
