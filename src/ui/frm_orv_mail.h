@@ -163,6 +163,7 @@ class FrmOrvMail : public QWidget, public CommandHandler {
     bool busyGuard_ = false;
     bool unreadBold_ = false;
     bool closing_ = false;
+    bool shownByPress_ = false;  // the last press on the tree showed its folder
     int folderWidth_ = 338;
     std::string lastShownNode_;
 };

@@ -6,6 +6,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "core/desktop.h"
 #include "core/password_protection.h"
@@ -54,8 +55,16 @@ void FrmOrvMail::connectParts() {
     connect(topBar_->button(Bar::Exit), &BarButton::clicked, this, &FrmOrvMail::exitClick);
 
     FolderTreeWidget* tree = folderPanel_->tree();
-    connect(tree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { showFolder(FolderTreeWidget::keyOf(item)); });
+    // A press with any button selects the node, and the list always shows the selected
+    // folder; a click on the folder already shown shows it again.
+    connect(tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
+        const std::string key = FolderTreeWidget::keyOf(item);
+        shownByPress_ = key != lastShownNode_;
+        if (shownByPress_) showFolder(key);
+    });
+    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!std::exchange(shownByPress_, false)) showFolder(FolderTreeWidget::keyOf(item));
+    });
     connect(folderPanel_, &FolderPanel::folderShown, this,
             [this](const QString& key) { showFolder(ToCp1252(key)); });
     connect(folderPanel_, &FolderPanel::messageViewCleared, this, &FrmOrvMail::clearShownMessage);

@@ -303,6 +303,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(desk.sounds.back(), std::string("19"));
     }
 
+    void pressingATreeNodeWithAnyButtonShowsItsFolderOnce() {
+        // The list must always show the folder selected in the tree: the message commands
+        // and the store's list updates work on the selected folder.
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"In the Inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Sent", {"In Sent", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
+        auto window = LoadWindow();
+        window->resize(1000, 700);
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        ui::FolderTreeWidget* tree = window->folderPanel()->tree();
+        auto pointOf = [&](const std::string& key) {
+            return tree->visualItemRect(tree->itemOfKey(key)).center();
+        };
+        auto shows = [&](int times) {
+            return std::count(desk.sounds.begin(), desk.sounds.end(), "17") == times;
+        };
+
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pointOf("Sent"));
+        QCOMPARE(window->folderPanel()->selectedKey(), std::string("Sent"));
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"In Sent"});
+
+        desk.sounds.clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointOf("Inbox"));
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"In the Inbox"});
+        QVERIFY(shows(1));
+        desk.sounds.clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointOf("Inbox"), 1000);
+        QVERIFY(shows(1));  // a click on the shown folder shows it again
+    }
+
     void folderCannotBeDroppedOntoItselfItsSubFoldersOrTheStandardFolders() {
         test::TempHome home;
         test::ScriptedDesktop desk;
