@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "core/paths.h"
 #include "core/program_error.h"
+#include "core/startup.h"
 
 namespace orv::cli {
 
@@ -74,6 +75,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
             out << command->help;
             return kExitOk;
         }
+        // The colours and HTML switches of shown messages are start-up values, as in the
+        // program.
+        ReadStartupValues();
         command->run(commandArgs, io);
     } catch (const CliError& e) {
         err << "orvmail-cli: " << e.what() << "\n";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "core/settings.h"
 #include "support/temp_home.h"
 
 namespace orv::test {
@@ -63,6 +64,14 @@ TEST(RenderCommand, HTMLAsTextOrAsThePreparedPage) {
     run = Cli({"render", "--html", "--file", Fixture("quotes.eml")});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("no HTML"), std::string::npos);
+}
+
+TEST(RenderCommand, PageTakesTheColoursOfTheSettings) {
+    TempHome home;
+    WriteSetting("MsgColor", "65280");
+    const CliRun run = Cli({"render", "--html", "--file", Fixture("alternative.eml")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("text=#00FF00"), std::string::npos) << run.out;
 }
 
 TEST(RenderCommand, RelatedPicturesAreNotLeftBehindForText) {
