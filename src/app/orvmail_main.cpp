@@ -7,7 +7,8 @@
 #include "ui/qt_desktop.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args =
+        orv::app::CommandLineArguments(std::vector<std::string>(argv + 1, argv + argc));
     orv::AddToMutex("ORVAN Mail");
     {
         // A later start only hands its command line over; it needs no display for that.

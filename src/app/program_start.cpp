@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QUrl>
 #include <functional>
 
 #include "app/termination_signals.h"
@@ -9,6 +10,7 @@
 #include "core/command_line.h"
 #include "core/desktop.h"
 #include "core/error_convention.h"
+#include "core/helpers.h"
 #include "core/password_protection.h"
 #include "core/startup.h"
 #include "ui/desktop_registration.h"
@@ -81,6 +83,16 @@ void CloseDown() {
 }
 
 }  // namespace
+
+std::vector<std::string> CommandLineArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> converted;
+    for (const std::string& arg : args) {
+        const QUrl url(QString::fromStdString(arg));
+        const bool localFile = StartsWithNoCase(arg, "file:") && url.isLocalFile();
+        converted.push_back(localFile ? url.toLocalFile().toStdString() : arg);
+    }
+    return converted;
+}
 
 bool HandOverToRunningCopy(const std::vector<std::string>& args) {
     return ui::SingleInstance::HandOver(QByteArray::fromStdString(HandOverText(args)));

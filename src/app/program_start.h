@@ -7,6 +7,10 @@
 
 namespace orv::app {
 
+// The program's arguments as the commands expect them: a local file the desktop passes as a
+// "file:" URL (as it may for the registered message files) becomes its path.
+std::vector<std::string> CommandLineArguments(const std::vector<std::string>& args);
+
 // Hands the command line to a running copy; true when one took it and this copy must end.
 bool HandOverToRunningCopy(const std::vector<std::string>& args);
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/activity_log.h"
+#include "core/command_line.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -29,6 +30,18 @@ class ProgramStartTest : public QObject {
     }
 
   private slots:
+    void localFileUrlsOfTheDesktopBecomePaths() {
+        test::TempHome home;
+        const std::string path = home.file("M\xc3\xbcller's mail.eml");
+        test::TempHome::WriteFile(path, "Subject: Hello\r\n\r\nText\r\n");
+        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+        const std::vector<std::string> args =
+            app::CommandLineArguments({url.toString(QUrl::FullyEncoded).toStdString(),
+                                       "mailto:ann@example.org", "/log", path});
+        QCOMPARE(args, (std::vector<std::string>{path, "mailto:ann@example.org", "/log", path}));
+        QCOMPARE(ClassifyCommand(args[0]), CommandKind::OpenFile);
+    }
+
     void narrowScreenRefusesAndEightHundredPixelsStart() {
         test::TempHome home;
         UseTestDataHome(home);
