@@ -142,6 +142,10 @@ void MessageListPanel::setColumnShares(int subject, int author) {
 }
 
 std::array<int, 3> MessageListPanel::currentShares() const {
+    return shares_;
+}
+
+std::array<int, 3> MessageListPanel::sharesOfWidths() const {
     std::array<int, 3> shares{};
     const int full = std::max(1, headerWidth());
     for (std::size_t i = 0; i < shares.size(); ++i)
@@ -156,7 +160,7 @@ void MessageListPanel::dragColumnEdge(int column, int dx) {
     const int newLeft = std::clamp(widths_[left] + dx, kMinColumnWidth, total - kMinColumnWidth);
     widths_[left] = newLeft;
     widths_[left + 1] = total - newLeft;
-    shares_ = currentShares();
+    shares_ = sharesOfWidths();
     layoutColumns();
 }
 

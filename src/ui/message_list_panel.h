@@ -60,7 +60,8 @@ class MessageListPanel : public QWidget, public MessageListView {
     void setColumnShares(int subject, int author);
     int subjectShare() const { return shares_[0]; }
     int authorShare() const { return shares_[1]; }
-    // The shares as the columns are now wide.
+    // The shares as set or as the last drag of a column edge left them; the whole-pixel
+    // widths of a layout do not change them.
     std::array<int, 3> currentShares() const;
     // Moves the edge between column `column` and its right neighbour by dx pixels, keeping
     // both at least 15 pixels wide.
@@ -93,6 +94,8 @@ class MessageListPanel : public QWidget, public MessageListView {
   private:
     void layoutColumns();
     int headerWidth() const;
+    // The shares as the columns are now wide.
+    std::array<int, 3> sharesOfWidths() const;
 
     MessageListModel* model_;
     QTreeView* view_;

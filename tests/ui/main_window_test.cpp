@@ -520,6 +520,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(font.pointSize(), 17);
     }
 
+    void columnSharesAreStoredAsReadWhateverTheListWidth() {
+        // Shares worked back from whole-pixel widths came out a little smaller at every exit.
+        for (const int width : {1013, 1111, 1234, 1357}) {
+            test::TempHome home;
+            test::ScriptedDesktop desk;
+            WriteSetting("Subject", "486");
+            WriteSetting("Author", "307");
+            auto window = LoadWindow();
+            window->resize(width, 700);
+            window->exitClick();
+            QCOMPARE(Setting("Subject"), std::string("486"));
+            QCOMPARE(Setting("Author"), std::string("307"));
+            QCOMPARE(Setting("Date"), std::string("207"));
+        }
+    }
+
     void storedFolderWidthIsReadAlikeInEveryLocale() {
         test::TempHome home;
         test::ScriptedDesktop desk;
