@@ -105,6 +105,8 @@ void FrmOrvMail::showFolder(const std::string& key) {
     aboutArea_->hide();
     ProgSound("17");
     listPanel_->model()->clear();
+    // A range names a message only within the folder it was read from.
+    shownRange_.clear();
     listPanel_->view()->show();
     listPanel_->show();
     if (msgFrameOpen_) messageFrame_->show();

@@ -32,13 +32,6 @@
 namespace orv::ui {
 namespace {
 
-// Start and Length written one after the other, as the shown range is remembered.
-std::string RangeOf(const std::string& tag) {
-    std::string range = tag;
-    range.erase(std::remove(range.begin(), range.end(), ';'), range.end());
-    return range;
-}
-
 // A message file as a source: files written on this system often end lines with a bare LF,
 // which is taken as CR LF like every stored message has.
 std::string SourceOfFile(const QByteArray& bytes) {
@@ -95,7 +88,8 @@ void FrmOrvMail::showSelectedMessage() {
     const int row = listPanel_->currentRow();
     if (row < 0) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const std::string range = RangeOf(listPanel_->model()->item(row).tag);
+    // The tag keeps its ";": Start and Length run together can name two messages alike.
+    const std::string range = listPanel_->model()->item(row).tag;
     if (range == shownRange_) return;
     const std::string source = messageSource(row);
     messageFrame_->clearText();

@@ -459,6 +459,41 @@ class MainWindowTest : public QObject {
         QCOMPARE(desk.sounds.back(), std::string("05"));
     }
 
+    void frameShowsTheMessageOfTheNewFolderAtTheSamePlaceAndSize() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // Both the first message of their data files, of the same length.
+        Store("Inbox", {"Alpha", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Sent", {"Bravo", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->openMsgFrame();
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Alpha"));
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Bravo"));
+        QVERIFY(window->messageFrame()->textBox()->text().find("Body of Bravo") !=
+                std::string::npos);
+
+        // Start 1234 and Length 567 against Start 12345 and Length 67 in one folder.
+        for (const auto& [subject, length] : std::vector<std::pair<std::string, std::size_t>>{
+                 {"One", 1234}, {"Two", 567}, {"Filler", 10544}, {"Three", 67}}) {
+            std::string source = "Subject: " + subject + "\r\n\r\n";
+            source.append(length - source.size(), 'x');
+            MailMessage headers = GetMailHeaders(source);
+            headers.Read = 1;
+            QCOMPARE(SaveMsg(headers, source, "Drafts"), std::string());
+        }
+        window->folderPanel()->selectNode("Drafts");
+        window->showFolder("Drafts");
+        auto* list = window->listPanel();
+        list->selectOnly(list->indexOfKey("Message3"));
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Two"));
+        list->selectOnly(list->indexOfKey("Message5"));
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Three"));
+    }
+
     void renamingAFolderRenamesItsFilesAndStandardFoldersRefuse() {
         test::TempHome home;
         test::ScriptedDesktop desk;
