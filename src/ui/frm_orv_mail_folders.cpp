@@ -133,6 +133,7 @@ void FrmOrvMail::readFolderIntoList(const std::string& key, const std::string& b
     Procedure proc("frmOrvMail", "tvFolders_NodeClick",
                    "Private Sub tvFolders_NodeClick(ByVal Node As MSComctlLib.Node)");
     proc.run([&] {
+        bool read = false;
         proc.step([&] {
             listing = ReadFolder(base, [&](int done, int total) {
                 const qint64 elapsed = clock.elapsed();
@@ -145,7 +146,10 @@ void FrmOrvMail::readFolderIntoList(const std::string& key, const std::string& b
                                       .arg(total > 0 ? done * 100 / total : 100));
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
+            read = true;
         });
+        // A folder that could not be read is not empty: its counts and files stay as they are.
+        if (!read) return emptyListShown();
         const bool showRecipients = ListShowsRecipients(base);
         std::vector<MessageListItem> items;
         items.reserve(listing.messages.size());

@@ -240,6 +240,21 @@ class MainWindowTest : public QObject {
         }
     }
 
+    void folderWhoseIndexCannotBeReadKeepsItsDataFile() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;  // the error window answers "Ignore error"
+        Store("Inbox", {"Kept", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        // An index that fails to read: a folder in its place.
+        std::filesystem::remove(IndexPath("Inbox"));
+        std::filesystem::create_directory(IndexPath("Inbox"));
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(!desk.errors.empty());
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QVERIFY(FileExists(DataFilePath("Inbox")));
+    }
+
     void outboxTakesOnlyUnsentMessagesAndOtherFoldersTakeAny() {
         test::TempHome home;
         test::ScriptedDesktop desk;
