@@ -1,5 +1,6 @@
 #include "message/message_formatter.h"
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 
@@ -64,6 +65,27 @@ std::string PictureExtension(const std::string& contentType) {
     std::erase(name, '"');
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? "tmp" : name.substr(dot + 1);
+}
+
+// A file path (UTF-8, as on disk) as a page refers to it: every byte outside the letters,
+// digits, "-", ".", "_", "~" and "/" as "%" and two hexadecimal digits, so the reference
+// means the same file whatever charset the page is read in.
+std::string PageReference(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string reference;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) && byte < 0x80) {
+            reference += c;
+        } else if (c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            reference += c;
+        } else {
+            reference += '%';
+            reference += kHex[byte >> 4];
+            reference += kHex[byte & 0x0F];
+        }
+    }
+    return reference;
 }
 
 std::string AttachmentCaption(const MailMessage& part, std::size_t number) {
@@ -268,8 +290,9 @@ class MailFormatter {
             });
             if (path.empty() || id.empty()) continue;
             result_.tempFiles.push_back(path);
-            chosenPart = ReplaceChars(chosenPart, "\"cid:" + id + "\"", "\"" + path + "\"");
-            chosenPart = ReplaceChars(chosenPart, "cid:" + id, "\"" + path + "\"");
+            const std::string reference = "\"" + PageReference(path) + "\"";
+            chosenPart = ReplaceChars(chosenPart, "\"cid:" + id + "\"", reference);
+            chosenPart = ReplaceChars(chosenPart, "cid:" + id, reference);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/paths.h"
 #include "message/base64.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -113,6 +114,22 @@ TEST_F(FormatMailTest, RelatedPicturesGoToTemporaryFiles) {
     const std::string page = test::TempHome::ReadFile(shown.htmlPage);
     EXPECT_NE(page.find("<img src=\"" + picture + "\">"), std::string::npos) << page;
     EXPECT_EQ(page.find("cid:"), std::string::npos);
+}
+
+TEST_F(FormatMailTest, PicturesInADataFolderBeyondASCIIAreReferencedAsURLPaths) {
+    // File names are UTF-8 while the page keeps the message's own charset.
+    const std::string folder = home.path() + "M\xC3\xBCller's #1 mail/";
+    std::filesystem::create_directory(folder);
+    setenv("ORVAN_MAIL_HOME", folder.c_str(), 1);
+    ResetPathCache();
+    const auto shown = format(Fixture("related.eml"));
+    ASSERT_EQ(shown.tempFiles.size(), 2u);
+    const std::string picture = shown.tempFiles[0];
+    EXPECT_EQ(test::TempHome::ReadFile(picture).substr(0, 6), "GIF89a");
+    const std::string page = test::TempHome::ReadFile(shown.htmlPage);
+    const std::string reference =
+        home.path() + "M%C3%BCller%27s%20%231%20mail/" + picture.substr(folder.size());
+    EXPECT_NE(page.find("<img src=\"" + reference + "\">"), std::string::npos) << page;
 }
 
 TEST_F(FormatMailTest, PlainTextWithTwoUUEncodedFiles) {
