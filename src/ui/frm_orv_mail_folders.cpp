@@ -20,6 +20,7 @@
 #include "ui/bar_button.h"
 #include "ui/folder_panel.h"
 #include "ui/frm_orv_mail.h"
+#include "ui/mark_read_timer.h"
 #include "ui/message_frame.h"
 #include "ui/message_list_model.h"
 #include "ui/message_list_panel.h"
@@ -105,8 +106,9 @@ void FrmOrvMail::showFolder(const std::string& key) {
     aboutArea_->hide();
     ProgSound("17");
     listPanel_->model()->clear();
-    // A range names a message only within the folder it was read from.
+    // A range or a key names a message only within the folder it was read from.
     shownRange_.clear();
+    tmMarkRead_->forget();
     listPanel_->view()->show();
     listPanel_->show();
     if (msgFrameOpen_) messageFrame_->show();

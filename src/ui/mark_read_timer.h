@@ -25,6 +25,8 @@ class MarkReadTimer : public QObject {
 
     void restart() { timer_.start(); }
     void stop() { timer_.stop(); }
+    // Forgets the count; a key names a message only within its own folder.
+    void forget() { tag_.clear(); }
     bool isActive() const { return timer_.isActive(); }
     const std::string& tag() const { return tag_; }
 

@@ -217,6 +217,23 @@ class MainWindowTest : public QObject {
         QVERIFY(model->isUnread(1));
     }
 
+    void markReadCountStartsAgainInAnotherFolderWithTheSameMessageKey() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"In the Inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Sent", {"In Sent", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->openMsgFrame();
+        for (int tick = 0; tick < 4; ++tick) window->markReadTick();
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");  // its only message is "Message2" as well
+        for (int tick = 0; tick < 2; ++tick) window->markReadTick();
+        QVERIFY(window->listPanel()->model()->isUnread(0));
+        QCOMPARE(GetMessageProperty(2, "read", "Sent"), std::string("0"));
+    }
+
     void folderWhoseMessagesAreAllDeletedLosesItsDataFile() {
         // A folder name beyond ASCII ("W\xfcrk" in Windows-1252) has a UTF-8 file name.
         for (const std::string folder : {"Inbox", "Inbox-W\xfcrk"}) {
