@@ -25,11 +25,13 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 // One argument of an entry's Exec line: quoted, with the characters the quoting reserves
-// escaped, then escaped again as a desktop entry string.
+// escaped and "%" doubled (it starts field codes), then escaped again as a desktop entry
+// string.
 std::string ExecArgument(const std::string& argument) {
     std::string quoted = "\"";
     for (char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
         quoted += c;
     }
     quoted += '"';

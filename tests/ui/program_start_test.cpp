@@ -96,6 +96,10 @@ class ProgramStartTest : public QObject {
         QVERIFY(entry.find("Exec=\"/opt/my mail/\\\\$HOME/\\\\\"x\\\\\"/orvmail\" %u\n") !=
                 std::string::npos);
         QVERIFY(entry.rfind("[Desktop Entry]\n", 0) == 0);
+        // A literal percent sign would start a field code.
+        QVERIFY(
+            ui::DesktopEntryText("/opt/100%u/orvmail").find("Exec=\"/opt/100%%u/orvmail\" %u\n") !=
+            std::string::npos);
     }
 };
 
