@@ -9,9 +9,9 @@
 
 #include "bench_home.h"
 #include "core/paths.h"
-#include "message/display_settings.h"
-#include "message/html_to_text.h"
-#include "message/message_formatter.h"
+#include "display/display_settings.h"
+#include "display/html_to_text.h"
+#include "display/message_formatter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/program_start.h"
 #include "core/startup.h"
-#include "ui/qt_desktop.h"
+#include "ui/desktop/qt_desktop.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args =

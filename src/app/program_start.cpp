@@ -13,10 +13,10 @@
 #include "core/helpers.h"
 #include "core/password_protection.h"
 #include "core/startup.h"
-#include "ui/desktop_registration.h"
-#include "ui/frm_orv_mail.h"
-#include "ui/single_instance.h"
-#include "ui/theme_font.h"
+#include "ui/desktop/desktop_registration.h"
+#include "ui/main_window/main_window.h"
+#include "ui/desktop/single_instance.h"
+#include "ui/theme/theme_font.h"
 
 namespace orv::app {
 
@@ -113,14 +113,14 @@ int RunProgram(const std::vector<std::string>& args) {
     ui::SingleInstance channel;
     // Without the channel the program still runs; later starts then open copies of their own.
     channel.listen();
-    ui::FrmOrvMail window;
+    ui::MainWindow window;
     QObject::connect(
         &channel, &ui::SingleInstance::received, &window,
         [&window](const QByteArray& text) { window.receiveHandOver(text.toStdString()); });
     // The shutdown has asked every window already; the program ends without asking again,
     // also when it ran before the event loop started (a close during the entry animation).
     bool ended = false;
-    QObject::connect(&window, &ui::FrmOrvMail::shutDown, qApp, [&ended] {
+    QObject::connect(&window, &ui::MainWindow::shutDown, qApp, [&ended] {
         ended = true;
         QCoreApplication::exit(0);
     });

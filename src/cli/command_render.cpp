@@ -8,8 +8,8 @@
 #include "cli/message_file.h"
 #include "cli/terminal_text.h"
 #include "core/helpers.h"
-#include "message/display_settings.h"
-#include "message/message_formatter.h"
+#include "display/display_settings.h"
+#include "display/message_formatter.h"
 #include "store/folder_files.h"
 
 namespace orv::cli {

@@ -12,9 +12,9 @@
 #include "core/settings.h"
 #include "core/version.h"
 #include "support/temp_home.h"
-#include "ui/err_ptnr.h"
-#include "ui/qt_desktop.h"
-#include "ui/single_instance.h"
+#include "ui/dialogs/error_window.h"
+#include "ui/desktop/qt_desktop.h"
+#include "ui/desktop/single_instance.h"
 
 using namespace orv;
 
@@ -55,7 +55,7 @@ class ProgramTest : public QObject {
         SetProgInfo("orvmail  V1.0.1");
         std::string result;
         QTimer::singleShot(0, [] {
-            auto* window = qobject_cast<ui::ErrPtnr*>(QApplication::activeModalWidget());
+            auto* window = qobject_cast<ui::ErrorWindow*>(QApplication::activeModalWidget());
             QVERIFY(window);
             QCOMPARE(window->windowTitle(), QStringLiteral("An unexpected error occured"));
             QCOMPARE(window->findChild<QLabel*>("value0")->text(),

@@ -1,0 +1,37 @@
+// Prepares a received HTML body for the web view: scripts switched off when asked, the title
+// and the message's header lines as a table, the page recoloured into the program's dark
+// theme where it uses the default black on white.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/display_settings.h"
+
+namespace orv {
+
+struct PreparedPage {
+    std::string page;         // the whole page as written to the file
+    std::string currentHTML;  // the same page without the header table
+};
+
+// shownHeaders are the (name, value) pairs of the header table, in order.
+PreparedPage PrepareHTMLPage(const std::string& html, const std::string& subject,
+                             const std::vector<std::pair<std::string, std::string>>& shownHeaders,
+                             const DisplaySettings& settings);
+
+// Writes the page to a new temporary file ("~OV_....html" in the data folder) and returns its
+// path. Throws ProgramError when it cannot be written.
+std::string WriteHTMLPage(const std::string& page);
+
+// The HTML font size (1 to 7) for a font size in points.
+int HTMLFontSize(double points);
+
+// A header value for the header table: escaped, with mail addresses as mail links.
+std::string HTMLHeaders(const std::string& hLine);
+
+// "<", ">" and the double quote as "&lt;", "&gt;", "&quot;" ("&" stays).
+std::string HTMLCheck(const std::string& text);
+
+}  // namespace orv

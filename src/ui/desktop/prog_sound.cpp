@@ -1,0 +1,79 @@
+#include "ui/desktop/prog_sound.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "core/error_convention.h"
+#include "core/helpers.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/text_codec.h"
+
+namespace orv::ui {
+namespace {
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string SoundPathFolder() {
+    std::string folder = GetINIString("Main", "SoundPath", "", "XS.INI");
+    return folder.empty() ? DataFolder() : CheckPath(Cp1252ToUtf8(folder));
+}
+
+}  // namespace
+
+ProgramSounds::ProgramSounds(SoundPlayer& player)
+    : player_(player),
+      random_(static_cast<std::mt19937::result_type>(
+          std::chrono::steady_clock::now().time_since_epoch().count())) {}
+
+std::string ProgramSounds::ClickVariant(const std::string& id, double fraction) {
+    if (id != "10") return id;
+    long number = std::lrint(fraction * 10);  // the default rounding mode sends halves to even
+    return number % 2 == 1 ? "11" : "10";
+}
+
+std::string ProgramSounds::chooseVariant(const std::string& id) {
+    return ClickVariant(id, fraction_(random_));
+}
+
+std::string ProgramSounds::SoundFile(const std::string& id) {
+    const std::string name = Cp1252ToUtf8(LCase("snd" + id + ".wav"));
+    for (const std::string& folder : {DataFolder(), SoundPathFolder()}) {
+        if (IsFile(folder + name)) return folder + name;
+    }
+    return FindProgramFile(name);
+}
+
+void ProgramSounds::ProgSound(const std::string& id, bool synchron) {
+    Procedure proc("mdlStandard", "ProgSound",
+                   "Public Sub ProgSound(Snd As String, Optional Synchron As Boolean = False)");
+    proc.run([&] {
+        if (Program().soundOff) return;
+        std::string snd = id;
+        bool noInterrupt = !snd.empty() && snd.front() == '&';
+        if (noInterrupt) snd.erase(0, 1);
+        std::string file;
+        proc.step([&] { file = SoundFile(chooseVariant(snd)); });
+        if (file.empty()) return;
+        if (noInterrupt && player_.isPlaying()) return;
+        proc.step([&] { player_.play(file, false); });
+        if (synchron) proc.step([&] { player_.waitUntilFinished(); });
+    });
+}
+
+void ProgramSounds::ProgLoopSound(const std::string& id) {
+    Procedure proc("mdlStandard", "ProgLoopSound", "Public Sub ProgLoopSound(Snd As String)");
+    proc.run([&] {
+        if (Program().soundOff) return;
+        std::string file;
+        proc.step([&] { file = SoundFile(chooseVariant(id)); });
+        if (!file.empty()) proc.step([&] { player_.play(file, true); });
+    });
+}
+
+}  // namespace orv::ui

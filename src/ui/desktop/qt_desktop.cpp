@@ -1,0 +1,59 @@
+#include "ui/desktop/qt_desktop.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QNetworkInformation>
+
+#include "ui/dialogs/error_window.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/desktop/qt_sound_player.h"
+#include "ui/desktop/qt_text.h"
+
+namespace orv::ui {
+
+QtDesktop::QtDesktop() {
+    clock_.start();
+    InstallDesktop(this);
+}
+
+QtDesktop::~QtDesktop() { InstallDesktop(nullptr); }
+
+std::string QtDesktop::OrvMsgBox(const std::string& prompt, const std::string& buttons,
+                                 const std::string& title, ExtraControl extra,
+                                 const std::string& extraText) {
+    return ShowOrvMsgBox(prompt, buttons, title, extra, extraText);
+}
+
+void QtDesktop::ProgSound(const std::string& id, bool synchron) {
+    DesktopSounds().ProgSound(id, synchron);
+}
+
+void QtDesktop::ProgLoopSound(const std::string& id) { DesktopSounds().ProgLoopSound(id); }
+
+ErrorChoice QtDesktop::ShowErrorWindow(const ErrorReport& report) {
+    ErrorWindow window(report);
+    return window.ask();
+}
+
+void QtDesktop::SystemNotice(const std::string& text) {
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ORVAN Mail"), FromCp1252(text));
+}
+
+bool QtDesktop::SystemQuestion(const std::string& text) {
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("ORVAN Mail"),
+                                 FromCp1252(text)) == QMessageBox::Yes;
+}
+
+void QtDesktop::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+std::int64_t QtDesktop::tick() { return clock_.elapsed(); }
+
+bool QtDesktop::NetworkOnline() {
+    if (!QNetworkInformation::instance() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return true;
+    auto reachability = QNetworkInformation::instance()->reachability();
+    return reachability != QNetworkInformation::Reachability::Disconnected;
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,365 @@
+#include "ui/dialogs/message_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "core/error_convention.h"
+#include "ui/theme/bar_button.h"
+#include "ui/theme/frame_pieces.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/theme/theme_font.h"
+#include "ui/theme/theme_palette.h"
+#include "ui/theme/theme_widgets.h"
+
+namespace orv::ui {
+namespace {
+
+// The panel's geometry in pixels. The frame stands kEdge pixels inside the outline; the button
+// column and the logo are placed from the right edge so they follow a widened panel.
+constexpr int kBaseWidth = 400;
+constexpr int kEdge = 11;
+constexpr int kColumnFromRight = 87;
+constexpr int kColumnWidth = kColumnFromRight - kEdge;
+constexpr int kLogoFromRight = 111;
+constexpr int kLogoTop = 10;
+constexpr int kLogoHeight = 48;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonShapeHeight = 23;
+constexpr int kMargin = 20;
+constexpr int kTopBarHeight = 8;
+constexpr int kTitleTop = 20;
+constexpr int kTitleHeight = 34;
+constexpr int kPromptTop = 62;
+constexpr int kBottomArm = 12;
+constexpr int kElbowReach = 50;
+constexpr int kRightBarGap = 5;
+constexpr int kMinBelowButtons = 40;
+constexpr int kBelowPrompt = 45;
+constexpr int kBelowPromptWithExtra = 68;
+constexpr int kExtraAboveBottom = 55;
+
+constexpr double kTitlePoints = 26;
+constexpr double kPromptPoints = 16;
+constexpr double kButtonPoints = 14;
+constexpr double kExtraPoints = 14;
+
+QString PlainLines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    return text;
+}
+
+// A word-wrapped prompt can be no narrower than its widest word.
+int WidestWord(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    const QStringList words =
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& word : words) widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// The items of a list kind; an empty text has none, as an empty split has no parts.
+QStringList ListItems(const QString& extraText, bool sorted) {
+    if (extraText.isEmpty()) return {};
+    QStringList items = extraText.split(QChar(';'));
+    if (sorted) items.sort(Qt::CaseInsensitive);
+    return items;
+}
+
+}  // namespace
+
+MessageBox::MessageBox(const QString& prompt, const QString& buttons, const QString& title,
+                           ExtraControl extra, const QString& extraText, QWidget* parent)
+    : ThemedDialog(parent), extra_(extra), width_(kBaseWidth) {
+    setObjectName(QStringLiteral("frmOrvMsgBox"));
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(ThemeFieldStyleSheet());
+    buildFrame();
+    fitTitle(title);
+    lblPrompt_->setText(PlainLines(prompt));
+    buildButtons(buttons);
+    buildExtraControl(extraText);
+    layoutPanel();
+}
+
+void MessageBox::buildFrame() {
+    shTop_ = new FrameBar(palette::lilac, this, Qt::LeftEdge);
+    shBottom_ = new FrameBar(palette::lilac, this, Qt::LeftEdge);
+    ElbowGeometry arms;
+    arms.corner = Qt::BottomRightCorner;
+    arms.armWidth = kColumnWidth;
+    arms.armHeight = kBottomArm;
+    shRight_ = new FrameElbow(palette::lilac, arms, this);
+    logo_ = new ProgramLogo(this);
+    lblTitle_ = MakeThemeLabel(this, palette::redOrange, kTitlePoints);
+    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
+    lblPrompt_ = MakeThemeLabel(this, palette::link, kPromptPoints);
+    lblPrompt_->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt_->setWordWrap(true);
+    lblPrompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QWidget* strip : {static_cast<QWidget*>(shTop_), static_cast<QWidget*>(shBottom_),
+                           static_cast<QWidget*>(shRight_), static_cast<QWidget*>(lblTitle_)}) {
+        addDragArea(strip);
+    }
+
+    txtText_ = new QLineEdit(this);
+    txtText_->setObjectName(QStringLiteral("txtText"));
+    chkCheckbox_ = new QCheckBox(this);
+    chkCheckbox_->setObjectName(QStringLiteral("chkCheckbox"));
+    chkCheckbox_->setFont(DisplayFont(kExtraPoints));
+    for (int i = 0; i < 3; ++i) {
+        cmbCombo_[i] = new QComboBox(this);
+        cmbCombo_[i]->setObjectName(QStringLiteral("cmbCombo%1").arg(i));
+        cmbCombo_[i]->setFont(DisplayFont(kExtraPoints));
+        cmbCombo_[i]->hide();
+    }
+    cmbCombo_[2]->setEditable(true);
+    cmbCombo_[2]->setInsertPolicy(QComboBox::NoInsert);
+    UseFieldFonts(txtText_, kExtraPoints);
+    UseFieldFonts(cmbCombo_[2], kExtraPoints);
+    txtText_->hide();
+    chkCheckbox_->hide();
+
+    for (QWidget* field :
+         {static_cast<QWidget*>(txtText_), static_cast<QWidget*>(chkCheckbox_),
+          static_cast<QWidget*>(cmbCombo_[0]), static_cast<QWidget*>(cmbCombo_[1]),
+          static_cast<QWidget*>(cmbCombo_[2]), static_cast<QWidget*>(cmbCombo_[2]->lineEdit())}) {
+        field->installEventFilter(this);
+    }
+}
+
+void MessageBox::fitTitle(const QString& title) {
+    // Shortened the way the box always did: drop four characters, add "...", until it fits.
+    const int room = kBaseWidth - kLogoFromRight - kMargin - 4;
+    QFontMetrics metrics(lblTitle_->font());
+    QString shown = title;
+    while (metrics.horizontalAdvance(shown) > room && shown.size() > 3) {
+        shown = shown.left(std::max<qsizetype>(0, shown.size() - 4)) + QStringLiteral("...");
+    }
+    lblTitle_->setText(shown);
+}
+
+void MessageBox::buildButtons(const QString& captions) {
+    // A box without buttons could never be closed; it gets the usual "OK".
+    const QStringList list =
+        captions.isEmpty() ? QStringList{QStringLiteral("OK")} : captions.split(QChar(';'));
+    for (int k = 1; k <= list.size(); ++k) {
+        auto* button = new BarButton(list[k - 1], this);
+        button->setObjectName(QStringLiteral("shButton%1").arg(k));
+        button->setCaptionPoints(kButtonPoints);
+        button->setFillColor(palette::peach);
+        connect(button, &BarButton::clicked, this, [this, k] { pressButton(k); });
+        buttons_.append(button);
+    }
+}
+
+void MessageBox::buildExtraControl(const QString& extraText) {
+    switch (extra_) {
+        case ExtraControl::None:
+            return;
+        case ExtraControl::InputLine:
+        case ExtraControl::PasswordLine:
+            txtText_->setText(extraText);
+            if (extra_ == ExtraControl::PasswordLine) {
+                txtText_->setEchoMode(QLineEdit::Password);
+            }
+            txtText_->show();
+            return;
+        case ExtraControl::CheckBox:
+            chkCheckbox_->setText(extraText);
+            chkCheckbox_->show();
+            return;
+        case ExtraControl::DropDown:
+        case ExtraControl::SortedDropDown:
+        case ExtraControl::SortedCombo: {
+            QComboBox* combo = comboBox();
+            combo->addItems(ListItems(extraText, extra_ != ExtraControl::DropDown));
+            if (combo->count() > 0) combo->setCurrentIndex(0);
+            combo->show();
+            return;
+        }
+    }
+}
+
+void MessageBox::layoutPanel() {
+    // The prompt widens the panel when it needs more than the room left of the buttons.
+    const int room = kBaseWidth - kColumnFromRight - 2 * kMargin;
+    QFontMetrics promptMetrics(lblPrompt_->font());
+    width_ = kBaseWidth + std::max(0, WidestWord(promptMetrics, lblPrompt_->text()) - room);
+    const int promptWidth = width_ - kColumnFromRight - 2 * kMargin;
+    QRect needed = promptMetrics.boundingRect(QRect(0, 0, promptWidth, 100000), Qt::TextWordWrap,
+                                              lblPrompt_->text());
+    lblPrompt_->setGeometry(kMargin, kPromptTop, promptWidth, needed.height());
+    const int promptBottom = kPromptTop + needed.height();
+
+    const int columnLeft = width_ - kColumnFromRight;
+    const int logoLeft = width_ - kLogoFromRight;
+    logo_->setGeometry(logoLeft, kLogoTop, kLogoFromRight - kEdge, kLogoHeight);
+    int buttonTop = kLogoTop + kLogoHeight + 2;
+    for (BarButton* button : buttons_) {
+        button->setGeometry(columnLeft, buttonTop, kColumnWidth, kButtonShapeHeight);
+        buttonTop += kButtonHeight;
+    }
+    const int lastButtonBottom = buttonTop;
+
+    QWidget* extra = extraWidget();
+    const int extraHeight = extra ? extra->sizeHint().height() : 0;
+    const int byPrompt =
+        extra ? promptBottom + kBelowPromptWithExtra + extraHeight : promptBottom + kBelowPrompt;
+    const int height = std::max(lastButtonBottom + kMinBelowButtons, byPrompt);
+    if (extra) {
+        extra->setGeometry(kMargin, height - kExtraAboveBottom - extraHeight, promptWidth,
+                           extraHeight);
+    }
+
+    lblTitle_->setGeometry(kMargin, kTitleTop, logoLeft - kMargin - 4, kTitleHeight);
+    shTop_->setGeometry(kEdge, kLogoTop, logoLeft - kEdge - 8, kTopBarHeight);
+    const int elbowLeft = columnLeft - kElbowReach;
+    const int elbowTop = lastButtonBottom + kRightBarGap;
+    shRight_->setGeometry(elbowLeft, elbowTop, width_ - kEdge - elbowLeft,
+                          height - kEdge - elbowTop);
+    shBottom_->setGeometry(kEdge, height - kEdge - kBottomArm, elbowLeft - kEdge + 1, kBottomArm);
+    setFixedSize(width_, height);
+}
+
+QWidget* MessageBox::extraWidget() const {
+    switch (extra_) {
+        case ExtraControl::InputLine:
+        case ExtraControl::PasswordLine:
+            return txtText_;
+        case ExtraControl::CheckBox:
+            return chkCheckbox_;
+        case ExtraControl::DropDown:
+        case ExtraControl::SortedDropDown:
+        case ExtraControl::SortedCombo:
+            return comboBox();
+        case ExtraControl::None:
+            break;
+    }
+    return nullptr;
+}
+
+QString MessageBox::shownTitle() const {
+    return lblTitle_->text();
+}
+
+QString MessageBox::shownPrompt() const {
+    return lblPrompt_->text();
+}
+
+QLineEdit* MessageBox::inputLine() const {
+    bool line = extra_ == ExtraControl::InputLine || extra_ == ExtraControl::PasswordLine;
+    return line ? txtText_ : nullptr;
+}
+
+QCheckBox* MessageBox::checkBox() const {
+    return extra_ == ExtraControl::CheckBox ? chkCheckbox_ : nullptr;
+}
+
+QComboBox* MessageBox::comboBox() const {
+    switch (extra_) {
+        case ExtraControl::DropDown:
+            return cmbCombo_[0];
+        case ExtraControl::SortedDropDown:
+            return cmbCombo_[1];
+        case ExtraControl::SortedCombo:
+            return cmbCombo_[2];
+        default:
+            return nullptr;
+    }
+}
+
+QString MessageBox::extraValue() const {
+    switch (extra_) {
+        case ExtraControl::None:
+            return {};
+        case ExtraControl::InputLine:
+        case ExtraControl::PasswordLine:
+            return txtText_->text();
+        case ExtraControl::CheckBox:
+            return chkCheckbox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        case ExtraControl::DropDown:
+        case ExtraControl::SortedDropDown:
+        case ExtraControl::SortedCombo:
+            return comboBox()->currentText();
+    }
+    return {};
+}
+
+QString MessageBox::answer() const {
+    return QString::number(pressed_) + QChar(';') + extraValue();
+}
+
+void MessageBox::pressButton(int number) {
+    if (number < 1 || number > buttons_.size()) return;
+    ProgSound("10");
+    pressed_ = number;
+    accept();
+}
+
+void MessageBox::pressCancelButtons() {
+    int cancel = 0;
+    for (int k = 1; k <= buttons_.size(); ++k) {
+        if (buttons_[k - 1]->caption().toLower() == QStringLiteral("cancel")) cancel = k;
+    }
+    if (cancel > 0) pressButton(cancel);
+}
+
+bool MessageBox::handleKey(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        pressButton(1);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        pressCancelButtons();
+        return true;
+    }
+    return false;
+}
+
+bool MessageBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        return handleKey(static_cast<QKeyEvent*>(event)->key());
+    }
+    if (event->type() == QEvent::FocusIn && watched == txtText_) {
+        // After the line edit's own focus handling, which may place the cursor.
+        QTimer::singleShot(0, txtText_, &QLineEdit::selectAll);
+    }
+    return ThemedDialog::eventFilter(watched, event);
+}
+
+void MessageBox::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(event->key())) ThemedDialog::keyPressEvent(event);
+}
+
+std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
+                          const std::string& title, ExtraControl extra,
+                          const std::string& extraText) {
+    Procedure proc("mdlOrvMsgBox", "OrvMsgBox",
+                   "Public Function OrvMsgBox(Prompt As String, Buttons As String, Title As "
+                   "String, ...) As String");
+    std::string result;
+    proc.run([&] {
+        std::unique_ptr<MessageBox> box;
+        proc.step([&] {
+            box = std::make_unique<MessageBox>(FromCp1252(prompt), FromCp1252(buttons),
+                                                 FromCp1252(title), extra, FromCp1252(extraText),
+                                                 QApplication::activeWindow());
+        });
+        if (!box) return;
+        proc.step([&] { box->showModalCentered(); });
+        proc.step([&] { result = ToCp1252(box->answer()); });
+    });
+    return result;
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,87 @@
+// The themed message box: a title, a word-wrapped prompt, the logo, a column of freely
+// captioned bar buttons and at most one extra control (input line, password line, check box
+// or one of three drop-down lists). Its answer is the pressed button's number, ";" and the
+// extra control's value.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <string>
+
+#include "core/desktop.h"
+#include "ui/theme/themed_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace orv::ui {
+
+class BarButton;
+class FrameBar;
+class FrameElbow;
+class ProgramLogo;
+
+class MessageBox : public ThemedDialog {
+    Q_OBJECT
+
+public:
+    MessageBox(const QString& prompt, const QString& buttons, const QString& title,
+                 ExtraControl extra = ExtraControl::None, const QString& extraText = {},
+                 QWidget* parent = nullptr);
+
+    // "n;value": the pressed button (0 while none was pressed) and the extra control's value.
+    QString answer() const;
+    int pressedButton() const { return pressed_; }
+
+    // The button column, first button first.
+    const QList<BarButton*>& buttons() const { return buttons_; }
+    QString shownTitle() const;
+    QString shownPrompt() const;
+    // The shown extra control of each kind, or nullptr.
+    QLineEdit* inputLine() const;
+    QCheckBox* checkBox() const;
+    QComboBox* comboBox() const;
+
+    // Acts as a click on button `number` (1-based).
+    void pressButton(int number);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildFrame();
+    void buildButtons(const QString& captions);
+    void buildExtraControl(const QString& extraText);
+    void fitTitle(const QString& title);
+    void layoutPanel();
+    QWidget* extraWidget() const;
+    QString extraValue() const;
+    bool handleKey(int key);
+    void pressCancelButtons();
+
+    ExtraControl extra_;
+    int pressed_ = 0;
+    int width_;
+
+    QLabel* lblTitle_;
+    QLabel* lblPrompt_;
+    ProgramLogo* logo_;
+    FrameBar* shTop_;
+    FrameBar* shBottom_;
+    FrameElbow* shRight_;
+    QList<BarButton*> buttons_;
+    QLineEdit* txtText_;
+    QCheckBox* chkCheckbox_;
+    QComboBox* cmbCombo_[3];
+};
+
+// Shows the box modally, centred on the work area, and returns its answer. Texts are
+// Windows-1252 byte strings.
+std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
+                          const std::string& title, ExtraControl extra,
+                          const std::string& extraText);
+
+}  // namespace orv::ui

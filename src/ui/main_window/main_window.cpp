@@ -1,0 +1,301 @@
+#include "ui/main_window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTreeView>
+#include <cmath>
+#include <filesystem>
+
+#include "core/activity_log.h"
+#include "core/desktop.h"
+#include "core/error_convention.h"
+#include "core/helpers.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "store/folder_tree.h"
+#include "store/store_views.h"
+#include "ui/main_window/about_area.h"
+#include "ui/theme/bar_button.h"
+#include "ui/desktop/exit_blockers.h"
+#include "ui/main_window/folder_panel.h"
+#include "ui/main_window/main_command_box.h"
+#include "ui/main_window/main_window_animations.h"
+#include "ui/main_window/main_window_top_bar.h"
+#include "ui/main_window/mark_read_timer.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/main_window/message_list_model.h"
+#include "ui/main_window/message_list_panel.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/theme/rich_text_box.h"
+#include "ui/theme/theme_palette.h"
+#include "ui/theme/themed_window.h"
+
+namespace orv::ui {
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kGap = 6;
+constexpr int kDefaultFolderWidth = 338;
+constexpr int kMinFolderWidth = 250;
+constexpr int kMinDraggedFolderWidth = 270;
+const std::string kCannotExitPrompt =
+    "You are editing or sending mail mail. You have to finish that before ending ORVAN Mail.";
+
+// Deletes the data folder's files whose names begin with the prefix in any case (the display
+// writes "~OV_" files); failures are skipped.
+void DeleteDataFilesStartingWith(const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
+        if (StartsWithNoCase(entry.path().filename().string(), prefix))
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmOrvMail"));
+    setWindowTitle(QStringLiteral("ORVAN Mail"));
+    MakeFrameless(this);
+    setAutoFillBackground(true);
+    buildParts();
+    connectParts();
+    StoreViews().tree.attach(folderPanel_);
+    StoreViews().list.attach(listPanel_);
+}
+
+MainWindow::~MainWindow() {
+    StoreViews().tree.detach(folderPanel_);
+    StoreViews().list.detach(listPanel_);
+}
+
+void MainWindow::buildParts() {
+    topBar_ = new MainWindowTopBar(this);
+    folderPanel_ = new FolderPanel(this);
+    listPanel_ = new MessageListPanel(this);
+    aboutArea_ = new AboutArea(this);
+    messageFrame_ = new MessageFrame(this);
+    txtReceive_ = new MainCommandBox([this](const std::string& c) { runCommand(c); }, this);
+    tmMarkRead_ = new MarkReadTimer(this);
+    animations_ = new MainWindowAnimations(*this);
+    listPanel_->hide();
+    messageFrame_->hide();
+}
+
+std::string MainWindow::shownFolder() const {
+    return GetFileByNode(*folderPanel_, folderPanel_->selectedKey());
+}
+
+// Layout ----------------------------------------------------------------------------------
+
+int MainWindow::contentTop() const {
+    return MainWindowTopBar::kHeight + kGap;
+}
+
+int MainWindow::folderPanelWidth() const {
+    return folderWidth_;
+}
+
+int MainWindow::frameTop() const {
+    if (!msgFrameOpen_) return height();
+    if (messageFrame_->isExpanded()) return contentTop();
+    return contentTop() + (height() - contentTop()) / 2;
+}
+
+QRect MainWindow::folderPanelRect() const {
+    const int bottom = std::min(frameTop() - kGap, height() - kMargin);
+    return {kMargin, contentTop(), folderPanelWidth(), std::max(0, bottom - contentTop())};
+}
+
+QRect MainWindow::listPanelRect() const {
+    const QRect folders = folderPanelRect();
+    const int x = folders.right() + 1 + kGap;
+    return {x, folders.top(), width() - kMargin - x, folders.height()};
+}
+
+QRect MainWindow::messageFrameRect() const {
+    const int top = frameTop();
+    return {kMargin, top, width() - 2 * kMargin, std::max(0, height() - kMargin - top)};
+}
+
+void MainWindow::layoutWithFrameTop(int top) {
+    const int bottom = std::min(top - kGap, height() - kMargin);
+    const int fw = folderPanelWidth();
+    const int panelHeight = std::max(0, bottom - contentTop());
+    folderPanel_->setGeometry(kMargin, contentTop(), fw, panelHeight);
+    const int x = kMargin + fw + kGap;
+    listPanel_->setGeometry(x, contentTop(), width() - kMargin - x, panelHeight);
+    aboutArea_->setGeometry(listPanel_->geometry());
+    messageFrame_->setGeometry(kMargin, top, width() - 2 * kMargin,
+                               std::max(0, height() - kMargin - top));
+}
+
+void MainWindow::layoutPanels() {
+    topBar_->setGeometry(0, 0, width(), MainWindowTopBar::kHeight);
+    layoutWithFrameTop(frameTop());
+}
+
+void MainWindow::resizeEvent(QResizeEvent*) {
+    const long perMille = std::lround(SettingNumber("FolderWidth", 0) * 10);
+    const int wanted =
+        (perMille >= 1 && perMille <= 499) ? int(perMille * width() / 1000) : kDefaultFolderWidth;
+    folderWidth_ = std::max(kMinFolderWidth, wanted);
+    if (!animations_->animating()) layoutPanels();
+}
+
+void MainWindow::dragSplitter(int windowX) {
+    if (windowX - kMargin < kMinDraggedFolderWidth || windowX > width() / 2) return;
+    folderWidth_ = windowX - kMargin;
+    layoutPanels();
+}
+
+void MainWindow::releaseSplitter() {
+    WriteSetting("FolderWidth", ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
+}
+
+// Bar buttons -----------------------------------------------------------------------------
+
+void MainWindow::minimizeClick() {
+    if (animations_->animating()) return ProgSound("05");
+    ProgSound("19");
+    showMinimized();
+}
+
+void MainWindow::toggleSound() {
+    Program().soundOff = !Program().soundOff;
+    aboutArea_->showSoundState(!Program().soundOff);
+    WriteSetting("Sound", Program().soundOff ? "0" : "1");
+    ProgSound("10");
+}
+
+// Commands --------------------------------------------------------------------------------
+
+void MainWindow::runCommand(const std::string& command) {
+    commandMode_ = true;
+    const bool itemSelected = listPanel_->currentRow() >= 0;
+    if (command == "RefreshTreeview") {
+        showFolder(folderPanel_->selectedKey());
+    } else if (command == "RefreshListview") {
+        listItemClick();
+    } else if (command == "ShowSource") {
+        if (!msgFrameOpen_ && itemSelected) openMsgFrame();
+        if (msgFrameOpen_ && !display_.currSource.empty())
+            messageFrame_->textBox()->setText(display_.currSource);
+    } else if (command == "MsgDelete") {
+        deleteMessageClick();
+    } else if (command == "MsgOpen") {
+        if (msgFrameOpen_ && itemSelected) {
+            expandClick();
+        } else {
+            frameButtonClick();
+        }
+    } else if (command == "MsgEdit") {
+        listDoubleClick();
+    } else if (command == "MsgMark") {
+        markButtonClick();
+    } else if (command == "CtrlKeyUp") {
+        previousClick();
+    } else if (command == "CtrlKeyDown") {
+        nextClick();
+    } else if (command == kExitCommand) {
+        exitClick();
+    } else if (command.rfind("oPEN:", 0) == 0) {
+        OpenMessageFile(command.substr(5));
+    }
+    commandMode_ = false;
+}
+
+void MainWindow::receiveHandOver(const std::string& text) {
+    QCoreApplication::processEvents();
+    if (isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    if (text == kBringToTop) return;
+    // The text is the later start's command line; its tokens run in order, as at start-up.
+    for (const std::string& token : TokenizeCommandLine(text)) ExecCommand(token, false, *this);
+}
+
+void MainWindow::NewMessage(const MailtoFields&, bool) {
+    ProgSound("05");
+}
+
+void MainWindow::StartSendReceive() {
+    ProgSound("05");
+}
+
+void MainWindow::MinimizeWindow() {
+    if (!isMinimized()) minimizeClick();
+}
+
+void MainWindow::BackupAll(const std::string&) {
+    ProgSound("05");
+}
+
+void MainWindow::OpenMessageFile(const std::string& path) {
+    if (msgFrameOpen_) closeMsgFrame();
+    showMessageFile(path);
+}
+
+// Shutdown --------------------------------------------------------------------------------
+
+void MainWindow::exitClick() {
+    if (busyGuard_) return;
+    QWidget* blocker = WindowBlockingExit();
+    if (blocker) {
+        ProgSound("05");
+        OrvMsgBox(kCannotExitPrompt, "OK", "Cannot exit");
+        blocker->activateWindow();
+        return;
+    }
+    busyGuard_ = true;
+    if (!isMinimized()) {
+        messageFrame_->hide();
+        ProgSound("10");
+        MainWindowAnimations::Pause(200);
+        listPanel_->hide();
+        aboutArea_->hide();
+        ProgSound("10");
+        MainWindowAnimations::Pause(200);
+        folderPanel_->hide();
+        ProgSound("10");
+        MainWindowAnimations::Pause(300);
+    }
+    saveListSettings();
+    hide();
+    Procedure::quietly([] { DeleteDataFilesStartingWith("~ov"); });
+    Procedure::quietly(EmptyTrash);
+    if (Program().logOn) CloseActivityLog();
+    ProgSound("15", true);
+    closing_ = true;
+    close();
+    busyGuard_ = false;
+    emit shutDown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) return event->accept();
+    // A close by the system runs the whole shutdown first.
+    event->ignore();
+    QMetaObject::invokeMethod(this, &MainWindow::exitClick, Qt::QueuedConnection);
+}
+
+void MainWindow::saveListSettings() {
+    saveColumnShares();
+    WriteSetting("SortKey", std::to_string(listPanel_->model()->sortColumn()));
+    WriteSetting("SortOrder", std::to_string(listPanel_->model()->sortOrder()));
+}
+
+void MainWindow::saveColumnShares() {
+    const std::array<int, 3> shares = listPanel_->currentShares();
+    WriteSetting("Subject", std::to_string(shares[0]));
+    WriteSetting("Author", std::to_string(shares[1]));
+    WriteSetting("Date", std::to_string(shares[2]));
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,171 @@
+// The main window: folder tree, message list, message frame, about area and the bar buttons,
+// filling the work area. It shows folders and messages through the store, runs the
+// mark-read timer, takes commands through its hidden command box and hand-overs from later
+// starts, and ends the program through "Exit".
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "display/message_formatter.h"
+
+namespace orv::ui {
+
+class AboutArea;
+class FolderPanel;
+class MainCommandBox;
+class MainWindowAnimations;
+class MainWindowTopBar;
+class MarkReadTimer;
+class MessageFrame;
+class MessageListPanel;
+
+class MainWindow : public QWidget, public CommandHandler {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up half of the load handler: version line, fonts, folder tree, timers, the
+    // window shown with its entry animation, the command-line tokens, the welcome question.
+    void load(const std::vector<std::string>& tokens);
+
+    // The window's parts.
+    MainWindowTopBar* topBar() const { return topBar_; }
+    FolderPanel* folderPanel() const { return folderPanel_; }
+    MessageListPanel* listPanel() const { return listPanel_; }
+    MessageFrame* messageFrame() const { return messageFrame_; }
+    AboutArea* aboutArea() const { return aboutArea_; }
+    MainCommandBox* commandBox() const { return txtReceive_; }
+    MarkReadTimer* markReadTimer() const { return tmMarkRead_; }
+    MainWindowAnimations* animations() const { return animations_; }
+
+    // The folder whose messages the list shows ("" for none), and its base name.
+    const std::string& shownIndex() const { return listTag_; }
+    std::string shownFolder() const;
+    bool msgFrameOpen() const { return msgFrameOpen_; }
+    const DisplayState& display() const { return display_; }
+
+    // Folders: a click on a node (also F5, "RefreshTreeview" and the folder commands).
+    void showFolder(const std::string& key);
+    void newFolderClick();
+    void deleteFolderClick();
+
+    // The message list.
+    void listItemClick();
+    void sortByColumn(int column);
+    void markRead(int row, int mode);
+    void markButtonClick();
+    void deleteMessageClick();
+    void listDoubleClick();
+    void markReadTick();
+
+    // The message frame.
+    void frameButtonClick();
+    void openMsgFrame();
+    void closeMsgFrame();
+    void expandClick();
+    void nextClick();
+    void previousClick();
+    void linkClick(const std::string& link);
+
+    // Drag and drop onto a node of the tree. Messages are keys ("Message12") of the shown
+    // folder; a folder is "Folder" + its base name.
+    bool acceptsMessageDrop(const std::string& targetKey) const;
+    bool acceptsFolderDrop(const std::string& folderKey, const std::string& targetKey) const;
+    void dropMessages(const std::vector<std::string>& keys, const std::string& targetKey,
+                      bool copy);
+    void dropFolder(const std::string& folderKey, const std::string& targetKey);
+
+    // Commands of the command box, and texts handed over by a later start.
+    void runCommand(const std::string& command);
+    void receiveHandOver(const std::string& text);
+
+    // Bar buttons.
+    void minimizeClick();
+    void exitClick();
+    void toggleSound();
+    // Shows a message file in the message frame.
+    void showMessageFile(const std::string& path);
+
+    // The folder panel splitter: drag to a window x, then release.
+    void dragSplitter(int windowX);
+    void releaseSplitter();
+
+    // CommandHandler
+    void NewMessage(const MailtoFields& fields, bool atStartUp) override;
+    void StartSendReceive() override;
+    void MinimizeWindow() override;
+    void BackupAll(const std::string& directory) override;
+    void OpenMessageFile(const std::string& path) override;
+
+  signals:
+    // The shutdown has run; the program ends.
+    void shutDown();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    friend class MainWindowAnimations;
+
+    // Layout: where each panel belongs in the current state.
+    int contentTop() const;
+    int folderPanelWidth() const;
+    int frameTop() const;
+    QRect folderPanelRect() const;
+    QRect listPanelRect() const;
+    QRect messageFrameRect() const;
+    void layoutPanels();
+    void layoutWithFrameTop(int top);
+
+    void buildParts();
+    void connectParts();
+    void buildFolderTree();
+    void showRootNode();
+    void readFolderIntoList(const std::string& key, const std::string& base);
+    void emptyListShown();
+    void enableFolderButtons(const std::string& key);
+    void setMessageButtonsEnabled(bool enabled);
+    void updateNavigation(int row);
+    void showSelectedMessage();
+    void displaySource(const std::string& source, bool forceHTML);
+    void clearShownMessage();
+    void refreshShownNode();
+    void saveColumnShares();
+    void saveListSettings();
+    std::string messageSource(int row) const;
+    int messageNumber(int row) const;
+    bool handleListKey(QKeyEvent* key);
+    bool handleTreeKey(QKeyEvent* key);
+    void frameKeyDown(int key);
+    void welcome();
+
+    MainWindowTopBar* topBar_;
+    FolderPanel* folderPanel_;
+    MessageListPanel* listPanel_;
+    AboutArea* aboutArea_;
+    MessageFrame* messageFrame_;
+    MainCommandBox* txtReceive_;
+    MarkReadTimer* tmMarkRead_;
+    MainWindowAnimations* animations_;
+
+    std::string listTag_;  // full path of the index the list shows
+    std::string shownRange_;
+    DisplayState display_;
+    bool msgFrameOpen_ = false;
+    bool commandMode_ = false;
+    bool busyGuard_ = false;
+    bool unreadBold_ = false;
+    bool closing_ = false;
+    bool shownByPress_ = false;  // the last press on the tree showed its folder
+    int folderWidth_ = 338;
+    std::string lastShownNode_;
+};
+
+}  // namespace orv::ui

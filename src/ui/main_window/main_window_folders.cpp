@@ -1,0 +1,267 @@
+// The main window's folders: showing a folder in the list, the folder buttons, and dropping
+// messages and folders onto the tree.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTreeView>
+#include <filesystem>
+
+#include "core/desktop.h"
+#include "core/error_convention.h"
+#include "core/settings.h"
+#include "store/folder_commands.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/folder_reader.h"
+#include "store/folder_tree.h"
+#include "store/message_props.h"
+#include "store/message_store.h"
+#include "ui/main_window/about_area.h"
+#include "ui/theme/bar_button.h"
+#include "ui/main_window/folder_panel.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/mark_read_timer.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/main_window/message_list_model.h"
+#include "ui/main_window/message_list_panel.h"
+
+namespace orv::ui {
+namespace {
+
+// The progress label appears once a folder takes longer than this to read.
+constexpr qint64 kProgressAfterMs = 1000;
+constexpr qint64 kProgressEveryMs = 100;
+
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool TakesOnlyUnsentMail(const std::string& base) {
+    return base == "Outbox" || base == "Drafts";
+}
+
+MessageListItem ItemOf(const ListedMessage& message, bool showRecipients, bool boldUnread) {
+    const SaveMail& record = message.record;
+    MessageListItem item;
+    item.key = "Message" + std::to_string(message.number);
+    item.text = message.subject;
+    item.sender = showRecipients ? message.to : message.from;
+    item.date = message.date;
+    item.rdate = message.rdate;
+    item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
+    if (record.read()) {
+        item.icon = record.attachment() ? "MsgAttached" : "MsgRead";
+    } else {
+        item.icon = record.attachment() ? "MsgUnAttached" : "MsgUnread";
+    }
+    item.red = !record.read();
+    item.bold = item.red && boldUnread;
+    return item;
+}
+
+}  // namespace
+
+void MainWindow::enableFolderButtons(const std::string& key) {
+    const bool standardTop =
+        key == kRootKey || key == "Outbox" || key == "Drafts" || key == "Trash";
+    const bool canHoldNew = key == "Inbox" || key == "Sent";
+    folderPanel_->newButton()->setCaptionEnabled(!standardTop);
+    folderPanel_->deleteButton()->setCaptionEnabled(!standardTop && !canHoldNew);
+}
+
+void MainWindow::setMessageButtonsEnabled(bool enabled) {
+    listPanel_->markButton()->setCaptionEnabled(enabled);
+    listPanel_->deleteButton()->setCaptionEnabled(enabled);
+    listPanel_->searchButton()->setCaptionEnabled(enabled);
+}
+
+void MainWindow::showRootNode() {
+    if (msgFrameOpen_) closeMsgFrame();
+    ProgSound("15");
+    messageFrame_->hide();
+    listPanel_->hide();
+    aboutArea_->show();
+    listTag_.clear();
+    layoutPanels();
+}
+
+void MainWindow::showFolder(const std::string& key) {
+    if (key.empty()) return;
+    lastShownNode_ = key;
+    enableFolderButtons(key);
+    if (key == kRootKey) return showRootNode();
+    const std::string base = GetFileByNode(*folderPanel_, key);
+    const std::string upper = Upper(base);
+    const bool toColumn =
+        StartsWith(upper, "SENT") || StartsWith(upper, "OUTBOX") || StartsWith(upper, "DRAFTS");
+    listPanel_->setAuthorCaption(toColumn ? QStringLiteral("To") : QStringLiteral("From"));
+    listTag_ = IndexPath(base);
+    ProgSound("15");
+    aboutArea_->hide();
+    ProgSound("17");
+    listPanel_->model()->clear();
+    // A range or a key names a message only within the folder it was read from.
+    shownRange_.clear();
+    tmMarkRead_->forget();
+    listPanel_->view()->show();
+    listPanel_->show();
+    if (msgFrameOpen_) messageFrame_->show();
+    listPanel_->repaint();
+    readFolderIntoList(key, base);
+}
+
+void MainWindow::emptyListShown() {
+    clearShownMessage();
+    if (msgFrameOpen_) closeMsgFrame();
+    setMessageButtonsEnabled(false);
+}
+
+void MainWindow::readFolderIntoList(const std::string& key, const std::string& base) {
+    CreateNewDataFile(base);
+    if (FileSizeOrZero(IndexPath(base)) < std::int64_t(kRecordSize + 1)) return emptyListShown();
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastShown = -kProgressEveryMs;
+    QLabel* progress = listPanel_->progressLabel();
+    const bool showProgress = GetFolderProp(base, "NoRealMail") > 0;
+    FolderListing listing;
+    Procedure proc("frmOrvMail", "tvFolders_NodeClick",
+                   "Private Sub tvFolders_NodeClick(ByVal Node As MSComctlLib.Node)");
+    proc.run([&] {
+        bool read = false;
+        proc.step([&] {
+            listing = ReadFolder(base, [&](int done, int total) {
+                const qint64 elapsed = clock.elapsed();
+                if (!showProgress || elapsed <= kProgressAfterMs ||
+                    elapsed - lastShown < kProgressEveryMs)
+                    return;
+                lastShown = elapsed;
+                listPanel_->view()->hide();
+                progress->setText(QStringLiteral("Loading folder (%1%)...")
+                                      .arg(total > 0 ? done * 100 / total : 100));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+            read = true;
+        });
+        // A folder that could not be read is not empty: its counts and files stay as they are.
+        if (!read) return emptyListShown();
+        const bool showRecipients = ListShowsRecipients(base);
+        std::vector<MessageListItem> items;
+        items.reserve(listing.messages.size());
+        for (const ListedMessage& message : listing.messages)
+            items.push_back(ItemOf(message, showRecipients, unreadBold_));
+        listPanel_->model()->setItems(std::move(items));
+        proc.step([&] {
+            SetFolderProp(base, "NoRealMail", listing.live());
+            SetFolderProp(base, "Unused", static_cast<std::int32_t>(listing.unused()));
+        });
+        if (listing.messages.empty()) {
+            emptyListShown();
+            proc.step([&] {
+                std::error_code ec;
+                std::filesystem::remove(DataFilePath(base), ec);
+                SetFolderProp(base, "Unused", 0);
+            });
+            ProgSound("19");
+        } else {
+            listPanel_->searchButton()->setCaptionEnabled(true);
+            listPanel_->selectOnly(0);
+        }
+        proc.step([&] { SetFolderProp(base, "Unread", listing.unread); });
+    });
+    progress->clear();
+    listPanel_->view()->show();
+    ProgSound("19");
+    UpdateUnreadMail(*folderPanel_, key);
+}
+
+void MainWindow::newFolderClick() {
+    if (!folderPanel_->newButton()->isCaptionEnabled()) return ProgSound("05");
+    NewFolderCommand(*folderPanel_);
+}
+
+void MainWindow::deleteFolderClick() {
+    if (!folderPanel_->deleteButton()->isCaptionEnabled()) return ProgSound("05");
+    DeleteFolderCommand(*folderPanel_);
+}
+
+void MainWindow::buildFolderTree() {
+    BuildFolderTree(*folderPanel_);
+    folderPanel_->selectNode(kRootKey);
+    enableFolderButtons(kRootKey);
+    folderPanel_->ensureVisible("Inbox");
+    // Every node opens as its folder was left; a folder without files counts as expanded.
+    std::vector<std::string> pending{kRootKey};
+    while (!pending.empty()) {
+        const std::string key = pending.back();
+        pending.pop_back();
+        QTreeWidgetItem* item = folderPanel_->tree()->itemOfKey(key);
+        const std::string base = GetFileByNode(*folderPanel_, key);
+        item->setExpanded(key == kRootKey || GetFolderProp(base, "Expanded") != 0);
+        for (const std::string& child : folderPanel_->childKeys(key)) pending.push_back(child);
+    }
+}
+
+// Drag and drop ---------------------------------------------------------------------------
+
+bool MainWindow::acceptsMessageDrop(const std::string& targetKey) const {
+    return folderPanel_->hasNode(targetKey) && targetKey != kRootKey;
+}
+
+bool MainWindow::acceptsFolderDrop(const std::string& folderKey,
+                                   const std::string& targetKey) const {
+    if (!folderPanel_->hasNode(folderKey) || !folderPanel_->hasNode(targetKey)) return false;
+    if (IsStandardNode(*folderPanel_, folderKey)) return false;
+    if (targetKey == kRootKey || targetKey == "Outbox" || targetKey == "Drafts" ||
+        targetKey == "Trash")
+        return false;
+    // Not onto itself or one of its own sub-folders, and not where it already is.
+    if (targetKey == folderKey || StartsWith(targetKey, folderKey + "-")) return false;
+    return folderPanel_->parentKey(folderKey) != targetKey;
+}
+
+void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::string& targetKey,
+                              bool copy) {
+    ProgSound("17");
+    if (targetKey == kRootKey) {
+        OrvMsgBox("You can't drop mail into this directory", "OK", "Error");
+        return;
+    }
+    const std::string origin = shownFolder();
+    const std::string dest = GetFileByNode(*folderPanel_, targetKey);
+    if (keys.size() > 1) QApplication::setOverrideCursor(Qt::WaitCursor);
+    listPanel_->view()->setUpdatesEnabled(false);
+    for (const std::string& key : keys) {
+        const int row = listPanel_->indexOfKey(key);
+        if (row < 0) continue;
+        const int number = std::atoi(key.c_str() + 7);
+        // Only messages waiting to be sent belong in the Outbox and the Drafts.
+        if (TakesOnlyUnsentMail(dest) &&
+            !StartsWith(GetMessageProperty(number, "XUnsent", origin), "1")) {
+            OrvMsgBox("Cannot drop the mail with the subject \"" +
+                          listPanel_->model()->item(row).text +
+                          "\" into the Outbox or Drafts folder.",
+                      "OK", "Error");
+            continue;
+        }
+        const std::string result = CopyMsg(number, origin, dest, !copy);
+        if (!result.empty()) OrvMsgBox("An error occured: " + result, "OK", "Error");
+    }
+    listPanel_->view()->setUpdatesEnabled(true);
+    if (keys.size() > 1) QApplication::restoreOverrideCursor();
+    ProgSound("19");
+}
+
+void MainWindow::dropFolder(const std::string& folderKey, const std::string& targetKey) {
+    if (!acceptsFolderDrop(folderKey, targetKey)) return ProgSound("05");
+    MoveFolder(*folderPanel_, folderKey, targetKey);
+}
+
+}  // namespace orv::ui

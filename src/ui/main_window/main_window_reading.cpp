@@ -1,0 +1,285 @@
+// The main window's reading side: choosing a message in the list, showing it in the message
+// frame, marking it read, sorting, deleting, and the frame's buttons and links.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QTreeView>
+#include <QUrl>
+
+#include "core/desktop.h"
+#include "core/error_convention.h"
+#include "core/helpers.h"
+#include "core/startup.h"
+#include "display/display_settings.h"
+#include "display/link_marks.h"
+#include "message/mail_headers.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/folder_tree.h"
+#include "store/message_props.h"
+#include "store/message_store.h"
+#include "ui/theme/bar_button.h"
+#include "ui/main_window/folder_panel.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_animations.h"
+#include "ui/main_window/mark_read_timer.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/main_window/message_list_model.h"
+#include "ui/main_window/message_list_panel.h"
+#include "ui/desktop/qt_text.h"
+
+namespace orv::ui {
+namespace {
+
+// A message file as a source: files written on this system often end lines with a bare LF,
+// which is taken as CR LF like every stored message has.
+std::string SourceOfFile(const QByteArray& bytes) {
+    std::string source;
+    source.reserve(static_cast<std::size_t>(bytes.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) source += '\r';
+        source += bytes[i];
+    }
+    return source;
+}
+
+}  // namespace
+
+int MainWindow::messageNumber(int row) const {
+    return std::atoi(listPanel_->model()->item(row).key.c_str() + 7);
+}
+
+std::string MainWindow::messageSource(int row) const {
+    const std::string& tag = listPanel_->model()->item(row).tag;
+    const std::size_t separator = tag.find(';');
+    std::string source;
+    // A record pointing outside the data file shows as an empty text.
+    Procedure::quietly([&] {
+        source = ReadData(DataFilePath(shownFolder()), std::atoll(tag.c_str()),
+                          std::atoll(tag.c_str() + separator + 1));
+    });
+    return source;
+}
+
+void MainWindow::updateNavigation(int row) {
+    const int count = listPanel_->itemCount();
+    messageFrame_->nextButton()->setCaptionEnabled(row >= 0 && row < count - 1);
+    messageFrame_->previousButton()->setCaptionEnabled(row > 0);
+}
+
+void MainWindow::listItemClick() {
+    const int row = listPanel_->currentRow();
+    if (row < 0) {
+        if (msgFrameOpen_) closeMsgFrame();
+        listPanel_->markButton()->setCaptionEnabled(false);
+        return;
+    }
+    tmMarkRead_->restart();
+    updateNavigation(row);
+    listPanel_->markButton()->setCaptionEnabled(true);
+    listPanel_->markButton()->setLine(
+        2, listPanel_->model()->isUnread(row) ? QStringLiteral("read") : QStringLiteral("unread"));
+    listPanel_->deleteButton()->setCaptionEnabled(shownFolder() != "Trash");
+    if (msgFrameOpen_ || commandMode_) showSelectedMessage();
+}
+
+void MainWindow::showSelectedMessage() {
+    const int row = listPanel_->currentRow();
+    if (row < 0) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The tag keeps its ";": Start and Length run together can name two messages alike.
+    const std::string range = listPanel_->model()->item(row).tag;
+    if (range == shownRange_) return;
+    const std::string source = messageSource(row);
+    messageFrame_->clearText();
+    displaySource(source, false);
+    shownRange_ = range;
+    const std::string folder = shownFolder();
+    if (folder == "Outbox" || folder == "Drafts")
+        display_.currMail.BCC = GetMailHeader(source, "BCC");
+}
+
+void MainWindow::displaySource(const std::string& source, bool forceHTML) {
+    QLabel* progress = messageFrame_->progressLabel();
+    DisplaySettings settings = ReadDisplaySettings();
+    // Messages show as text in the frame; their HTML form needs the HTML view window.
+    settings.noHTML = true;
+    FormattedMail shown = FormatMail(source, forceHTML, settings, [&](const std::string& text) {
+        progress->setText(FromCp1252(text));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    progress->clear();
+    display_ = shown.state;
+    messageFrame_->setSubject(FromCp1252(shown.subject));
+    messageFrame_->attachedButton()->setCaptionEnabled(shown.attached);
+    messageFrame_->clearText();
+    messageFrame_->appendRuns(shown.runs, shown.fontName, shown.fontSize);
+}
+
+void MainWindow::clearShownMessage() {
+    display_.currMail.Date.clear();
+    display_.currPlainText.clear();
+    messageFrame_->clearText();
+    messageFrame_->setSubject(QString());
+    shownRange_.clear();
+}
+
+void MainWindow::showMessageFile(const std::string& path) {
+    QFile file(FromPath(path));
+    if (!file.open(QIODevice::ReadOnly)) return ProgSound("05");
+    const std::string source = SourceOfFile(file.readAll());
+    shownRange_.clear();
+    msgFrameOpen_ = true;
+    listPanel_->frameButton()->setLine(0, QStringLiteral("Close"));
+    displaySource(source, false);
+    animations_->MsgFrameIn();
+}
+
+// Marking as read -------------------------------------------------------------------------
+
+void MainWindow::refreshShownNode() {
+    UpdateUnreadMail(*folderPanel_, folderPanel_->selectedKey());
+}
+
+void MainWindow::markRead(int row, int mode) {
+    if (row < 0 || row >= listPanel_->itemCount()) return ProgSound("05");
+    const std::string folder = shownFolder();
+    const int number = messageNumber(row);
+    const bool unread = listPanel_->model()->isUnread(row);
+    if (unread && (mode == 0 || mode == 1)) {
+        listPanel_->model()->setUnreadLook(row, false, unreadBold_);
+        WriteMessageProperty(number, "Read", "1", folder);
+        IncFolderProp(folder, "Unread", -1);
+        listPanel_->markButton()->setLine(2, QStringLiteral("unread"));
+    } else if (!unread && (mode == 0 || mode == 2)) {
+        listPanel_->model()->setUnreadLook(row, true, unreadBold_);
+        WriteMessageProperty(number, "Read", "0", folder);
+        IncFolderProp(folder, "Unread", 1);
+        tmMarkRead_->stop();
+        listPanel_->markButton()->setLine(2, QStringLiteral("read"));
+    }
+}
+
+void MainWindow::markButtonClick() {
+    const int row = listPanel_->currentRow();
+    if (row < 0) return ProgSound("05");
+    const int mode = listPanel_->model()->isUnread(row) ? 1 : 2;
+    for (int selected : listPanel_->selectedRows()) markRead(selected, mode);
+    refreshShownNode();
+}
+
+void MainWindow::markReadTick() {
+    const int row = listPanel_->currentRow();
+    MarkReadTimer::Shown shown;
+    if (row >= 0) {
+        shown.key = listPanel_->model()->item(row).key;
+        shown.unread = listPanel_->model()->isUnread(row);
+    }
+    shown.frameOpen = msgFrameOpen_;
+    if (!tmMarkRead_->tick(shown)) return;
+    markRead(row, 0);
+    refreshShownNode();
+}
+
+// List commands ---------------------------------------------------------------------------
+
+void MainWindow::sortByColumn(int column) {
+    if (listPanel_->draggingColumnEdge()) return;
+    MessageListModel* model = listPanel_->model();
+    const int order = model->sortColumn() == column ? 1 - model->sortOrder() : model->sortOrder();
+    model->sortBy(column, order);
+    const int row = listPanel_->currentRow();
+    updateNavigation(row);
+    if (row >= 0) listPanel_->view()->scrollTo(model->index(row, 0));
+}
+
+void MainWindow::deleteMessageClick() {
+    const std::string folder = shownFolder();
+    if (folder == "Trash" || listPanel_->currentRow() < 0) return ProgSound("05");
+    std::vector<std::string> keys;
+    for (int row : listPanel_->selectedRows()) keys.push_back(listPanel_->model()->item(row).key);
+    listPanel_->view()->setUpdatesEnabled(false);
+    // From the last selected to the first; the Trash takes what it can.
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        CopyMsg(std::atoi(key->c_str() + 7), folder, "Trash", true);
+    listPanel_->view()->setUpdatesEnabled(true);
+    UpdateUnreadMailOf(*folderPanel_, "Trash");
+}
+
+void MainWindow::listDoubleClick() {
+    const int row = listPanel_->currentRow();
+    if (row < 0 || listPanel_->selectedRows().empty()) {
+        if (msgFrameOpen_) closeMsgFrame();
+        return;
+    }
+    const std::string folder = shownFolder();
+    if ((folder == "Outbox" || folder == "Drafts") &&
+        GetMessageProperty(messageNumber(row), "XUnsent", folder).rfind('1', 0) == 0) {
+        // Editing a waiting message needs the compose window.
+        return ProgSound("05");
+    }
+    if (msgFrameOpen_) return expandClick();
+    openMsgFrame();
+}
+
+// The message frame -----------------------------------------------------------------------
+
+void MainWindow::frameButtonClick() {
+    if (listPanel_->itemCount() == 0 && !msgFrameOpen_) return ProgSound("05");
+    if (msgFrameOpen_) return closeMsgFrame();
+    openMsgFrame();
+}
+
+void MainWindow::openMsgFrame() {
+    if (listPanel_->itemCount() == 0) return ProgSound("05");
+    saveColumnShares();
+    msgFrameOpen_ = true;
+    showSelectedMessage();
+    animations_->MsgFrameIn();
+    const int row = listPanel_->currentRow();
+    if (row >= 0) listPanel_->view()->scrollTo(listPanel_->model()->index(row, 0));
+    listPanel_->frameButton()->setLine(0, QStringLiteral("Close"));
+}
+
+void MainWindow::closeMsgFrame() {
+    saveColumnShares();
+    if (messageFrame_->isExpanded()) animations_->MsgFrameMin();
+    clearShownMessage();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    msgFrameOpen_ = false;
+    animations_->MsgFrameOut();
+    listPanel_->frameButton()->setLine(0, QStringLiteral("Open"));
+}
+
+void MainWindow::expandClick() {
+    if (!msgFrameOpen_) return ProgSound("05");
+    if (messageFrame_->isExpanded()) {
+        animations_->MsgFrameMin();
+    } else {
+        animations_->MsgFrameMax();
+    }
+}
+
+void MainWindow::nextClick() {
+    const int row = listPanel_->currentRow();
+    if (row < 0 || row + 1 >= listPanel_->itemCount()) return ProgSound("05");
+    listPanel_->selectOnly(row + 1);
+}
+
+void MainWindow::previousClick() {
+    const int row = listPanel_->currentRow();
+    if (row <= 0) return ProgSound("05");
+    listPanel_->selectOnly(row - 1);
+}
+
+void MainWindow::linkClick(const std::string& link) {
+    const LinkAction action = ClickedLink(link);
+    if (action.kind != LinkKind::Open) {
+        // The HTML view and the compose window come with later parts of the program.
+        return ProgSound("05");
+    }
+    QDesktopServices::openUrl(QUrl(FromCp1252(action.target)));
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,107 @@
+// The start-up half of the main window's load handler.
+#include <QDesktopServices>
+#include <QTreeView>
+#include <QUrl>
+
+#include "core/desktop.h"
+#include "core/paths.h"
+#include "core/registry.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/version.h"
+#include "store/folder_tree.h"
+#include "ui/main_window/about_area.h"
+#include "ui/main_window/folder_panel.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_animations.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/main_window/message_list_model.h"
+#include "ui/main_window/message_list_panel.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/theme/theme_font.h"
+#include "ui/theme/themed_window.h"
+
+namespace orv::ui {
+namespace {
+
+constexpr double kEntrySpeed = 7;
+constexpr int kAboutPauseMs = 200;
+// Shorter values cannot be a web address.
+constexpr std::size_t kShortestWebAddress = 11;
+const std::string kHelpIndex = "help/0-index.html";
+
+QFont ListFont() {
+    const QString face = FromCp1252(Setting("MsgListFont", "Trek TNG Monitors"));
+    const double size = SettingNumber("MsgListFontSize", 11);
+    if (face == kDisplayFontName) return DisplayFont(size);
+    QFont font(face);
+    font.setPointSizeF(size);
+    return font;
+}
+
+// The maker's web address, or the program's own help pages when none is set.
+QString MakerAddress() {
+    const std::string address = QueryValue("Software\\Kelbrun", "WebAddress");
+    if (address.size() >= kShortestWebAddress) return FromCp1252(address);
+    return QUrl::fromLocalFile(FromPath(FindProgramFile(kHelpIndex))).toString();
+}
+
+std::string WelcomeSetting() {
+    char version[16];
+    std::snprintf(version, sizeof version, "%d.%02d", kVersionMajor, kVersionMinor);
+    return std::string("Introduced") + version;
+}
+
+}  // namespace
+
+void MainWindow::load(const std::vector<std::string>& tokens) {
+    aboutArea_->hide();
+    aboutArea_->showSoundState(!Program().soundOff);
+    folderPanel_->logo()->setToolTip(MakerAddress());
+
+    listPanel_->view()->setFont(ListFont());
+    listPanel_->model()->setListFont(ListFont());
+    unreadBold_ = SettingNumber("MsgListFontBold", 0) > 0;
+    listPanel_->model()->sortBy(static_cast<int>(SettingNumber("SortKey", 3)),
+                                static_cast<int>(SettingNumber("SortOrder", 1)));
+    listPanel_->setColumnShares(static_cast<int>(SettingNumber("Subject", 0)),
+                                static_cast<int>(SettingNumber("Author", 0)));
+
+    buildFolderTree();
+    messageFrame_->setupTextBox(Setting("MsgFont", "Courier New"), SettingNumber("MsgFontSize", 11),
+                                Program().msgColor);
+
+    MaximizeToWorkArea(this);
+    show();
+    // Shown but not yet drawn: the panels wait outside the edges for the entry animation.
+    layoutPanels();
+    animations_->placePanelsOutside();
+    animations_->ComeIn(kEntrySpeed, true);
+    // The animation lets events run; the program may have been ended meanwhile.
+    if (closing_) return;
+    if (!listPanel_->isVisible()) {
+        MainWindowAnimations::Pause(kAboutPauseMs);
+        ProgSound("15");
+        aboutArea_->show();
+    }
+    if (SettingNumber("CheckAtStart", 0) > 0) StartSendReceive();
+    for (const std::string& token : tokens) ExecCommand(token, true, *this);
+    welcome();
+}
+
+void MainWindow::welcome() {
+    const std::string setting = WelcomeSetting();
+    if (Setting(setting, "0") != "0") return;
+    const std::string answer = OrvMsgBox(
+        "This is your first use of this version of ORVAN Mail. Do you want to read the help page "
+        "\"First Steps\" now?",
+        "Yes;No", "Welcome to ORVAN Mail!", ExtraControl::CheckBox,
+        "Don't show this message again");
+    if (AnswerButton(answer) == 1) {
+        const std::string page = FindProgramFile(kHelpIndex);
+        if (!page.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(page)));
+    }
+    if (AnswerValue(answer) == "1") WriteSetting(setting, "1");
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,178 @@
+#include "ui/main_window/message_list_model.h"
+
+#include <QFont>
+#include <QMimeData>
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include "ui/main_window/list_icons.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/theme/theme_palette.h"
+
+namespace orv::ui {
+namespace {
+
+const std::string& ColumnText(const MessageListItem& item, int column) {
+    switch (column) {
+        case MessageListModel::Subject:
+            return item.text;
+        case MessageListModel::Author:
+            return item.sender;
+        case MessageListModel::Date:
+            return item.date;
+        default:
+            return item.rdate;
+    }
+}
+
+// Compares two byte strings as the list control does: without regard to case.
+int CompareWithoutCase(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string ReadIcon(const std::string& icon, bool unread) {
+    const bool attached = icon == "MsgAttached" || icon == "MsgUnAttached";
+    if (unread) return attached ? "MsgUnAttached" : "MsgUnread";
+    return attached ? "MsgAttached" : "MsgRead";
+}
+
+}  // namespace
+
+const QString MessageListModel::kMessageKeysMime =
+    QStringLiteral("application/x-orvan-mail-message-keys");
+
+MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {
+    boldFont_.setBold(true);
+}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+int MessageListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const MessageListItem& row = item(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return FromCp1252(ColumnText(row, index.column()));
+        case Qt::ForegroundRole:
+            return row.red ? palette::red : palette::text;
+        case Qt::FontRole:
+            return row.bold ? QVariant(boldFont_) : QVariant();
+        case Qt::DecorationRole:
+            return index.column() == Subject ? QVariant(ListImage(row.icon)) : QVariant();
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags MessageListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList MessageListModel::mimeTypes() const {
+    return {kMessageKeysMime};
+}
+
+QMimeData* MessageListModel::mimeData(const QModelIndexList& indexes) const {
+    QStringList keys;
+    std::vector<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == Subject) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows) keys << QString::fromStdString(item(row).key);
+    auto* mime = new QMimeData;
+    mime->setData(kMessageKeysMime, keys.join('\n').toUtf8());
+    return mime;
+}
+
+Qt::DropActions MessageListModel::supportedDragActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+void MessageListModel::setListFont(const QFont& font) {
+    boldFont_ = font;
+    boldFont_.setBold(true);
+}
+
+void MessageListModel::clear() {
+    beginResetModel();
+    items_.clear();
+    endResetModel();
+}
+
+void MessageListModel::setItems(std::vector<MessageListItem> items) {
+    beginResetModel();
+    items_ = std::move(items);
+    std::stable_sort(items_.begin(), items_.end(),
+                     [this](const auto& a, const auto& b) { return before(a, b); });
+    endResetModel();
+}
+
+int MessageListModel::insertSorted(const MessageListItem& row) {
+    auto at = std::upper_bound(items_.begin(), items_.end(), row,
+                               [this](const auto& a, const auto& b) { return before(a, b); });
+    const int position = static_cast<int>(at - items_.begin());
+    beginInsertRows({}, position, position);
+    items_.insert(at, row);
+    endInsertRows();
+    return position;
+}
+
+void MessageListModel::removeRowAt(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    beginRemoveRows({}, row, row);
+    items_.erase(items_.begin() + row);
+    endRemoveRows();
+}
+
+int MessageListModel::rowOfKey(const std::string& key) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].key == key) return static_cast<int>(i);
+    return -1;
+}
+
+void MessageListModel::setUnreadLook(int row, bool unread, bool boldUnread) {
+    MessageListItem& changed = items_[static_cast<std::size_t>(row)];
+    changed.red = unread;
+    changed.bold = unread && boldUnread;
+    changed.icon = ReadIcon(changed.icon, unread);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void MessageListModel::sortBy(int column, int order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::string> keys;
+    for (const QModelIndex& index : before) keys.push_back(item(index.row()).key);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    std::stable_sort(items_.begin(), items_.end(),
+                     [this](const auto& a, const auto& b) { return this->before(a, b); });
+    std::unordered_map<std::string, int> rowOf;
+    for (std::size_t i = 0; i < items_.size(); ++i) rowOf[items_[i].key] = static_cast<int>(i);
+    QModelIndexList after;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        after << index(rowOf[keys[i]], before[static_cast<int>(i)].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool MessageListModel::before(const MessageListItem& a, const MessageListItem& b) const {
+    const int order = CompareWithoutCase(ColumnText(a, sortColumn_), ColumnText(b, sortColumn_));
+    return sortOrder_ == 0 ? order < 0 : order > 0;
+}
+
+}  // namespace orv::ui

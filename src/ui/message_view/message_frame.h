@@ -1,0 +1,75 @@
+// The message frame of the main window: the subject label, the expand button, the side
+// buttons (Reply, Forward, Attached, Print, Previous, Next), the progress label and the
+// message text box. It shows prepared message text; what the buttons do is up to the window.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "display/display_runs.h"
+
+class QLabel;
+
+namespace orv::ui {
+
+class BarButton;
+class FrameElbow;
+class RichTextBox;
+
+class MessageFrame : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MessageFrame(QWidget* parent = nullptr);
+
+    QLabel* subjectLabel() const { return lblMailSubject_; }
+    BarButton* expandButton() const { return imExpand_; }
+    BarButton* replyButton() const { return imReply_; }
+    BarButton* forwardButton() const { return imForward_; }
+    BarButton* attachedButton() const { return imAttachment_; }
+    BarButton* printButton() const { return imPrint_; }
+    BarButton* previousButton() const { return imPrevious_; }
+    BarButton* nextButton() const { return imNext_; }
+    QLabel* progressLabel() const { return lblFormatting_; }
+    RichTextBox* textBox() const { return txtMsg_; }
+
+    // The subject, shortened while wider than the text box.
+    void setSubject(const QString& subject);
+    QString fullSubject() const { return subject_; }
+    // Last four characters replaced by "..." until the text fits the width.
+    static QString ShortenToWidth(const QString& text, const QFontMetrics& metrics, int width);
+
+    // The message text box: its font (at start-up) and the text of the shown message.
+    void setupTextBox(const std::string& fontFace, double fontSize, std::uint32_t textColor);
+    void clearText();
+    // Appends runs with their own looks in the box's font; runs marked as links are links.
+    void appendRuns(const std::vector<DisplayRun>& runs, const std::string& fontFace,
+                    double fontSize);
+
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return expanded_; }
+
+  signals:
+    // A link in the text was clicked; its text as shown.
+    void linkClicked(const std::string& link);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QLabel* lblMailSubject_;
+    BarButton* imExpand_;
+    BarButton* imReply_;
+    BarButton* imForward_;
+    BarButton* imAttachment_;
+    BarButton* imPrint_;
+    BarButton* imPrevious_;
+    BarButton* imNext_;
+    QLabel* lblFormatting_;
+    RichTextBox* txtMsg_;
+    FrameElbow* elbow_;
+    QString subject_;
+    bool expanded_ = false;
+};
+
+}  // namespace orv::ui

@@ -1,0 +1,35 @@
+#include "ui/theme/theme_widgets.h"
+
+#include <QLabel>
+
+#include "ui/theme/theme_font.h"
+
+namespace orv::ui {
+
+QLabel* MakeThemeLabel(QWidget* parent, const QColor& color, double designPoints,
+                       const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DisplayFont(designPoints));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color);
+    label->setPalette(colours);
+    label->setText(text);
+    return label;
+}
+
+const QString& ThemeFieldStyleSheet() {
+    static const QString style = QStringLiteral(
+        "QLineEdit, QComboBox { background: black; color: #F6D876; border: 1px solid #9F98FF;"
+        " padding: 1px 4px; selection-background-color: #9F98FF; selection-color: black; }"
+        "QLineEdit { lineedit-password-character: 42; }"
+        "QComboBox QAbstractItemView { background: black; color: #F6D876;"
+        " selection-background-color: #9F98FF; selection-color: black; }"
+        "QCheckBox { color: #F6D876; }"
+        "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #9F98FF;"
+        " background: black; }"
+        "QCheckBox::indicator:checked { background: #FFCB9C; }");
+    return style;
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,141 @@
+#include "display/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+
+namespace orv {
+namespace {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+const Headers kHeaders{{"Subject", "Hello"}, {"From", "Anna Berg <anna@example.org>"}};
+
+std::string BodyTagOf(const std::string& page) {
+    const std::size_t at = page.find("<body");
+    return page.substr(at, page.find('>', at) + 1 - at);
+}
+
+TEST(HTMLPage, BlackOnWhiteIsRecolouredIntoTheTheme) {
+    DisplaySettings settings;
+    const auto page = PrepareHTMLPage(
+        "<html><head></head><body><font color=\"#000000\">x</font> #000000</body></html>", "S",
+        kHeaders, settings);
+    EXPECT_EQ(BodyTagOf(page.page),
+              "<body bgcolor=#000000 text=#9F98FF vlink=#F6D876 link=#F6D876>");
+    EXPECT_NE(page.page.find("<font color=\"#9F98FF\">x</font> #000000"), std::string::npos);
+    EXPECT_NE(page.page.find("<table cellpadding=0 bgcolor=\"#000000\" border=5 "
+                             "bordercolor=\"#000000\" cellspacing=0>"),
+              std::string::npos);
+}
+
+TEST(HTMLPage, OwnColoursAreKeptUnlessOverwritten) {
+    DisplaySettings settings;
+    settings.msgHeaderColor = 0xFF0000;  // "#0000FF", the page's own background
+    const std::string html = "<html><body bgcolor=\"#0000FF\" text=#ffffff>x</body></html>";
+    auto page = PrepareHTMLPage(html, "S", kHeaders, settings);
+    EXPECT_EQ(BodyTagOf(page.page), "<body bgcolor=\"#0000FF\" text=#ffffff>");
+    EXPECT_NE(page.page.find("bgcolor=\"#0000ff\" border=5"), std::string::npos);
+    // The header names take the page's text colour instead of the theme's.
+    EXPECT_NE(page.page.find("color=#ffffff>Subject:"), std::string::npos);
+
+    settings.overwriteHTMLColors = true;
+    page = PrepareHTMLPage(html, "S", kHeaders, settings);
+    EXPECT_EQ(BodyTagOf(page.page),
+              "<body bgcolor=#000000 text=#9F98FF vlink=#F6D876 link=#F6D876>");
+}
+
+TEST(HTMLPage, BackgroundPictureKeepsColoursOrIsRemoved) {
+    DisplaySettings settings;
+    const std::string html = "<body background=\"sky.jpg\" bgcolor=#ffffff>x</body>";
+    EXPECT_EQ(BodyTagOf(PrepareHTMLPage(html, "S", {}, settings).page),
+              "<body background=\"sky.jpg\" bgcolor=#ffffff>");
+    settings.dontShowBG = true;
+    EXPECT_EQ(BodyTagOf(PrepareHTMLPage(html, "S", {}, settings).page),
+              "<body bgcolor=#000000 text=#9F98FF vlink=#F6D876 link=#F6D876>");
+}
+
+TEST(HTMLPage, PageWithoutHeadOrBodyGetsBoth) {
+    DisplaySettings settings;
+    settings.noHTMLScrollbar = true;
+    const auto page = PrepareHTMLPage("<b>bold</b>", "Hi <there>", {}, settings);
+    EXPECT_EQ(page.page.rfind("<html><head><title>Hi &lt;there&gt;</title>\r\n</head>", 0), 0u)
+        << page.page;
+    EXPECT_NE(page.page.find("</table><p>\r\n<basefont face=\"Courier New\" size=2><b>bold</b>"),
+              std::string::npos);
+    EXPECT_EQ(page.currentHTML.find("<table"), std::string::npos);
+    EXPECT_NE(page.currentHTML.find("<b>bold</b>"), std::string::npos);
+}
+
+TEST(HTMLPage, TitleReplacedAndScrollbarStyleAdded) {
+    DisplaySettings settings;
+    const auto page = PrepareHTMLPage("<html><head><title>old</title></head><body>x</body></html>",
+                                      "New", {}, settings);
+    EXPECT_NE(page.page.find("<head><title>New</title>\r\n</head>\r\n<style type=\"text/css\">"
+                             "<!--\r\nbody {scrollbar-base-color:#CE6363; "
+                             "scrollbar-track-color:#9C9CFF; }\r\n--></style><body"),
+              std::string::npos)
+        << page.page;
+    EXPECT_EQ(page.page.find("old"), std::string::npos);
+}
+
+TEST(HTMLPage, ScriptsBecomeComments) {
+    DisplaySettings settings;
+    const std::string html = "<body><SCRIPT>alert(1)</Script>x</body>";
+    auto page = PrepareHTMLPage(html, "S", {}, settings);
+    EXPECT_NE(page.page.find("<!-- [OrvMailDeactivateScript]>alert(1)"
+                             "[/OrvMailDeactivateScript] //-->x"),
+              std::string::npos);
+    settings.noHTMLScripts = false;
+    page = PrepareHTMLPage(html, "S", {}, settings);
+    EXPECT_NE(page.page.find("<SCRIPT>alert(1)</Script>"), std::string::npos);
+}
+
+TEST(HTMLPage, BackgroundSoundMovesIntoHeadAndEmbed) {
+    DisplaySettings settings;
+    const auto page =
+        PrepareHTMLPage("<html><head></head><body><bgsound src=\"a.wav\" loop=1>text</body></html>",
+                        "S", {}, settings);
+    EXPECT_NE(page.page.find("<bgsound src=\"a.wav\" loop=1></head>"), std::string::npos);
+    EXPECT_NE(page.page.find("<embed src=\"a.wav\" loop=1 hidden=true height=0 width=0><table"),
+              std::string::npos)
+        << page.page;
+}
+
+TEST(HTMLPage, HeaderTableRows) {
+    DisplaySettings settings;
+    settings.htmlHeadersTrans = true;
+    settings.msgFontSize = 14;
+    const auto page = PrepareHTMLPage("<body>x</body>", "S", kHeaders, settings);
+    const std::string cell = "   <td><font face=\"Courier New\" size=4 color=#FF0000>";
+    EXPECT_NE(page.page.find("<table cellpadding=0 cellspacing=3>\r\n  <tr valign=top>\r\n" + cell +
+                             "Subject:&nbsp;&nbsp;&nbsp;</font></td>\r\n" + cell +
+                             "Hello</font></td>\r\n </tr>\r\n"),
+              std::string::npos)
+        << page.page;
+}
+
+TEST(HTMLHeaders, MailAddressesBecomeLinks) {
+    EXPECT_EQ(HTMLHeaders("Anna Berg <anna@example.org>"),
+              "Anna Berg &lt;<a href=\"mailto:anna@example.org\">anna@example.org</a>&gt;");
+    EXPECT_EQ(HTMLHeaders("ben@example.net,\tx"),
+              "<a href=\"mailto:ben@example.net,\">ben@example.net, </a>x");
+    EXPECT_EQ(HTMLCheck("a<b>\"&"), "a&lt;b&gt;&quot;&");
+}
+
+TEST(HTMLPage, FontSizeTable) {
+    const std::pair<double, int> sizes[] = {{0, 1},  {9, 1},  {10, 2}, {11, 2}, {13, 3},
+                                            {16, 4}, {22, 5}, {30, 6}, {31, 7}, {500, 7}};
+    for (const auto& [points, size] : sizes) EXPECT_EQ(HTMLFontSize(points), size) << points;
+}
+
+TEST(HTMLPage, WrittenToATemporaryFile) {
+    test::TempHome home;
+    const std::string path = WriteHTMLPage("<html>x</html>");
+    EXPECT_EQ(path.rfind(home.path() + "~OV_", 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - 5), ".html");
+    EXPECT_EQ(test::TempHome::ReadFile(path), "<html>x</html>");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,673 @@
+// The main window driven through its own slots on real folder files: showing folders, the
+// list's look and counts, sorting, marking as read, dropping messages and folders, the
+// command box and the shutdown.
+#include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTreeView>
+#include <QtTest>
+#include <clocale>
+#include <filesystem>
+
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/version.h"
+#include "message/mail_headers.h"
+#include "store/folder_files.h"
+#include "store/folder_props.h"
+#include "store/message_props.h"
+#include "store/message_store.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+#include "ui/main_window/about_area.h"
+#include "ui/theme/bar_button.h"
+#include "ui/desktop/exit_blockers.h"
+#include "ui/main_window/folder_panel.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_command_box.h"
+#include "ui/main_window/main_window_animations.h"
+#include "ui/main_window/main_window_top_bar.h"
+#include "ui/main_window/mark_read_timer.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/main_window/message_list_model.h"
+#include "ui/main_window/message_list_panel.h"
+#include "ui/theme/rich_text_box.h"
+#include "ui/theme/theme_palette.h"
+
+using namespace orv;
+using ui::MainWindow;
+
+namespace {
+
+struct Sample {
+    Sample(std::string subject, std::string date, std::string rdate, bool read = false,
+           std::string unsent = {}, bool attachment = false)
+        : subject(std::move(subject)),
+          date(std::move(date)),
+          rdate(std::move(rdate)),
+          read(read),
+          unsent(std::move(unsent)),
+          attachment(attachment) {}
+    std::string subject;
+    std::string date;   // the Date header
+    std::string rdate;  // time of receipt, YYYYMMDDhhmm
+    bool read;
+    std::string unsent;  // X-Unsent header
+    bool attachment;
+};
+
+// Stores the sample in the folder as received mail.
+void Store(const std::string& folder, const Sample& sample) {
+    std::string source =
+        "From: Sender <sender@example.org>\r\nTo: you@example.org\r\nSubject: " + sample.subject +
+        "\r\nDate: " + sample.date + "\r\n";
+    if (!sample.unsent.empty()) source += "X-Unsent: " + sample.unsent + "\r\n";
+    source += "\r\nBody of " + sample.subject + "\r\n";
+    MailMessage headers = GetMailHeaders(source);
+    headers.RDate = sample.rdate;
+    headers.Read = sample.read ? 1 : 0;
+    headers.Attachment = sample.attachment ? 1 : 0;
+    QCOMPARE(SaveMsg(headers, source, folder), std::string());
+}
+
+std::string Column(MainWindow& window, int row, int column) {
+    auto* model = window.listPanel()->model();
+    return model->data(model->index(row, column), Qt::DisplayRole).toString().toStdString();
+}
+
+std::vector<std::string> Subjects(MainWindow& window) {
+    std::vector<std::string> subjects;
+    for (int row = 0; row < window.listPanel()->itemCount(); ++row)
+        subjects.push_back(Column(window, row, 0));
+    return subjects;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // A window loaded on the folders of the current data folder, without the welcome question.
+    static std::unique_ptr<MainWindow> LoadWindow() {
+        char setting[32];
+        std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
+        WriteSetting(setting, "1");
+        auto window = std::make_unique<MainWindow>();
+        window->load({});
+        return window;
+    }
+
+  private slots:
+    void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
+
+    void shownFolderListsLiveMessagesWithTheirLookAndStoresTheCounts() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"Unread one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Inbox", {"Read one", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
+        Store("Inbox", {"Deleted", "Wed, 9 Dec 2026 10:00:00 +0000", "202612091000"});
+        Store("Inbox", {"Unread attached", "Thu, 10 Dec 2026 10:00:00 +0000", "202612101000", false,
+                        "", true});
+        DelMsg(4, "Inbox");
+        SetFolderProp("Inbox", "Unread", 0);  // a stale cache the showing corrects
+        auto window = LoadWindow();
+        QVERIFY(window->aboutArea()->isVisible());
+
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(window->listPanel()->isVisible());
+        QVERIFY(!window->aboutArea()->isVisible());
+        // Newest receipt first (SortKey 3, SortOrder 1 by default); the deleted one is gone.
+        QCOMPARE(Subjects(*window),
+                 (std::vector<std::string>{"Unread attached", "Read one", "Unread one"}));
+        auto* model = window->listPanel()->model();
+        QCOMPARE(model->item(0).icon, std::string("MsgUnAttached"));
+        QCOMPARE(model->item(1).icon, std::string("MsgRead"));
+        QCOMPARE(model->item(2).key, std::string("Message2"));
+        QCOMPARE(model->item(2).tag.find(';') != std::string::npos, true);
+        QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(),
+                 ui::palette::red);
+        QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QColor>(),
+                 ui::palette::text);
+        QCOMPARE(model->item(0).rdate, std::string("202612101000"));
+        QCOMPARE(GetFolderProp("Inbox", "NoRealMail"), 3);
+        QCOMPARE(GetFolderProp("Inbox", "Unread"), 2);
+        QCOMPARE(window->folderPanel()->nodeText("Inbox"), std::string("Inbox (2)"));
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("From"));
+        QCOMPARE(window->listPanel()->currentRow(), 0);
+
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("To"));
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QVERIFY(!window->folderPanel()->deleteButton()->isCaptionEnabled());
+        QVERIFY(window->folderPanel()->newButton()->isCaptionEnabled());
+
+        window->folderPanel()->selectNode("root");
+        window->showFolder("root");
+        QVERIFY(window->aboutArea()->isVisible());
+        QVERIFY(!window->listPanel()->isVisible());
+        QCOMPARE(window->shownIndex(), std::string());
+    }
+
+    void dateSortsByReceiptTimeAndAgainReversesTheOrder() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // Date headers in the opposite order to the times of receipt.
+        Store("Inbox", {"B middle", "Sat, 12 Dec 2026 10:00:00 +0000", "202612020000", true});
+        Store("Inbox", {"a first", "Sun, 13 Dec 2026 10:00:00 +0000", "202612010000", true});
+        Store("Inbox", {"C last", "Fri, 11 Dec 2026 10:00:00 +0000", "202612030000", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        const std::vector<std::string> newestFirst{"C last", "B middle", "a first"};
+        const std::vector<std::string> oldestFirst{"a first", "B middle", "C last"};
+        QCOMPARE(Subjects(*window), newestFirst);
+        window->sortByColumn(3);
+        QCOMPARE(Subjects(*window), oldestFirst);
+        window->sortByColumn(3);
+        QCOMPARE(Subjects(*window), newestFirst);
+        // Another column keeps the order (descending) and ignores case.
+        window->sortByColumn(0);
+        QCOMPARE(Subjects(*window), (std::vector<std::string>{"C last", "B middle", "a first"}));
+        window->sortByColumn(0);
+        QCOMPARE(Subjects(*window), oldestFirst);
+        QCOMPARE(window->listPanel()->model()->sortOrder(), 0);
+
+        window->exitClick();
+        QCOMPARE(Setting("SortKey"), std::string("0"));
+        QCOMPARE(Setting("SortOrder"), std::string("0"));
+    }
+
+    void unreadMessageIsMarkedReadOnTheSixthTickAndTheCountRestartsOnAnotherSelection() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"First", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Inbox", {"Second", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000"});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->openMsgFrame();
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Second"));
+        QVERIFY(window->markReadTimer()->isActive());
+        auto* model = window->listPanel()->model();
+
+        for (int tick = 0; tick < 3; ++tick) window->markReadTick();
+        window->listPanel()->selectOnly(1);  // another message: the count starts again
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("First"));
+        for (int tick = 0; tick < 5; ++tick) window->markReadTick();
+        QVERIFY(model->isUnread(1));
+        QVERIFY(model->isUnread(0));
+        window->markReadTick();
+        QVERIFY(!model->isUnread(1));
+        QCOMPARE(model->item(1).icon, std::string("MsgRead"));
+        QCOMPARE(GetMessageProperty(2, "read", "Inbox"), std::string("1"));
+        QCOMPARE(GetFolderProp("Inbox", "Unread"), 1);
+        QCOMPARE(window->folderPanel()->nodeText("Inbox"), std::string("Inbox (1)"));
+        QCOMPARE(window->listPanel()->markButton()->line(2), QStringLiteral("unread"));
+
+        // The mark button turns it back, and the closed frame stops the counting.
+        window->markButtonClick();
+        QVERIFY(model->isUnread(1));
+        QCOMPARE(GetFolderProp("Inbox", "Unread"), 2);
+        window->closeMsgFrame();
+        for (int tick = 0; tick < 8; ++tick) window->markReadTick();
+        QVERIFY(model->isUnread(1));
+    }
+
+    void markReadCountStartsAgainInAnotherFolderWithTheSameMessageKey() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"In the Inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Sent", {"In Sent", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->openMsgFrame();
+        for (int tick = 0; tick < 4; ++tick) window->markReadTick();
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");  // its only message is "Message2" as well
+        for (int tick = 0; tick < 2; ++tick) window->markReadTick();
+        QVERIFY(window->listPanel()->model()->isUnread(0));
+        QCOMPARE(GetMessageProperty(2, "read", "Sent"), std::string("0"));
+    }
+
+    void folderWhoseMessagesAreAllDeletedLosesItsDataFile() {
+        // A folder name beyond ASCII ("W\xfcrk" in Windows-1252) has a UTF-8 file name.
+        for (const std::string folder : {"Inbox", "Inbox-W\xfcrk"}) {
+            test::TempHome home;
+            test::ScriptedDesktop desk;
+            Store(folder, {"Gone", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+            Store(folder, {"Also gone", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
+            DelMsg(2, folder);
+            DelMsg(3, folder);
+            QVERIFY(FileExists(DataFilePath(folder)));
+            auto window = LoadWindow();
+            window->folderPanel()->selectNode(folder);
+            window->showFolder(folder);
+            QCOMPARE(window->listPanel()->itemCount(), 0);
+            QVERIFY2(!FileExists(DataFilePath(folder)), folder.c_str());
+            QCOMPARE(GetFolderProp(folder, "Unused"), 0);
+            QCOMPARE(GetFolderProp(folder, "NoRealMail"), 0);
+            QVERIFY(!window->listPanel()->markButton()->isCaptionEnabled());
+            QVERIFY(!window->listPanel()->deleteButton()->isCaptionEnabled());
+            QCOMPARE(desk.sounds.back(), std::string("19"));
+        }
+    }
+
+    void folderWhoseIndexCannotBeReadKeepsItsDataFile() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;  // the error window answers "Ignore error"
+        Store("Inbox", {"Kept", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        // An index that fails to read: a folder in its place.
+        std::filesystem::remove(IndexPath("Inbox"));
+        std::filesystem::create_directory(IndexPath("Inbox"));
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(!desk.errors.empty());
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QVERIFY(FileExists(DataFilePath("Inbox")));
+    }
+
+    void outboxTakesOnlyUnsentMessagesAndOtherFoldersTakeAny() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Drafts", {"Received", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Drafts",
+              {"Waiting", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true, "1;k0000"});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Drafts");
+        window->showFolder("Drafts");
+        window->dropMessages({"Message2", "Message3"}, "Outbox", false);
+        QCOMPARE(desk.boxes.size(), std::size_t(1));
+        QCOMPARE(desk.boxes[0].prompt,
+                 std::string("Cannot drop the mail with the subject \"Received\" into the Outbox "
+                             "or Drafts folder."));
+        QCOMPARE(desk.boxes[0].title, std::string("Error"));
+        QCOMPARE(GetFolderProp("Outbox", "NoRealMail") + 0, 0);  // counts refresh when shown
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Received"});
+        QCOMPARE(GetMessageProperty(2, "Subject", "Outbox").substr(0, 7), std::string("Waiting"));
+
+        // Ctrl copies: the message stays, and Inbox takes received mail.
+        window->dropMessages({"Message2"}, "Inbox", true);
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Received"});
+        QCOMPARE(GetMessageProperty(2, "Subject", "Inbox").substr(0, 8), std::string("Received"));
+        window->dropMessages({"Message2"}, "root", false);
+        QCOMPARE(desk.boxes.back().prompt, std::string("You can't drop mail into this directory"));
+        QCOMPARE(desk.boxes.size(), std::size_t(2));
+    }
+
+    void draggedListItemsDropOntoAFolderNode() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"Dragged", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Inbox", {"Stays", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
+        auto window = LoadWindow();
+        window->resize(1000, 700);
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        auto* model = window->listPanel()->model();
+        const int row = model->rowOfKey("Message2");
+        std::unique_ptr<QMimeData> mime(model->mimeData({model->index(row, 0)}));
+        ui::FolderTreeWidget* tree = window->folderPanel()->tree();
+        auto pointOf = [&](const std::string& key) {
+            return tree->visualItemRect(tree->itemOfKey(key)).center();
+        };
+        auto dragOver = [&](const std::string& key) {
+            QDragEnterEvent enter(pointOf(key), Qt::MoveAction | Qt::CopyAction, mime.get(),
+                                  Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &enter);
+            QDragMoveEvent move(pointOf(key), Qt::MoveAction | Qt::CopyAction, mime.get(),
+                                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &move);
+            return move.isAccepted();
+        };
+        QVERIFY(!dragOver("root"));
+        QVERIFY(dragOver("Sent"));
+        QDropEvent drop(pointOf("Sent"), Qt::MoveAction | Qt::CopyAction, mime.get(),
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Stays"});
+        QCOMPARE(GetMessageProperty(2, "Subject", "Sent").substr(0, 7), std::string("Dragged"));
+        QCOMPARE(desk.sounds.back(), std::string("19"));
+    }
+
+    void pressingATreeNodeWithAnyButtonShowsItsFolderOnce() {
+        // The list must always show the folder selected in the tree: the message commands
+        // and the store's list updates work on the selected folder.
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"In the Inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        Store("Sent", {"In Sent", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
+        auto window = LoadWindow();
+        window->resize(1000, 700);
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        ui::FolderTreeWidget* tree = window->folderPanel()->tree();
+        auto pointOf = [&](const std::string& key) {
+            return tree->visualItemRect(tree->itemOfKey(key)).center();
+        };
+        auto shows = [&](int times) {
+            return std::count(desk.sounds.begin(), desk.sounds.end(), "17") == times;
+        };
+
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, pointOf("Sent"));
+        QCOMPARE(window->folderPanel()->selectedKey(), std::string("Sent"));
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"In Sent"});
+
+        desk.sounds.clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointOf("Inbox"));
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"In the Inbox"});
+        QVERIFY(shows(1));
+        desk.sounds.clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointOf("Inbox"), 1000);
+        QVERIFY(shows(1));  // a click on the shown folder shows it again
+    }
+
+    void folderCannotBeDroppedOntoItselfItsSubFoldersOrTheStandardFolders() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        for (const char* folder : {"Inbox-A", "Inbox-A-B", "Inbox-AB"})
+            Store(folder, {"In " + std::string(folder), "Mon, 7 Dec 2026 10:00:00 +0000",
+                           "202612071000", true});
+        auto window = LoadWindow();
+        QVERIFY(window->folderPanel()->hasNode("Inbox-A-B"));
+        const struct {
+            const char* target;
+            bool accepted;
+        } cases[] = {{"Inbox-A", false}, {"Inbox-A-B", false}, {"Inbox", false},
+                     {"Trash", false},   {"Outbox", false},    {"Drafts", false},
+                     {"root", false},    {"Sent", true},       {"Inbox-AB", true}};
+        for (const auto& c : cases)
+            QVERIFY2(window->acceptsFolderDrop("Inbox-A", c.target) == c.accepted, c.target);
+        QVERIFY(!window->acceptsFolderDrop("Inbox", "Sent"));  // standard folders stay
+
+        window->dropFolder("Inbox-A", "Trash");
+        QVERIFY(FileExists(IndexPath("Inbox-A")));
+        window->dropFolder("Inbox-A", "Sent");
+        QVERIFY(FileExists(IndexPath("Sent-A-B")));
+        QVERIFY(!FileExists(IndexPath("Inbox-A")));
+        QCOMPARE(window->folderPanel()->parentKey("Sent-A"), std::string("Sent"));
+    }
+
+    void openCommandNeedsItsExactSpelling() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        const std::string file = std::string(ORV_FIXTURES_DIR) + "/main_window/opened.eml";
+        window->commandBox()->SendCommand("open:" + file);
+        QVERIFY(!window->msgFrameOpen());
+        window->commandBox()->SendCommand("oPEN:" + file);
+        QCOMPARE(window->commandBox()->text(), QString());
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(),
+                 QStringLiteral("A message file opened by command"));
+        QVERIFY(window->messageFrame()->textBox()->isVisible());
+    }
+
+    void exitIsRefusedWhileAWindowBlocksItThenCleansUp() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Trash", {"Thrown away", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        test::TempHome::WriteFile(home.file("~ovtest.htm"), "temporary");
+        test::TempHome::WriteFile(home.file("~OV_page.html"), "a page the display wrote");
+        auto window = LoadWindow();
+        QSignalSpy ended(window.get(), &MainWindow::shutDown);
+        QWidget composing;
+        ui::MarkAsBlockingExit(&composing);
+        composing.show();
+
+        window->commandBox()->SendCommand("ExitOrvMail");
+        QCOMPARE(desk.boxes.size(), std::size_t(1));
+        QCOMPARE(desk.boxes[0].title, std::string("Cannot exit"));
+        QCOMPARE(desk.boxes[0].prompt,
+                 std::string("You are editing or sending mail mail. You have to finish that "
+                             "before ending ORVAN Mail."));
+        QCOMPARE(desk.sounds.back(), std::string("05"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(FileExists(IndexPath("Trash")));
+
+        composing.hide();
+        window->close();  // the system's close runs the same shutdown
+        QVERIFY(window->isVisible());
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!FileExists(IndexPath("Trash")));
+        QVERIFY(!std::filesystem::exists(home.file("~ovtest.htm")));
+        QVERIFY(!std::filesystem::exists(home.file("~OV_page.html")));
+        QCOMPARE(desk.sounds.back(), std::string("15"));
+        QVERIFY(!Setting("Subject").empty());
+    }
+
+    void handOverBringsTheWindowBackAndRunsTheCommandLine() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        window->showMinimized();
+        window->receiveHandOver("#top#");
+        QVERIFY(!window->isMinimized());
+        QVERIFY(!window->msgFrameOpen());
+        const std::string file = std::string(ORV_FIXTURES_DIR) + "/main_window/opened.eml";
+        window->receiveHandOver("/log \"" + file + "\"");
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(),
+                 QStringLiteral("A message file opened by command"));
+        // A directory is no message file.
+        window->closeMsgFrame();
+        window->receiveHandOver(std::string(ORV_FIXTURES_DIR));
+        QVERIFY(!window->msgFrameOpen());
+    }
+
+    void frameStaysOpenAcrossFoldersAndDeleteMovesToTheTrash() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"In inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Inbox", {"Second", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
+        Store("Sent", {"Sent one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");
+        window->openMsgFrame();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(window->msgFrameOpen());
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Second"));
+
+        window->listPanel()->view()->selectAll();
+        window->commandBox()->SendCommand("MsgDelete");
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QCOMPARE(window->folderPanel()->nodeText("Trash"), std::string("Trash (1)"));
+        QCOMPARE(GetMessageProperty(3, "Subject", "Trash").substr(0, 6), std::string("Second"));
+        window->folderPanel()->selectNode("Trash");
+        window->showFolder("Trash");
+        QCOMPARE(window->listPanel()->itemCount(), 2);
+        QVERIFY(!window->listPanel()->deleteButton()->isCaptionEnabled());
+        window->deleteMessageClick();
+        QCOMPARE(window->listPanel()->itemCount(), 2);
+        QCOMPARE(desk.sounds.back(), std::string("05"));
+    }
+
+    void frameShowsTheMessageOfTheNewFolderAtTheSamePlaceAndSize() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // Both the first message of their data files, of the same length.
+        Store("Inbox", {"Alpha", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Sent", {"Bravo", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->openMsgFrame();
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Alpha"));
+        window->folderPanel()->selectNode("Sent");
+        window->showFolder("Sent");
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Bravo"));
+        QVERIFY(window->messageFrame()->textBox()->text().find("Body of Bravo") !=
+                std::string::npos);
+
+        // Start 1234 and Length 567 against Start 12345 and Length 67 in one folder.
+        for (const auto& [subject, length] : std::vector<std::pair<std::string, std::size_t>>{
+                 {"One", 1234}, {"Two", 567}, {"Filler", 10544}, {"Three", 67}}) {
+            std::string source = "Subject: " + subject + "\r\n\r\n";
+            source.append(length - source.size(), 'x');
+            MailMessage headers = GetMailHeaders(source);
+            headers.Read = 1;
+            QCOMPARE(SaveMsg(headers, source, "Drafts"), std::string());
+        }
+        window->folderPanel()->selectNode("Drafts");
+        window->showFolder("Drafts");
+        auto* list = window->listPanel();
+        list->selectOnly(list->indexOfKey("Message3"));
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Two"));
+        list->selectOnly(list->indexOfKey("Message5"));
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Three"));
+    }
+
+    void renamingAFolderRenamesItsFilesAndStandardFoldersRefuse() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox-Old", {"Kept", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        auto window = LoadWindow();
+        ui::FolderPanel* panel = window->folderPanel();
+        QCOMPARE(panel->nodeText("Inbox-Old"), std::string("Old (1)"));
+        panel->selectNode("Inbox-Old");
+        panel->beginRename();
+        panel->tree()->itemOfKey("Inbox-Old")->setText(0, "New");
+        QVERIFY(FileExists(IndexPath("Inbox-New")));
+        QVERIFY(!FileExists(IndexPath("Inbox-Old")));
+        QCOMPARE(panel->nodeText("Inbox-New"), std::string("New (1)"));
+
+        panel->selectNode("Inbox");
+        panel->beginRename();
+        panel->tree()->itemOfKey("Inbox")->setText(0, "Elsewhere");
+        QCOMPARE(panel->nodeText("Inbox"), std::string("Inbox"));
+        QVERIFY(!FileExists(IndexPath("Elsewhere")));
+    }
+
+    void splitterAndColumnEdgesKeepTheirLimitsAndAreStored() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        window->resize(1000, 600);
+        window->dragSplitter(200);  // narrower than 270 pixels: refused
+        window->dragSplitter(600);  // wider than half the window: refused
+        const int before = window->folderPanel()->width();
+        window->dragSplitter(400);
+        QVERIFY(window->folderPanel()->width() != before);
+        window->releaseSplitter();
+        const double stored = std::atof(Setting("FolderWidth").c_str());
+        QVERIFY(std::abs(stored - window->folderPanel()->width() * 100.0 / 1000) < 0.01);
+
+        ui::MessageListPanel* list = window->listPanel();
+        list->setColumnShares(0, 0);
+        QCOMPARE(list->currentShares()[0], 486);
+        list->dragColumnEdge(0, -5000);  // the subject column keeps 15 pixels
+        QCOMPARE(list->headerButton(0)->width() + 2, 15);
+        list->dragColumnEdge(1, 5000);  // and so does the date column
+        QCOMPARE(list->headerButton(2)->width(), 15);
+        window->exitClick();
+        QCOMPARE(std::atoi(Setting("Subject").c_str()), list->currentShares()[0]);
+        QCOMPARE(std::atoi(Setting("Author").c_str()), list->currentShares()[1]);
+    }
+
+    void unreadRowsInBoldKeepTheListFont() {
+        ui::MessageListModel model;
+        model.setListFont(QFont(QStringLiteral("Serif"), 17));
+        MessageListItem unread;
+        unread.key = "Message2";
+        unread.red = true;
+        unread.bold = true;
+        model.setItems({unread});
+        const QFont font = model.data(model.index(0, 0), Qt::FontRole).value<QFont>();
+        QVERIFY(font.bold());
+        QCOMPARE(font.family(), QStringLiteral("Serif"));
+        QCOMPARE(font.pointSize(), 17);
+    }
+
+    void columnSharesAreStoredAsReadWhateverTheListWidth() {
+        // Shares worked back from whole-pixel widths came out a little smaller at every exit.
+        for (const int width : {1013, 1111, 1234, 1357}) {
+            test::TempHome home;
+            test::ScriptedDesktop desk;
+            WriteSetting("Subject", "486");
+            WriteSetting("Author", "307");
+            auto window = LoadWindow();
+            window->resize(width, 700);
+            window->exitClick();
+            QCOMPARE(Setting("Subject"), std::string("486"));
+            QCOMPARE(Setting("Author"), std::string("307"));
+            QCOMPARE(Setting("Date"), std::string("207"));
+        }
+    }
+
+    void storedFolderWidthIsReadAlikeInEveryLocale() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // The program runs with the desktop's number format; the setting is written with ".".
+        const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("no German locale installed");
+        WriteSetting("FolderWidth", "30.5");
+        auto window = LoadWindow();
+        window->resize(1000, 600);
+        const int width = window->folderPanel()->width();
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        QCOMPARE(width, 305);
+    }
+
+    void subjectTooWideIsShortenedWithDots() {
+        const QFontMetrics metrics(QFont(QStringLiteral("Sans"), 12));
+        const QString subject = QStringLiteral("A subject that is far too wide for its label");
+        QCOMPARE(ui::MessageFrame::ShortenToWidth(subject, metrics, 10000), subject);
+        const QString shortened = ui::MessageFrame::ShortenToWidth(subject, metrics, 120);
+        QVERIFY(shortened.endsWith(QStringLiteral("...")));
+        QVERIFY(metrics.horizontalAdvance(shortened) <= 120);
+        QVERIFY(subject.startsWith(shortened.chopped(3)));
+    }
+
+    void entryAnimationSlidesThePanelsInAndDropsTheBarButtons() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        ui::MainWindowAnimations::setInstant(false);
+        Program().aniSpeed = 2;
+        auto window = LoadWindow();
+        ui::MainWindowAnimations::setInstant(true);
+        Program().aniSpeed = 1;
+        const std::vector<std::string> entry(desk.sounds.begin(), desk.sounds.begin() + 7);
+        QCOMPARE(entry, (std::vector<std::string>{"loop:28", "29", "10", "10", "10", "10", "10"}));
+        QCOMPARE(desk.sounds.back(), std::string("15"));  // no folder shown: the about area
+        QVERIFY(window->aboutArea()->isVisible());
+        QCOMPARE(window->folderPanel()->x(), 6);
+        QCOMPARE(window->aboutArea()->x(), window->folderPanel()->geometry().right() + 7);
+        QCOMPARE(window->topBar()->button(ui::MainWindowTopBar::Exit)->y(),
+                 ui::MainWindowTopBar::kButtonTop);
+        QVERIFY(Program().screenScale > 0);
+        Program().screenScale = 1;
+    }
+
+    void welcomeQuestionAsksUntilTheBoxIsTicked() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        desk.boxAnswers = {"2;0"};
+        {
+            MainWindow window;
+            window.load({});
+        }
+        QCOMPARE(desk.boxes.size(), std::size_t(1));
+        QCOMPARE(desk.boxes[0].title, std::string("Welcome to ORVAN Mail!"));
+        QCOMPARE(desk.boxes[0].extraText, std::string("Don't show this message again"));
+        desk.boxAnswers = {"2;1"};
+        {
+            MainWindow window;
+            window.load({});
+        }
+        MainWindow window;
+        window.load({});
+        QCOMPARE(desk.boxes.size(), std::size_t(2));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
