@@ -99,7 +99,7 @@ bool HandOverToRunningCopy(const std::vector<std::string>& args) {
 }
 
 bool PrepareStart(const std::vector<std::string>& args, int screenWidth) {
-    CallStack("[mdlOrvMail] Sub Main()");
+    CallStack();
     try {
         return RunStartupSteps(args, screenWidth);
     } catch (const StartupFailed&) {

@@ -22,9 +22,26 @@ std::string& ProgInfoLine() {
 
 }  // namespace
 
-void CallStack(const std::string& entry) {
+std::string SourceFileName(const std::source_location& where) {
+    const std::string_view path = where.file_name();
+    const std::size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FunctionName(const std::source_location& where) {
+    const std::string_view declaration = where.function_name();
+    const std::string_view head = declaration.substr(0, declaration.find('('));
+    const std::size_t start = head.find_last_of(": ");
+    return std::string(start == std::string_view::npos ? head : head.substr(start + 1));
+}
+
+std::string TraceEntry(const std::source_location& where) {
+    return "[" + SourceFileName(where) + "] " + where.function_name();
+}
+
+void CallStack(std::source_location where) {
     std::deque<std::string>& trace = Trace();
-    trace.push_front(entry + " " + LongTime(Now()));
+    trace.push_front(TraceEntry(where) + " " + LongTime(Now()));
     if (trace.size() > kCallTraceLength) trace.pop_back();
 }
 
@@ -56,9 +73,9 @@ ErrorChoice OnError(const std::string& module, const std::string& procedure,
     return desktop().ShowErrorWindow(report);
 }
 
-Procedure::Procedure(std::string module, std::string name, const std::string& declaration)
-    : module_(std::move(module)), name_(std::move(name)) {
-    CallStack("[" + module_ + "] " + declaration);
+Procedure::Procedure(std::source_location where)
+    : module_(SourceFileName(where)), name_(FunctionName(where)) {
+    CallStack(where);
 }
 
 void Procedure::run(const std::function<void()>& body) {

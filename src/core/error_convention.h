@@ -4,8 +4,7 @@
 // procedure is left with the result it has so far.
 //
 //     std::string ReadSomething(const std::string& path) {
-//         Procedure proc("mdlExample", "ReadSomething",
-//                        "Function ReadSomething(path As String) As String");
+//         Procedure proc;
 //         std::string result;
 //         proc.run([&] {
 //             proc.step([&] { result = ReadFile(path); });
@@ -25,9 +24,16 @@
 
 namespace orv {
 
-// The call trace: the 20 most recent procedure entries, newest first.
+// The call trace: the 20 most recent procedure entries, newest first. An entry is made from
+// where the procedure is ("[" + source file's name + "] " + the function's declaration as the
+// compiler writes it) and the time it was entered.
 constexpr std::size_t kCallTraceLength = 20;
-void CallStack(const std::string& entry);
+void CallStack(std::source_location where = std::source_location::current());
+std::string TraceEntry(const std::source_location& where);
+// The function's plain name ("SaveMsg" for "std::string orv::SaveMsg(...)").
+std::string FunctionName(const std::source_location& where);
+// The source file's name without its folders ("message_store.cpp").
+std::string SourceFileName(const std::source_location& where);
 const std::deque<std::string>& CallTrace();
 void ClearCallTrace();
 
@@ -61,7 +67,8 @@ struct ExitProcedure {};
 
 class Procedure {
 public:
-    Procedure(std::string module, std::string name, const std::string& declaration);
+    // Records the procedure on the call trace; where defaults to the caller's position.
+    explicit Procedure(std::source_location where = std::source_location::current());
 
     // Runs the procedure's body; "Exit procedure" anywhere inside ends it here.
     void run(const std::function<void()>& body);

@@ -4,6 +4,7 @@
 #include "core/date_values.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/text_codec.h"
@@ -70,7 +71,7 @@ bool SaveErrorLog(const std::string& logText) {
     return true;
 }
 
-std::string SupportAddress() { return Setting("SupportAddress", kDefaultSupportAddress); }
+std::string SupportAddress() { return Setting(setting::kSupportAddress, kDefaultSupportAddress); }
 
 std::string ErrorMailNotice() {
     return "Information about the error was copied " + kCrLf + "into the clipboard." + kCrLf + kCrLf +

@@ -4,6 +4,7 @@
 #include "core/error_convention.h"
 #include "core/secret_box.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 
 namespace orv {
 
@@ -56,13 +57,12 @@ bool PasswordProtectionOn() {
 }
 
 bool CheckStartupPassword() {
-    Procedure proc("mdlOrvMail", "CheckStartupPassword",
-                   "Public Function CheckStartupPassword() As Boolean");
+    Procedure proc;
     bool goOn = true;
     proc.run([&] {
         const std::string stored = Setting(kPasswordSetting);
         if (!StoredValueProtects(stored)) return;
-        ProgSound("31");
+        ProgSound(sound::kPasswordPrompt);
         const std::string answer =
             OrvMsgBox("Please enter your password to get access to the mail system.", "OK;Exit",
                       "Enter password", ExtraControl::PasswordLine);
@@ -70,13 +70,13 @@ bool CheckStartupPassword() {
         if (AnswerButton(answer) == 2) return;
         const std::string entered = AnswerValue(answer);
         if (!PasswordMatches(stored, entered)) {
-            ProgSound("33");
+            ProgSound(sound::kPasswordWrong);
             OrvMsgBox("You entered the wrong password. ORVAN Mail will not be started.", "OK",
                       "Wrong password");
             return;
         }
         goOn = true;
-        ProgSound("32", true);
+        ProgSound(sound::kPasswordAccepted, true);
         // A value of the old cipher can be read back by anyone; it gives way to the hash.
         if (!IsPasswordHash(stored)) proc.step([&] { StorePassword(entered); });
     });
@@ -84,19 +84,19 @@ bool CheckStartupPassword() {
 }
 
 void SetPasswordProtection() {
-    Procedure proc("mdlOrvMail", "SetPasswordProtection", "Public Sub SetPasswordProtection()");
+    Procedure proc;
     proc.run([&] {
         const std::string stored = Setting(kPasswordSetting);
         int choice = 1;
         if (StoredValueProtects(stored)) {
-            ProgSound("31");
+            ProgSound(sound::kPasswordPrompt);
             const std::string answer = OrvMsgBox(
                 "Please enter your current password and specify if you want to "
                 "deactivate password protection or if you want to change the password.",
                 "Change;Deactvt;Cancel", "Enter password", ExtraControl::PasswordLine);
             if (AnswerButton(answer) == 3) return;
             if (!PasswordMatches(stored, AnswerValue(answer))) {
-                ProgSound("33");
+                ProgSound(sound::kPasswordWrong);
                 OrvMsgBox("You entered the wrong password. ORVAN Mail will be closed.", "OK",
                           "Wrong password");
                 MainCommandBox().notify([](CommandBox& box) { box.SendCommand(kExitCommand); });

@@ -188,12 +188,12 @@ std::optional<RegValue> GetRawValue(const std::string& keyPath, const std::strin
 long QueryValueEx(const RegKey& key, const std::string& valueName, std::string& value) {
     value.clear();
     std::optional<RegValue> raw = GetRawValue(key.path, valueName, key.root);
-    if (!raw) return 2;
+    if (!raw) return regresult::FileNotFound;
     switch (raw->type) {
-        case regtype::String: value = raw->data; return 0;
-        case regtype::ExpandString: value = ExpandEnvironment(raw->data); return 0;
-        case regtype::DWord: value = DWordText(raw->data); return 0;
-        default: return -1;
+        case regtype::String: value = raw->data; return regresult::Success;
+        case regtype::ExpandString: value = ExpandEnvironment(raw->data); return regresult::Success;
+        case regtype::DWord: value = DWordText(raw->data); return regresult::Success;
+        default: return regresult::WrongType;
     }
 }
 
@@ -206,8 +206,9 @@ std::string QueryValue(const std::string& keyPath, const std::string& valueName,
 long SetValueEx(const RegKey& key, const std::string& valueName, int type, const std::string& value) {
     RegValue stored{type, value};
     if (type == regtype::DWord) stored.data = DWordBytes(value);
-    else if (type != regtype::String) return 0;
-    return StoreValue(key.path, valueName, stored, key.root) ? 0 : 5;
+    else if (type != regtype::String) return regresult::Success;
+    return StoreValue(key.path, valueName, stored, key.root) ? regresult::Success
+                                                              : regresult::AccessDenied;
 }
 
 void SetKeyValue(const std::string& keyPath, const std::string& valueName, const std::string& value,

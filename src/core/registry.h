@@ -24,6 +24,14 @@ constexpr int DWord = 4;
 constexpr int MultiString = 7;
 }  // namespace regtype
 
+// The result codes of QueryValueEx and SetValueEx, as the registry's interface numbers them.
+namespace regresult {
+constexpr long Success = 0;
+constexpr long FileNotFound = 2;
+constexpr long AccessDenied = 5;
+constexpr long WrongType = -1;
+}  // namespace regresult
+
 struct RegValue {
     int type = regtype::String;
     std::string data;  // text for types 1 and 2, raw little-endian bytes otherwise
@@ -39,10 +47,10 @@ struct RegKey {
     RegRoot root;
     std::string path;
 };
-// Reads as QueryValue; returns 0 on success, 2 (not found) when missing, -1 for another type.
+// Reads as QueryValue; returns Success, FileNotFound when missing, WrongType for another type.
 long QueryValueEx(const RegKey& key, const std::string& valueName, std::string& value);
 // Stores a string (type 1) or a 32-bit number (type 4, from its decimal text); other types
-// are ignored. Returns 0 on success, a non-zero code when the store cannot be written.
+// are ignored. Returns Success, or AccessDenied when the store cannot be written.
 long SetValueEx(const RegKey& key, const std::string& valueName, int type, const std::string& value);
 
 // Creates the key with its missing parents and stores the value (type 1 or 4).

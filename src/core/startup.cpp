@@ -1,3 +1,4 @@
+#include "core/setting_names.h"
 #include "core/startup.h"
 
 #include <fcntl.h>
@@ -47,7 +48,7 @@ void ReadStartupValues() {
     p.msgLinkColor = Colour("MsgLinkColor", 7788790);
     p.msgHeaderColor = Colour("MsgHeaderColor", 255);
     p.minimizeToTray = Flag("MininimizeToTray", 1);
-    p.aniSpeed = ClampAniSpeed(SettingNumber("AniSpeed", 1));
+    p.aniSpeed = ClampAniSpeed(SettingNumber(setting::kAniSpeed, 1));
     p.noHTML = Flag("NoHTML", 0);
     p.noHTMLScripts = Flag("NoHTMLScripts", 1);
 }
@@ -77,7 +78,7 @@ bool GlobalOffline() { return g_offlineOverride ? *g_offlineOverride : !desktop(
 void SetGlobalOffline(bool offline) { g_offlineOverride = offline; }
 
 bool CheckWriteProtection() {
-    if (Setting("WriteProtectedWarning", "0") != "0" || CanWrite(DataFolder())) return true;
+    if (Setting(setting::kWriteProtectedWarning, "0") != "0" || CanWrite(DataFolder())) return true;
     std::string answer = OrvMsgBox(
         "It seems like you run ORVAN Mail from a write protected drive. That is not possible. \r\n"
         "Please hit Exit and copy ORVAN Mail to a hard drive or, if you are completely sure that the "
@@ -85,7 +86,7 @@ bool CheckWriteProtection() {
         "in that case.",
         "Exit;Ignore", "Write-protected drive?");
     if (AnswerButton(answer) == 1) return false;
-    WriteSetting("WriteProtectedWarning", "1");
+    WriteSetting(setting::kWriteProtectedWarning, "1");
     return true;
 }
 

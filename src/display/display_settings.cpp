@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/helpers.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "message/mail_headers.h"
@@ -23,13 +24,13 @@ bool Flag(const std::string& item) {
 }  // namespace
 
 std::vector<std::string> ReadShownHeaders() {
-    const long count = std::clamp(ValLong(GetINIString("ShownHeaders", "", "8", kProgramSettings)),
+    const long count = std::clamp(ValLong(GetINIString(setting::kShownHeaders, "", "8", kProgramSettings)),
                                   0L, kMaxShownHeaders);
     std::vector<std::string> names;
     for (long i = 0; i < count; ++i) {
         const std::string def =
             i < static_cast<long>(kDefaultShownHeaders.size()) ? kDefaultShownHeaders[i] : "";
-        std::string name = GetINIString("ShownHeaders", std::to_string(i), def, kProgramSettings);
+        std::string name = GetINIString(setting::kShownHeaders, std::to_string(i), def, kProgramSettings);
         if (!name.empty()) names.push_back(std::move(name));
     }
     return names;
@@ -48,8 +49,8 @@ std::vector<std::pair<std::string, std::string>> ShownHeaderValues(
 DisplaySettings ReadDisplaySettings() {
     DisplaySettings settings;
     const ProgramState& program = Program();
-    settings.msgFont = Setting("MsgFont", "Courier New");
-    settings.msgFontSize = SettingNumber("MsgFontSize", 11);
+    settings.msgFont = Setting(setting::kMsgFont, "Courier New");
+    settings.msgFontSize = SettingNumber(setting::kMsgFontSize, 11);
     settings.msgColor = program.msgColor;
     settings.msgQuoteColor = program.msgQuoteColor;
     settings.msgHeaderColor = program.msgHeaderColor;
@@ -57,7 +58,7 @@ DisplaySettings ReadDisplaySettings() {
     settings.noHTML = program.noHTML;
     settings.noHTMLScripts = program.noHTMLScripts;
     settings.shownHeaders = ReadShownHeaders();
-    settings.overwriteHTMLColors = ValLong(Setting("OverwriteHTMLColors", "0")) == 1;
+    settings.overwriteHTMLColors = ValLong(Setting(setting::kOverwriteHTMLColors, "0")) == 1;
     settings.dontShowBG = Flag("DontShowBG");
     settings.htmlHeadersTrans = Flag("HTMLHeadersTrans");
     settings.noHTMLScrollbar = Flag("NoHTMLScrollbar");

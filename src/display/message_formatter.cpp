@@ -418,9 +418,7 @@ void AttachTotxtMsg(std::vector<DisplayRun>& runs, const std::string& stringToAt
 
 FormattedMail FormatMail(const std::string& mail, bool forceHTML, const DisplaySettings& settings,
                          const ProgressCallback& progress) {
-    Procedure proc("frmOrvMail", "FormatMail",
-                   "Sub FormatMail(Mail As String, Optional IsPart As Boolean = False, "
-                   "Optional ForceHTML As Boolean = False)");
+    Procedure proc;
     MailFormatter formatter(settings, progress, proc);
     proc.run([&] { formatter.format(mail, false, forceHTML, 0); });
     return formatter.take();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/helpers.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 
 namespace orv {
@@ -15,7 +16,7 @@ std::string CharsetName(long index) {
 }
 
 std::string GetCurrCharset() {
-    return CharsetName(ValLong(Setting("Charset", "0")));
+    return CharsetName(ValLong(Setting(setting::kCharset, "0")));
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include "core/desktop.h"
 #include "core/error_convention.h"
+#include "core/sound_ids.h"
 #include "store/file_names.h"
 #include "store/folder_file_set.h"
 #include "store/folder_files.h"
@@ -12,7 +13,6 @@ namespace orv {
 
 namespace {
 
-const std::string kRefusedSound = "05";
 
 // Inbox, Sent and their sub-folders may hold sub-folders.
 bool MayHoldSubFolders(const std::string& base) {
@@ -30,12 +30,12 @@ std::string FreeFolderName(const std::string& parentBase, const std::string& nam
 }  // namespace
 
 void NewFolderCommand(FolderTreeView& tree) {
-    Procedure proc("frmOrvMail", "NewFolder", "Private Sub NewFolder()");
+    Procedure proc;
     proc.run([&] {
         const std::string parent = tree.selectedKey();
         const std::string parentBase = GetFileByNode(tree, parent);
         if (!MayHoldSubFolders(parentBase)) {
-            ProgSound(kRefusedSound);
+            ProgSound(sound::kRefused);
             return;
         }
         const std::string answer = OrvMsgBox("Please enter the name of the new folder", "OK;Cancel",
@@ -59,12 +59,11 @@ void NewFolderCommand(FolderTreeView& tree) {
 }
 
 bool RenameFolderCommand(FolderTreeView& tree, const std::string& key, const std::string& newText) {
-    Procedure proc("frmOrvMail", "tvFolders_AfterLabelEdit",
-                   "Private Sub tvFolders_AfterLabelEdit(Cancel As Integer, NewString As String)");
+    Procedure proc;
     bool accepted = false;
     proc.run([&] {
         if (!tree.hasNode(key) || IsStandardNode(tree, key)) {
-            ProgSound(kRefusedSound);
+            ProgSound(sound::kRefused);
             return;
         }
         if (HasForbiddenFolderLetters(newText)) {
@@ -95,14 +94,14 @@ bool RenameFolderCommand(FolderTreeView& tree, const std::string& key, const std
 }
 
 void DeleteFolderCommand(FolderTreeView& tree) {
-    Procedure proc("frmOrvMail", "DeleteFolder", "Private Sub DeleteFolder()");
+    Procedure proc;
     proc.run([&] {
         const std::string key = tree.selectedKey();
         if (!tree.hasNode(key) || IsStandardNode(tree, key)) {
-            ProgSound(kRefusedSound);
+            ProgSound(sound::kRefused);
             return;
         }
-        ProgSound("10");
+        ProgSound(sound::kClick);
         const std::string answer = OrvMsgBox("Are you sure you want to delete folder \"" +
                                                  tree.nodeText(key) + "\" and all its contents?",
                                              "No;Yes", "Delete folder?");
@@ -113,7 +112,7 @@ void DeleteFolderCommand(FolderTreeView& tree) {
         tree.selectNode(parent);
         tree.removeNode(key);
         proc.step([&] { DeleteFolderFiles(base); });
-        ProgSound("24");
+        ProgSound(sound::kDelete);
         tree.showFolder(parent);
     });
 }

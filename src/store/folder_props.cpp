@@ -110,31 +110,25 @@ void IncFolderProp(const std::string& fileName, const std::string& property,
 }  // namespace unguarded
 
 void CreateNewDataFile(const std::string& fileName) {
-    Procedure proc("mdlDataAccess", "CreateNewDataFile",
-                   "Public Sub CreateNewDataFile(FileName As String)");
+    Procedure proc;
     proc.run([&] { proc.step([&] { EnsureIndex(fileName); }); });
 }
 
 std::int32_t GetFolderProp(const std::string& fileName, const std::string& property) {
-    Procedure proc("mdlDataAccess", "GetFolderProp",
-                   "Public Function GetFolderProp(FileName As String, Property As String) As Long");
+    Procedure proc;
     std::int32_t result = 0;
     proc.run([&] { proc.step([&] { result = unguarded::GetFolderProp(fileName, property); }); });
     return result;
 }
 
 void SetFolderProp(const std::string& fileName, const std::string& property, std::int32_t value) {
-    Procedure proc(
-        "mdlDataAccess", "SetFolderProp",
-        "Public Sub SetFolderProp(FileName As String, Property As String, Value As Long)");
+    Procedure proc;
     proc.run([&] { proc.step([&] { unguarded::SetFolderProp(fileName, property, value); }); });
 }
 
 void IncFolderProp(const std::string& fileName, const std::string& property,
                    std::int32_t increment) {
-    Procedure proc(
-        "mdlDataAccess", "IncFolderProp",
-        "Public Sub IncFolderProp(FileName As String, Property As String, Increment As Long)");
+    Procedure proc;
     proc.run([&] { proc.step([&] { unguarded::IncFolderProp(fileName, property, increment); }); });
 }
 

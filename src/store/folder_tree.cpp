@@ -79,8 +79,7 @@ bool IsStandardNode(const FolderTreeView& tree, const std::string& key) {
 }
 
 void AddFolders(FolderTreeView& tree, const std::string& folderName) {
-    Procedure proc("mdlOrvMail", "AddFolders",
-                   "Public Sub AddFolders(FolderName As String, tvAdd As TreeView)");
+    Procedure proc;
     proc.run([&] {
         std::vector<std::string> bases;
         proc.step([&] { bases = SubFolderBases(folderName); });
@@ -121,8 +120,7 @@ void BuildFolderTree(FolderTreeView& tree) {
 }
 
 void MoveFolder(FolderTreeView& tree, const std::string& sourceKey, const std::string& destKey) {
-    Procedure proc("mdlOrvMail", "MoveFolder",
-                   "Public Sub MoveFolder(SourceNode As Node, DestNode As Node)");
+    Procedure proc;
     proc.run([&] {
         const std::string oldBase = GetFileByNode(tree, sourceKey);
         const std::string name = FolderNameOf(oldBase);

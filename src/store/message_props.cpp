@@ -79,9 +79,7 @@ std::string GetDFValue(const std::string& property, const SaveMail& record,
 
 std::string GetMessageProperty(int mailnumber, const std::string& property,
                                const std::string& path) {
-    Procedure proc("mdlDataAccess", "GetMessageProperty",
-                   "Public Function GetMessageProperty(Mailnumber As Integer, Property As "
-                   "String, Path As String) As String");
+    Procedure proc;
     std::string result;
     proc.run([&] {
         SaveMail record;
@@ -104,9 +102,7 @@ std::string GetMessageProperty(int mailnumber, const std::string& property,
 
 void WriteMessageProperty(int mailnumber, const std::string& property, const std::string& value,
                           const std::string& path) {
-    Procedure proc("mdlDataAccess", "WriteMessageProperty",
-                   "Public Sub WriteMessageProperty(Mailnumber As Integer, Property As String, "
-                   "Value As String, Path As String)");
+    Procedure proc;
     proc.run([&] {
         SaveMail record;
         bool found = false;
@@ -121,9 +117,7 @@ void WriteMessageProperty(int mailnumber, const std::string& property, const std
 
 std::string GetMailHeaderFromFile(std::int64_t msgStart, std::int64_t msgLength,
                                   const std::string& folder, const std::string& property) {
-    Procedure proc("mdlOrvMail", "GetMailHeaderFromFile",
-                   "Public Function GetMailHeaderFromFile(MsgStart As Long, MsgLength As Long, "
-                   "Folder As String, Property As String) As String");
+    Procedure proc;
     std::string result;
     proc.run([&] {
         std::string source;

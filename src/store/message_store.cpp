@@ -6,6 +6,7 @@
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "message/mail_addresses.h"
 #include "message/mail_headers.h"
@@ -110,7 +111,7 @@ void AddToMessageList(int number, const SaveMail& record, const std::string& mai
     item.rdate = Trim(record.text(field::RDate));
     item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
     item.red = !record.read();
-    item.bold = item.red && SettingNumber("MsgListFontBold", 0) > 0;
+    item.bold = item.red && SettingNumber(setting::kMsgListFontBold, 0) > 0;
     list->addItem(item);
     list->sortItems();
 }
@@ -142,9 +143,7 @@ void RemoveFromMessageList(int number, const std::string& destPath) {
 
 std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
                     const std::string& destPath) {
-    CallStack(
-        "[mdlOrvMail] Public Function SaveMsg(MailHeaders As MailMessage, Mail As String, "
-        "DestPath As String) As String");
+    CallStack();
     NumberedSteps steps("Couldn't save message: ");
     SaveMail record;
     int number = 0;
@@ -172,9 +171,7 @@ std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
 
 std::string CopyMsg(int mailnumber, const std::string& origPath, const std::string& destPath,
                     bool deleteMsg) {
-    CallStack(
-        "[mdlOrvMail] Public Function CopyMsg(Mailnumber As Integer, OrigPath As String, "
-        "DestPath As String, Optional DeleteMsg As Boolean = True) As String");
+    CallStack();
     NumberedSteps steps("Couldn't copy message: ");
     SaveMail record;
     MailMessage headers;
@@ -196,8 +193,7 @@ std::string CopyMsg(int mailnumber, const std::string& origPath, const std::stri
 }
 
 void DelMsg(int mailnumber, const std::string& destPath) {
-    Procedure proc("mdlOrvMail", "DelMsg",
-                   "Public Sub DelMsg(Mailnumber As Integer, DestPath As String)");
+    Procedure proc;
     proc.run([&] {
         SaveMail record;
         bool found = false;

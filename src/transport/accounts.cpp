@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/secret_box.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 
 namespace orv {
 
@@ -101,7 +102,7 @@ Account ReadAccount(const std::string& key, AccountReader reader) {
 }
 
 void WriteAccount(const Account& account) {
-    Procedure proc("frmServerSettings", "WriteAccount", "Private Sub WriteAccount()");
+    Procedure proc;
     proc.run([&] {
         const std::pair<const char*, std::string> values[] = {
             {"Name", account.name},
@@ -139,15 +140,14 @@ Security SecurityOf(const std::string& value) {
 }
 
 std::string BeginAddAccount(std::size_t listedAccounts) {
-    ProgSound("10");
+    ProgSound(sound::kClick);
     long number = static_cast<long>(listedAccounts);
     while (!AccountValue(AccountKeyName(number), "Name", "").empty()) ++number;
     return AccountKeyName(number);
 }
 
 bool FinishAddAccount(const std::string& key) {
-    Procedure proc("frmSettings", "FinishAddAccount",
-                   "Private Function FinishAddAccount() As Boolean");
+    Procedure proc;
     bool saved = false;
     proc.run([&] {
         saved = !AccountValue(key, "Name", "").empty();
@@ -157,17 +157,17 @@ bool FinishAddAccount(const std::string& key) {
 }
 
 Account BeginEditAccount(const std::string& key) {
-    ProgSound("10");
+    ProgSound(sound::kClick);
     return ReadAccount(key, AccountReader::Window);
 }
 
 bool DeleteAccount(const std::string& key, std::size_t listedAccounts) {
-    Procedure proc("frmSettings", "DeleteAccount", "Private Function DeleteAccount() As Boolean");
+    Procedure proc;
     bool deleted = false;
     proc.run([&] {
-        ProgSound("10");
+        ProgSound(sound::kClick);
         if (listedAccounts == 1) {
-            ProgSound("05");
+            ProgSound(sound::kRefused);
             OrvMsgBox("This is your only account. You cannot delete it.", "OK", "Cannot delete");
             return;
         }
@@ -183,10 +183,10 @@ bool DeleteAccount(const std::string& key, std::size_t listedAccounts) {
 
 std::vector<std::string> MakeStandardAccount(const std::vector<std::string>& listedKeys,
                                              std::size_t selected) {
-    Procedure proc("frmSettings", "MakeStandardAccount", "Private Sub MakeStandardAccount()");
+    Procedure proc;
     std::vector<std::string> texts;
     proc.run([&] {
-        ProgSound("10");
+        ProgSound(sound::kClick);
         for (const std::string& key : listedKeys) {
             proc.step([&] { WriteAccountValue(key, "Standard", "0"); });
             texts.push_back(AccountValue(key, "Name", ""));

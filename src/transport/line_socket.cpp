@@ -88,14 +88,14 @@ void SetCancelRequested(bool cancel) {
 }
 
 std::string GetLine() {
-    Procedure proc("mdlSocket", "GetLine", "Public Function GetLine() As String");
+    Procedure proc;
     std::string line;
     proc.run([&] { proc.step([&] { line = TheConnection().nextLine(); }); });
     return line;
 }
 
 std::string WaitLine() {
-    Procedure proc("mdlSocket", "WaitLine", "Public Function WaitLine() As String");
+    Procedure proc;
     std::string line = kNoLine;
     proc.run([&] {
         proc.step([&] {
@@ -111,7 +111,7 @@ std::string WaitLine() {
 }
 
 std::string OptWaitLine() {
-    Procedure proc("mdlSocket", "OptWaitLine", "Public Function OptWaitLine() As String");
+    Procedure proc;
     std::string result = kNoLine;
     proc.run([&] {
         proc.step([&] {
@@ -142,7 +142,7 @@ std::string OptWaitLine() {
 }
 
 void SendLine(const std::string& line, LogAs logAs) {
-    Procedure proc("mdlSocket", "SendLine", "Public Sub SendLine(Line As String)");
+    Procedure proc;
     proc.run([&] {
         proc.step([&] {
             LogLine("OrvMail: " +
@@ -161,8 +161,7 @@ void SendLine(const std::string& line, LogAs logAs) {
 }
 
 std::string ConnectSocket(const std::string& host, std::uint16_t port, Security security) {
-    Procedure proc("mdlSocket", "ConnectSocket",
-                   "Public Function ConnectSocket(Host As String, Port As Integer) As String");
+    Procedure proc;
     std::string outcome;
     proc.run([&] {
         proc.step([&] {
@@ -180,7 +179,7 @@ std::string ConnectSocket(const std::string& host, std::uint16_t port, Security 
 }
 
 std::string StartTls() {
-    Procedure proc("mdlSocket", "StartTls", "Public Function StartTls() As String");
+    Procedure proc;
     SocketConnection& connection = TheConnection();
     std::string outcome;
     proc.run([&] {

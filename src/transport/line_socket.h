@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace orv {
+#include "core/connection_security.h"
 
-// How a connection is secured: plain, plain upgraded by STARTTLS, or TLS from the start.
-enum class Security { Plain = 0, StartTls = 1, Tls = 2 };
+namespace orv {
 
 inline const std::string kUserCanceled = "User canceled operation";
 // The time after which a connect fails and a wait asks whether to go on waiting.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "support/temp_home.h"
 
@@ -68,7 +69,7 @@ TEST(RenderCommand, HTMLAsTextOrAsThePreparedPage) {
 
 TEST(RenderCommand, PageTakesTheColoursOfTheSettings) {
     TempHome home;
-    WriteSetting("MsgColor", "65280");
+    WriteSetting(setting::kMsgColor, "65280");
     const CliRun run = Cli({"render", "--html", "--file", Fixture("alternative.eml")});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("text=#00FF00"), std::string::npos) << run.out;

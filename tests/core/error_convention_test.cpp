@@ -25,7 +25,7 @@ protected:
 
 // A procedure whose second step fails `failures` times before it succeeds.
 std::string TwoSteps(int& failures, int& secondStepRuns) {
-    Procedure proc("mdlTest", "TwoSteps", "Function TwoSteps() As String");
+    Procedure proc;
     std::string result;
     proc.run([&] {
         proc.step([&] { result = "first"; });
@@ -42,11 +42,15 @@ std::string TwoSteps(int& failures, int& secondStepRuns) {
     return result;
 }
 
+void OlderEntry() { CallStack(); }
+void NewestEntry() { CallStack(); }
+
 TEST_F(ErrorConvention, TraceKeepsTheTwentyNewestEntriesNewestFirst) {
-    for (int i = 1; i <= 25; ++i) CallStack("[mdlTest] Sub Entry" + std::to_string(i) + "()");
+    for (int i = 1; i <= 24; ++i) OlderEntry();
+    NewestEntry();
     ASSERT_EQ(CallTrace().size(), 20u);
-    EXPECT_EQ(CallTrace().front().rfind("[mdlTest] Sub Entry25() ", 0), 0u);
-    EXPECT_EQ(CallTrace().back().rfind("[mdlTest] Sub Entry6() ", 0), 0u);
+    EXPECT_EQ(CallTrace().front().rfind("[error_convention_test.cpp] void orv::{anonymous}::NewestEntry() ", 0), 0u);
+    EXPECT_EQ(CallTrace().back().rfind("[error_convention_test.cpp] void orv::{anonymous}::OlderEntry() ", 0), 0u);
 }
 
 TEST_F(ErrorConvention, ChoicesDecideHowTheProcedureGoesOn) {
@@ -71,7 +75,7 @@ TEST_F(ErrorConvention, ChoicesDecideHowTheProcedureGoesOn) {
         EXPECT_EQ(runs, c.secondStepRuns);
         ASSERT_FALSE(local.errors.empty());
         EXPECT_EQ(local.errors[0].number, 53);
-        EXPECT_EQ(local.errors[0].module, "mdlTest");
+        EXPECT_EQ(local.errors[0].module, "error_convention_test.cpp");
         EXPECT_EQ(local.errors[0].procedure, "TwoSteps");
         EXPECT_GT(local.errors[0].step, 0);
     }
@@ -92,17 +96,19 @@ TEST_F(ErrorConvention, LogTextHasTheFixedLayout) {
     ASSERT_EQ(desk.errors.size(), 1u);
     const ErrorReport& r = desk.errors[0];
     std::string text = std::regex_replace(r.logText, std::regex("Uhrzeit:\t[^\r]*"), "Uhrzeit:\tNOW");
-    text = std::regex_replace(text, std::regex("(TwoSteps\\(\\) As String) [^\r]*"), "$1 TIME");
+    text = std::regex_replace(text, std::regex("(TwoSteps\\(int&, int&\\)) [^\r]*"), "$1 TIME");
     SystemInfo sys = ReadSystemInfo();
     const std::string sep(70, '-');
     const std::string in(10, ' ');
     std::string expected = sep + "\r\nE R R O R L O G  by ErrorPartner\r\n" + sep +
                            "\r\nABOUT THE PROGRAM:\r\n" + in + "OrvMail  V1.0.1\r\n" + sep +
                            "\r\nDESCRIPTION:\r\n" + in + "Error Number:\t53 (File not found)\r\n" + in +
-                           "Modul:\tmdlTest\r\n" + in + "Procedure:\tTwoSteps\r\n" + in + "Line:\t" +
+                           "Modul:\terror_convention_test.cpp\r\n" + in + "Procedure:\tTwoSteps\r\n" + in + "Line:\t" +
                            std::to_string(r.step) + "\r\n" + in + "Datum/Uhrzeit:\tNOW\r\n" + sep +
                            "\r\nCALLSTACK:\r\n" + in +
-                           "[mdlTest] Function TwoSteps() As String TIME\r\n" + sep +
+                           "[error_convention_test.cpp] std::string "
+                           "orv::{anonymous}::TwoSteps(int&, int&) TIME\r\n" +
+                           sep +
                            "\r\nSYSTEMINFO:\r\n" + in + "Plattform:\t\r\n" + in + "Version:\t" +
                            sys.version + "\r\n" + in + "Build:\t" + sys.build + "   " + sys.servicePack +
                            "\r\n" + sep + "\r\n";

@@ -6,6 +6,7 @@
 
 #include "core/registry.h"
 #include "core/secret_box.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -73,7 +74,7 @@ TEST(SecretBox, AccountPasswordsAreSealedUnderAPrivateKeyFile) {
 
 class PasswordProtection : public ::testing::Test {
   protected:
-    std::string stored() { return Setting("Password"); }
+    std::string stored() { return Setting(setting::kPassword); }
     void setPassword(const std::string& password) {
         desk.boxAnswers = {"1;" + password, "1;" + password};
         SetPasswordProtection();
@@ -139,7 +140,7 @@ TEST_F(PasswordProtection, StartupCheckLetsOnlyTheRightPasswordIn) {
 }
 
 TEST_F(PasswordProtection, PasswordOfTheOldCipherIsAcceptedAndReplacedByAHash) {
-    WriteSetting("Password", Crypt("legacy", "OrvanMail"));
+    WriteSetting(setting::kPassword, Crypt("legacy", "OrvanMail"));
     desk.boxAnswers = {"1;legacy"};
     EXPECT_TRUE(CheckStartupPassword());
     EXPECT_TRUE(IsPasswordHash(stored()));

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "support/scripted_desktop.h"
@@ -19,7 +20,7 @@ TEST(Startup, AnimationSpeedOutsideItsRangeBecomesOne) {
     const std::pair<const char*, double> cases[] = {
         {"0.4", 1}, {"2.5", 1}, {"0.5", 0.5}, {"2", 2}, {"1.5", 1.5}, {"", 1}, {"fast", 1}};
     for (auto [text, speed] : cases) {
-        WriteSetting("AniSpeed", text);
+        WriteSetting(setting::kAniSpeed, text);
         ReadStartupValues();
         EXPECT_DOUBLE_EQ(Program().aniSpeed, speed) << text;
     }
@@ -33,9 +34,9 @@ TEST(Startup, ValuesAndDefaults) {
     EXPECT_EQ(Program().msgHeaderColor, 255u);
     EXPECT_TRUE(Program().minimizeToTray);
     EXPECT_TRUE(Program().noHTMLScripts);
-    WriteSetting("Sound", "0");
-    WriteSetting("MininimizeToTray", "0");
-    WriteSetting("NoHTML", "-1");
+    WriteSetting(setting::kSound, "0");
+    WriteSetting(setting::kMininimizeToTray, "0");
+    WriteSetting(setting::kNoHTML, "-1");
     ReadStartupValues();
     EXPECT_TRUE(Program().soundOff);
     EXPECT_FALSE(Program().minimizeToTray);
@@ -70,11 +71,11 @@ TEST(Startup, WriteProtectionQuestionOnlyWhenTheFolderCannotBeWritten) {
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].title, "Write-protected drive?");
     EXPECT_EQ(desk.boxes[0].buttons, "Exit;Ignore");
-    EXPECT_EQ(Setting("WriteProtectedWarning"), "");
+    EXPECT_EQ(Setting(setting::kWriteProtectedWarning), "");
 
     desk.boxAnswers = {"2;"};
     EXPECT_TRUE(CheckWriteProtection());
-    EXPECT_EQ(Setting("WriteProtectedWarning"), "1");
+    EXPECT_EQ(Setting(setting::kWriteProtectedWarning), "1");
     EXPECT_TRUE(CheckWriteProtection());
     EXPECT_EQ(desk.boxes.size(), 2u);
 }

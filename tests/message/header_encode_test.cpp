@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "message/header_reader.h"
 #include "support/temp_home.h"
@@ -58,9 +59,9 @@ TEST(HeaderEncode, FoldsLongValuesAtBlanksWithinFortyFiveCharacters) {
 TEST(HeaderEncode, UsesTheCharsetOfTheSettings) {
     test::TempHome home;
     EXPECT_EQ(HeaderEncode("\xE4"), "=?ISO-8859-1?Q?=E4?=");
-    WriteSetting("Charset", "1");
+    WriteSetting(setting::kCharset, "1");
     EXPECT_EQ(HeaderEncode("\xE4"), "=?ISO-8859-2?Q?=E4?=");
-    WriteSetting("Charset", "9");
+    WriteSetting(setting::kCharset, "9");
     EXPECT_EQ(HeaderEncode("\xE4"), "=?ISO-8859-1?Q?=E4?=");
 }
 

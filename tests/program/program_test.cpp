@@ -9,6 +9,7 @@
 
 #include "core/error_convention.h"
 #include "core/registry.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "support/temp_home.h"
@@ -60,30 +61,31 @@ class ProgramTest : public QObject {
             QCOMPARE(window->windowTitle(), QStringLiteral("An unexpected error occured"));
             QCOMPARE(window->findChild<QLabel*>("value0")->text(),
                      QStringLiteral("75 (Path/File access error)"));
-            QCOMPARE(window->findChild<QLabel*>("value1")->text(), QStringLiteral("mdlTest"));
+            QCOMPARE(window->findChild<QLabel*>("value1")->text(), QStringLiteral("program_test.cpp"));
             QCOMPARE(window->findChild<QLabel*>("lblProgInfo")->text(),
                      QStringLiteral("orvmail  V1.0.1"));
-            QVERIFY(window->callStackList()->item(0)->text().startsWith("[mdlTest] Sub Failing()"));
+            QVERIFY(window->callStackList()->item(0)->text().startsWith(
+                "[program_test.cpp] void ProgramTest::errorWindowShowsTheErrorAndReturnsTheChoice()"));
             QVERIFY(window->choiceButton(ErrorChoice::EndProgram)->isHidden());
             QTest::keyClick(window, Qt::Key_Escape);  // no way out but a choice
             QVERIFY(window->isVisible());
             window->choiceButton(ErrorChoice::ExitProcedure)->click();
         });
-        Procedure proc("mdlTest", "Failing", "Sub Failing()");
+        Procedure proc;
         proc.run([&] {
             proc.step([&] { result = "before"; });
             proc.step([] { throw ErrorFromErrno(EACCES); });
             proc.step([&] { result = "after"; });
         });
         QCOMPARE(result, std::string("before"));
-        QVERIFY(test::TempHome::ReadFile(AutomaticLogPath()).find("mdlTest") != std::string::npos);
+        QVERIFY(test::TempHome::ReadFile(AutomaticLogPath()).find("[program_test.cpp]") != std::string::npos);
     }
 
     void programRunsAsTheOnlyCopyAndShutsDownWhenTheDesktopEndsIt() {
         test::TempHome home;
         // No questions at start: the desktop's handlers stay as they are, no welcome.
-        WriteSetting("CheckStandard", "0");
-        WriteSetting("Introduced" + std::to_string(kVersionMajor) + "." +
+        WriteSetting(setting::kCheckStandard, "0");
+        WriteSetting(setting::kIntroduced + std::to_string(kVersionMajor) + "." +
                          (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
                      "1");
         test::TempHome::WriteFile(home.file("Trash.idx"), std::string(614, '\0'));
@@ -112,7 +114,7 @@ class ProgramTest : public QObject {
         QVERIFY(log.rfind("File opened @ ", 0) == 0);
         QVERIFY(log.find("File closed @ ") != std::string::npos);
         ResetRegistryCache();
-        QCOMPARE(Setting("SortKey"), std::string("3"));
+        QCOMPARE(Setting(setting::kSortKey), std::string("3"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "ui/desktop/qt_text.h"
 
@@ -68,7 +69,7 @@ void AskFor(const std::string& type, const std::string& prompt) {
         SetDefaultHandler(type);
         return;
     }
-    WriteSetting("CheckStandard", AnswerValue(answer) == "1" ? "0" : "1");
+    WriteSetting(setting::kCheckStandard, AnswerValue(answer) == "1" ? "0" : "1");
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ std::string DesktopEntryText(const std::string& executablePath) {
 }
 
 void RegisterAsMailClient() {
-    Procedure proc("mdlOrvMail", "RegisterAsMailClient", "Public Sub RegisterAsMailClient()");
+    Procedure proc;
     proc.run([&] {
         const std::string path = DesktopEntryPath();
         const std::string text = DesktopEntryText(ExecutablePath());
@@ -109,7 +110,7 @@ void RegisterAsMailClient() {
 }
 
 void AskToBecomeStandard() {
-    if (Setting("CheckStandard", "1") != "1") return;
+    if (Setting(setting::kCheckStandard, "1") != "1") return;
     AskFor(kMailtoType,
            "ORVAN Mail is not your standard e-mail client. Do you want to set it to your standard "
            "mail client?");

@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 #include "core/startup.h"
 #include "core/text_codec.h"
 
@@ -32,9 +33,9 @@ ProgramSounds::ProgramSounds(SoundPlayer& player)
           std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
 std::string ProgramSounds::ClickVariant(const std::string& id, double fraction) {
-    if (id != "10") return id;
+    if (id != sound::kClick) return id;
     long number = std::lrint(fraction * 10);  // the default rounding mode sends halves to even
-    return number % 2 == 1 ? "11" : "10";
+    return number % 2 == 1 ? sound::kClickVariant : sound::kClick;
 }
 
 std::string ProgramSounds::chooseVariant(const std::string& id) {
@@ -50,8 +51,7 @@ std::string ProgramSounds::SoundFile(const std::string& id) {
 }
 
 void ProgramSounds::ProgSound(const std::string& id, bool synchron) {
-    Procedure proc("mdlStandard", "ProgSound",
-                   "Public Sub ProgSound(Snd As String, Optional Synchron As Boolean = False)");
+    Procedure proc;
     proc.run([&] {
         if (Program().soundOff) return;
         std::string snd = id;
@@ -67,7 +67,7 @@ void ProgramSounds::ProgSound(const std::string& id, bool synchron) {
 }
 
 void ProgramSounds::ProgLoopSound(const std::string& id) {
-    Procedure proc("mdlStandard", "ProgLoopSound", "Public Sub ProgLoopSound(Snd As String)");
+    Procedure proc;
     proc.run([&] {
         if (Program().soundOff) return;
         std::string file;

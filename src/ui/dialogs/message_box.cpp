@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/error_convention.h"
+#include "core/sound_ids.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
 #include "ui/desktop/qt_text.h"
@@ -301,7 +302,7 @@ QString MessageBox::answer() const {
 
 void MessageBox::pressButton(int number) {
     if (number < 1 || number > buttons_.size()) return;
-    ProgSound("10");
+    ProgSound(sound::kClick);
     pressed_ = number;
     accept();
 }
@@ -344,9 +345,7 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
 std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
                           const std::string& title, ExtraControl extra,
                           const std::string& extraText) {
-    Procedure proc("mdlOrvMsgBox", "OrvMsgBox",
-                   "Public Function OrvMsgBox(Prompt As String, Buttons As String, Title As "
-                   "String, ...) As String");
+    Procedure proc;
     std::string result;
     proc.run([&] {
         std::unique_ptr<MessageBox> box;

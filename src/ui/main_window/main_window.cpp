@@ -12,7 +12,9 @@
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "core/paths.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 #include "core/startup.h"
 #include "store/folder_tree.h"
 #include "store/store_views.h"
@@ -138,7 +140,7 @@ void MainWindow::layoutPanels() {
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {
-    const long perMille = std::lround(SettingNumber("FolderWidth", 0) * 10);
+    const long perMille = std::lround(SettingNumber(setting::kFolderWidth, 0) * 10);
     const int wanted =
         (perMille >= 1 && perMille <= 499) ? int(perMille * width() / 1000) : kDefaultFolderWidth;
     folderWidth_ = std::max(kMinFolderWidth, wanted);
@@ -152,22 +154,22 @@ void MainWindow::dragSplitter(int windowX) {
 }
 
 void MainWindow::releaseSplitter() {
-    WriteSetting("FolderWidth", ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
+    WriteSetting(setting::kFolderWidth, ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
 }
 
 // Bar buttons -----------------------------------------------------------------------------
 
 void MainWindow::minimizeClick() {
-    if (animations_->animating()) return ProgSound("05");
-    ProgSound("19");
+    if (animations_->animating()) return ProgSound(sound::kRefused);
+    ProgSound(sound::kWorkDone);
     showMinimized();
 }
 
 void MainWindow::toggleSound() {
     Program().soundOff = !Program().soundOff;
     aboutArea_->showSoundState(!Program().soundOff);
-    WriteSetting("Sound", Program().soundOff ? "0" : "1");
-    ProgSound("10");
+    WriteSetting(setting::kSound, Program().soundOff ? "0" : "1");
+    ProgSound(sound::kClick);
 }
 
 // Commands --------------------------------------------------------------------------------
@@ -222,11 +224,11 @@ void MainWindow::receiveHandOver(const std::string& text) {
 }
 
 void MainWindow::NewMessage(const MailtoFields&, bool) {
-    ProgSound("05");
+    ProgSound(sound::kRefused);
 }
 
 void MainWindow::StartSendReceive() {
-    ProgSound("05");
+    ProgSound(sound::kRefused);
 }
 
 void MainWindow::MinimizeWindow() {
@@ -234,7 +236,7 @@ void MainWindow::MinimizeWindow() {
 }
 
 void MainWindow::BackupAll(const std::string&) {
-    ProgSound("05");
+    ProgSound(sound::kRefused);
 }
 
 void MainWindow::OpenMessageFile(const std::string& path) {
@@ -248,7 +250,7 @@ void MainWindow::exitClick() {
     if (busyGuard_) return;
     QWidget* blocker = WindowBlockingExit();
     if (blocker) {
-        ProgSound("05");
+        ProgSound(sound::kRefused);
         OrvMsgBox(kCannotExitPrompt, "OK", "Cannot exit");
         blocker->activateWindow();
         return;
@@ -256,14 +258,14 @@ void MainWindow::exitClick() {
     busyGuard_ = true;
     if (!isMinimized()) {
         messageFrame_->hide();
-        ProgSound("10");
+        ProgSound(sound::kClick);
         MainWindowAnimations::Pause(200);
         listPanel_->hide();
         aboutArea_->hide();
-        ProgSound("10");
+        ProgSound(sound::kClick);
         MainWindowAnimations::Pause(200);
         folderPanel_->hide();
-        ProgSound("10");
+        ProgSound(sound::kClick);
         MainWindowAnimations::Pause(300);
     }
     saveListSettings();
@@ -271,7 +273,7 @@ void MainWindow::exitClick() {
     Procedure::quietly([] { DeleteDataFilesStartingWith("~ov"); });
     Procedure::quietly(EmptyTrash);
     if (Program().logOn) CloseActivityLog();
-    ProgSound("15", true);
+    ProgSound(sound::kAppear, true);
     closing_ = true;
     close();
     busyGuard_ = false;
@@ -287,15 +289,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::saveListSettings() {
     saveColumnShares();
-    WriteSetting("SortKey", std::to_string(listPanel_->model()->sortColumn()));
-    WriteSetting("SortOrder", std::to_string(listPanel_->model()->sortOrder()));
+    WriteSetting(setting::kSortKey, std::to_string(listPanel_->model()->sortColumn()));
+    WriteSetting(setting::kSortOrder, std::to_string(listPanel_->model()->sortOrder()));
 }
 
 void MainWindow::saveColumnShares() {
     const std::array<int, 3> shares = listPanel_->currentShares();
-    WriteSetting("Subject", std::to_string(shares[0]));
-    WriteSetting("Author", std::to_string(shares[1]));
-    WriteSetting("Date", std::to_string(shares[2]));
+    WriteSetting(setting::kSubject, std::to_string(shares[0]));
+    WriteSetting(setting::kAuthor, std::to_string(shares[1]));
+    WriteSetting(setting::kDate, std::to_string(shares[2]));
 }
 
 }  // namespace orv::ui

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/desktop.h"
+#include "core/sound_ids.h"
 #include "core/startup.h"
 #include "ui/main_window/about_area.h"
 #include "ui/theme/bar_button.h"
@@ -94,7 +95,7 @@ void MainWindowAnimations::placePanelsOutside() {
 
 void MainWindowAnimations::ComeIn(double speed, bool calibrate) {
     animating_ = true;
-    ProgLoopSound("28");
+    ProgLoopSound(sound::kSlideLoop);
     std::vector<Move> moves{
         {window_.listPanel_, window_.listPanel_->pos(), window_.listPanelRect().topLeft()},
         {window_.aboutArea_, window_.aboutArea_->pos(), window_.listPanelRect().topLeft()},
@@ -104,7 +105,7 @@ void MainWindowAnimations::ComeIn(double speed, bool calibrate) {
         moves.push_back({window_.messageFrame_, window_.messageFrame_->pos(),
                          window_.messageFrameRect().topLeft()});
     slide(moves, speed, calibrate);
-    ProgSound("29");
+    ProgSound(sound::kSlideEnd);
     if (window_.topBar_->buttonsHidden()) dropButtons(speed);
     window_.layoutPanels();
     animating_ = false;
@@ -112,7 +113,7 @@ void MainWindowAnimations::ComeIn(double speed, bool calibrate) {
 
 void MainWindowAnimations::GoOut(double speed) {
     animating_ = true;
-    ProgLoopSound("28");
+    ProgLoopSound(sound::kSlideLoop);
     const int width = window_.width();
     std::vector<Move> moves{
         {window_.listPanel_, window_.listPanel_->pos(), {width, window_.listPanel_->y()}},
@@ -125,7 +126,7 @@ void MainWindowAnimations::GoOut(double speed) {
          {window_.messageFrame_->x(), window_.height()}},
     };
     slide(moves, speed);
-    ProgSound("29");
+    ProgSound(sound::kSlideEnd);
     raiseButtons(speed);
     animating_ = false;
 }
@@ -136,7 +137,7 @@ void MainWindowAnimations::dropButtons(double speed) {
         auto which = static_cast<MainWindowTopBar::Button>(i);
         QWidget* button = bar->button(which);
         slide({{button, button->pos(), {button->x(), MainWindowTopBar::kButtonTop}}}, speed / 3);
-        ProgSound("10");
+        ProgSound(sound::kClick);
         Pause(kButtonPauseMs);
     }
 }
@@ -146,7 +147,7 @@ void MainWindowAnimations::raiseButtons(double speed) {
     for (int i = MainWindowTopBar::ButtonCount - 1; i >= 0; --i) {
         QWidget* button = bar->button(static_cast<MainWindowTopBar::Button>(i));
         slide({{button, button->pos(), {button->x(), -button->height()}}}, speed / 3);
-        ProgSound("10");
+        ProgSound(sound::kClick);
         Pause(kButtonPauseMs);
     }
 }
@@ -169,28 +170,28 @@ void MainWindowAnimations::slideFrameTop(int fromTop, int toTop) {
 void MainWindowAnimations::MsgFrameIn() {
     animating_ = true;
     window_.messageFrame_->show();
-    ProgLoopSound("28");
+    ProgLoopSound(sound::kSlideLoop);
     slideFrameTop(window_.height(), window_.frameTop());
-    ProgSound("29");
+    ProgSound(sound::kSlideEnd);
     Pause(kFramePauseMs);
-    ProgSound("10");
+    ProgSound(sound::kClick);
     animating_ = false;
 }
 
 void MainWindowAnimations::MsgFrameOut() {
     animating_ = true;
-    ProgLoopSound("28");
+    ProgLoopSound(sound::kSlideLoop);
     slideFrameTop(window_.messageFrame_->y(), window_.height());
     window_.messageFrame_->hide();
-    ProgSound("29");
+    ProgSound(sound::kSlideEnd);
     Pause(kFramePauseMs);
-    ProgSound("10");
+    ProgSound(sound::kClick);
     animating_ = false;
 }
 
 void MainWindowAnimations::MsgFrameMax() {
     animating_ = true;
-    ProgLoopSound("28");
+    ProgLoopSound(sound::kSlideLoop);
     const int from = window_.messageFrame_->y();
     window_.messageFrame_->setExpanded(true);
     slideFrameTop(from, window_.frameTop());
@@ -198,13 +199,13 @@ void MainWindowAnimations::MsgFrameMax() {
          {static_cast<QWidget*>(window_.folderPanel_), static_cast<QWidget*>(window_.listPanel_),
           static_cast<QWidget*>(window_.aboutArea_)})
         panel->hide();
-    ProgSound("29");
+    ProgSound(sound::kSlideEnd);
     animating_ = false;
 }
 
 void MainWindowAnimations::MsgFrameMin() {
     animating_ = true;
-    ProgLoopSound("28");
+    ProgLoopSound(sound::kSlideLoop);
     const int from = window_.messageFrame_->y();
     window_.messageFrame_->setExpanded(false);
     window_.folderPanel_->show();
@@ -214,7 +215,7 @@ void MainWindowAnimations::MsgFrameMin() {
         window_.listPanel_->show();
     }
     slideFrameTop(from, window_.frameTop());
-    ProgSound("29");
+    ProgSound(sound::kSlideEnd);
     animating_ = false;
 }
 

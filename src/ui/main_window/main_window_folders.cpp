@@ -9,6 +9,7 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
@@ -83,7 +84,7 @@ void MainWindow::setMessageButtonsEnabled(bool enabled) {
 
 void MainWindow::showRootNode() {
     if (msgFrameOpen_) closeMsgFrame();
-    ProgSound("15");
+    ProgSound(sound::kAppear);
     messageFrame_->hide();
     listPanel_->hide();
     aboutArea_->show();
@@ -102,9 +103,9 @@ void MainWindow::showFolder(const std::string& key) {
         StartsWith(upper, "SENT") || StartsWith(upper, "OUTBOX") || StartsWith(upper, "DRAFTS");
     listPanel_->setAuthorCaption(toColumn ? QStringLiteral("To") : QStringLiteral("From"));
     listTag_ = IndexPath(base);
-    ProgSound("15");
+    ProgSound(sound::kAppear);
     aboutArea_->hide();
-    ProgSound("17");
+    ProgSound(sound::kWorkStarts);
     listPanel_->model()->clear();
     // A range or a key names a message only within the folder it was read from.
     shownRange_.clear();
@@ -132,8 +133,7 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
     QLabel* progress = listPanel_->progressLabel();
     const bool showProgress = GetFolderProp(base, "NoRealMail") > 0;
     FolderListing listing;
-    Procedure proc("frmOrvMail", "tvFolders_NodeClick",
-                   "Private Sub tvFolders_NodeClick(ByVal Node As MSComctlLib.Node)");
+    Procedure proc;
     proc.run([&] {
         bool read = false;
         proc.step([&] {
@@ -169,7 +169,7 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
                 std::filesystem::remove(DataFilePath(base), ec);
                 SetFolderProp(base, "Unused", 0);
             });
-            ProgSound("19");
+            ProgSound(sound::kWorkDone);
         } else {
             listPanel_->searchButton()->setCaptionEnabled(true);
             listPanel_->selectOnly(0);
@@ -178,17 +178,17 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
     });
     progress->clear();
     listPanel_->view()->show();
-    ProgSound("19");
+    ProgSound(sound::kWorkDone);
     UpdateUnreadMail(*folderPanel_, key);
 }
 
 void MainWindow::newFolderClick() {
-    if (!folderPanel_->newButton()->isCaptionEnabled()) return ProgSound("05");
+    if (!folderPanel_->newButton()->isCaptionEnabled()) return ProgSound(sound::kRefused);
     NewFolderCommand(*folderPanel_);
 }
 
 void MainWindow::deleteFolderClick() {
-    if (!folderPanel_->deleteButton()->isCaptionEnabled()) return ProgSound("05");
+    if (!folderPanel_->deleteButton()->isCaptionEnabled()) return ProgSound(sound::kRefused);
     DeleteFolderCommand(*folderPanel_);
 }
 
@@ -229,7 +229,7 @@ bool MainWindow::acceptsFolderDrop(const std::string& folderKey,
 
 void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::string& targetKey,
                               bool copy) {
-    ProgSound("17");
+    ProgSound(sound::kWorkStarts);
     if (targetKey == kRootKey) {
         OrvMsgBox("You can't drop mail into this directory", "OK", "Error");
         return;
@@ -256,11 +256,11 @@ void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::s
     }
     listPanel_->view()->setUpdatesEnabled(true);
     if (keys.size() > 1) QApplication::restoreOverrideCursor();
-    ProgSound("19");
+    ProgSound(sound::kWorkDone);
 }
 
 void MainWindow::dropFolder(const std::string& folderKey, const std::string& targetKey) {
-    if (!acceptsFolderDrop(folderKey, targetKey)) return ProgSound("05");
+    if (!acceptsFolderDrop(folderKey, targetKey)) return ProgSound(sound::kRefused);
     MoveFolder(*folderPanel_, folderKey, targetKey);
 }
 

@@ -11,6 +11,7 @@
 #include "core/desktop.h"
 #include "core/password_protection.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
 #include "ui/main_window/about_area.h"
@@ -29,7 +30,7 @@ namespace orv::ui {
 namespace {
 
 void RefuseForNow() {
-    ProgSound("05");
+    ProgSound(sound::kRefused);
 }
 
 std::vector<std::string> MessageKeysOf(const QMimeData* mime) {
@@ -126,7 +127,7 @@ void MainWindow::connectParts() {
 
     connect(aboutArea_->soundButton(), &BarButton::clicked, this, &MainWindow::toggleSound);
     connect(aboutArea_->passwordButton(), &BarButton::clicked, this, [] {
-        ProgSound("10");
+        ProgSound(sound::kClick);
         SetPasswordProtection();
     });
     connect(aboutArea_->backUpButton(), &BarButton::clicked, this, RefuseForNow);

@@ -10,6 +10,7 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
+#include "core/sound_ids.h"
 #include "core/startup.h"
 #include "display/display_settings.h"
 #include "display/link_marks.h"
@@ -127,7 +128,7 @@ void MainWindow::clearShownMessage() {
 
 void MainWindow::showMessageFile(const std::string& path) {
     QFile file(FromPath(path));
-    if (!file.open(QIODevice::ReadOnly)) return ProgSound("05");
+    if (!file.open(QIODevice::ReadOnly)) return ProgSound(sound::kRefused);
     const std::string source = SourceOfFile(file.readAll());
     shownRange_.clear();
     msgFrameOpen_ = true;
@@ -143,7 +144,7 @@ void MainWindow::refreshShownNode() {
 }
 
 void MainWindow::markRead(int row, int mode) {
-    if (row < 0 || row >= listPanel_->itemCount()) return ProgSound("05");
+    if (row < 0 || row >= listPanel_->itemCount()) return ProgSound(sound::kRefused);
     const std::string folder = shownFolder();
     const int number = messageNumber(row);
     const bool unread = listPanel_->model()->isUnread(row);
@@ -163,7 +164,7 @@ void MainWindow::markRead(int row, int mode) {
 
 void MainWindow::markButtonClick() {
     const int row = listPanel_->currentRow();
-    if (row < 0) return ProgSound("05");
+    if (row < 0) return ProgSound(sound::kRefused);
     const int mode = listPanel_->model()->isUnread(row) ? 1 : 2;
     for (int selected : listPanel_->selectedRows()) markRead(selected, mode);
     refreshShownNode();
@@ -196,7 +197,7 @@ void MainWindow::sortByColumn(int column) {
 
 void MainWindow::deleteMessageClick() {
     const std::string folder = shownFolder();
-    if (folder == "Trash" || listPanel_->currentRow() < 0) return ProgSound("05");
+    if (folder == "Trash" || listPanel_->currentRow() < 0) return ProgSound(sound::kRefused);
     std::vector<std::string> keys;
     for (int row : listPanel_->selectedRows()) keys.push_back(listPanel_->model()->item(row).key);
     listPanel_->view()->setUpdatesEnabled(false);
@@ -217,7 +218,7 @@ void MainWindow::listDoubleClick() {
     if ((folder == "Outbox" || folder == "Drafts") &&
         GetMessageProperty(messageNumber(row), "XUnsent", folder).rfind('1', 0) == 0) {
         // Editing a waiting message needs the compose window.
-        return ProgSound("05");
+        return ProgSound(sound::kRefused);
     }
     if (msgFrameOpen_) return expandClick();
     openMsgFrame();
@@ -226,13 +227,13 @@ void MainWindow::listDoubleClick() {
 // The message frame -----------------------------------------------------------------------
 
 void MainWindow::frameButtonClick() {
-    if (listPanel_->itemCount() == 0 && !msgFrameOpen_) return ProgSound("05");
+    if (listPanel_->itemCount() == 0 && !msgFrameOpen_) return ProgSound(sound::kRefused);
     if (msgFrameOpen_) return closeMsgFrame();
     openMsgFrame();
 }
 
 void MainWindow::openMsgFrame() {
-    if (listPanel_->itemCount() == 0) return ProgSound("05");
+    if (listPanel_->itemCount() == 0) return ProgSound(sound::kRefused);
     saveColumnShares();
     msgFrameOpen_ = true;
     showSelectedMessage();
@@ -253,7 +254,7 @@ void MainWindow::closeMsgFrame() {
 }
 
 void MainWindow::expandClick() {
-    if (!msgFrameOpen_) return ProgSound("05");
+    if (!msgFrameOpen_) return ProgSound(sound::kRefused);
     if (messageFrame_->isExpanded()) {
         animations_->MsgFrameMin();
     } else {
@@ -263,13 +264,13 @@ void MainWindow::expandClick() {
 
 void MainWindow::nextClick() {
     const int row = listPanel_->currentRow();
-    if (row < 0 || row + 1 >= listPanel_->itemCount()) return ProgSound("05");
+    if (row < 0 || row + 1 >= listPanel_->itemCount()) return ProgSound(sound::kRefused);
     listPanel_->selectOnly(row + 1);
 }
 
 void MainWindow::previousClick() {
     const int row = listPanel_->currentRow();
-    if (row <= 0) return ProgSound("05");
+    if (row <= 0) return ProgSound(sound::kRefused);
     listPanel_->selectOnly(row - 1);
 }
 
@@ -277,7 +278,7 @@ void MainWindow::linkClick(const std::string& link) {
     const LinkAction action = ClickedLink(link);
     if (action.kind != LinkKind::Open) {
         // The HTML view and the compose window come with later parts of the program.
-        return ProgSound("05");
+        return ProgSound(sound::kRefused);
     }
     QDesktopServices::openUrl(QUrl(FromCp1252(action.target)));
 }

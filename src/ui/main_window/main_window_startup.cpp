@@ -6,7 +6,9 @@
 #include "core/desktop.h"
 #include "core/paths.h"
 #include "core/registry.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
+#include "core/sound_ids.h"
 #include "core/startup.h"
 #include "core/version.h"
 #include "store/folder_tree.h"
@@ -31,8 +33,8 @@ constexpr std::size_t kShortestWebAddress = 11;
 const std::string kHelpIndex = "help/0-index.html";
 
 QFont ListFont() {
-    const QString face = FromCp1252(Setting("MsgListFont", "Trek TNG Monitors"));
-    const double size = SettingNumber("MsgListFontSize", 11);
+    const QString face = FromCp1252(Setting(setting::kMsgListFont, "Trek TNG Monitors"));
+    const double size = SettingNumber(setting::kMsgListFontSize, 11);
     if (face == kDisplayFontName) return DisplayFont(size);
     QFont font(face);
     font.setPointSizeF(size);
@@ -49,7 +51,7 @@ QString MakerAddress() {
 std::string WelcomeSetting() {
     char version[16];
     std::snprintf(version, sizeof version, "%d.%02d", kVersionMajor, kVersionMinor);
-    return std::string("Introduced") + version;
+    return std::string(setting::kIntroduced) + version;
 }
 
 }  // namespace
@@ -61,14 +63,14 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
 
     listPanel_->view()->setFont(ListFont());
     listPanel_->model()->setListFont(ListFont());
-    unreadBold_ = SettingNumber("MsgListFontBold", 0) > 0;
-    listPanel_->model()->sortBy(static_cast<int>(SettingNumber("SortKey", 3)),
-                                static_cast<int>(SettingNumber("SortOrder", 1)));
-    listPanel_->setColumnShares(static_cast<int>(SettingNumber("Subject", 0)),
-                                static_cast<int>(SettingNumber("Author", 0)));
+    unreadBold_ = SettingNumber(setting::kMsgListFontBold, 0) > 0;
+    listPanel_->model()->sortBy(static_cast<int>(SettingNumber(setting::kSortKey, 3)),
+                                static_cast<int>(SettingNumber(setting::kSortOrder, 1)));
+    listPanel_->setColumnShares(static_cast<int>(SettingNumber(setting::kSubject, 0)),
+                                static_cast<int>(SettingNumber(setting::kAuthor, 0)));
 
     buildFolderTree();
-    messageFrame_->setupTextBox(Setting("MsgFont", "Courier New"), SettingNumber("MsgFontSize", 11),
+    messageFrame_->setupTextBox(Setting(setting::kMsgFont, "Courier New"), SettingNumber(setting::kMsgFontSize, 11),
                                 Program().msgColor);
 
     MaximizeToWorkArea(this);
@@ -81,10 +83,10 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
     if (closing_) return;
     if (!listPanel_->isVisible()) {
         MainWindowAnimations::Pause(kAboutPauseMs);
-        ProgSound("15");
+        ProgSound(sound::kAppear);
         aboutArea_->show();
     }
-    if (SettingNumber("CheckAtStart", 0) > 0) StartSendReceive();
+    if (SettingNumber(setting::kCheckAtStart, 0) > 0) StartSendReceive();
     for (const std::string& token : tokens) ExecCommand(token, true, *this);
     welcome();
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "support/scripted_desktop.h"
@@ -30,7 +31,7 @@ class MainWindowPictureTest : public QObject {
         QCOMPARE(QProcess::execute(QStringLiteral(ORV_DEMO_FILL),
                                    {QStringLiteral(ORV_DEMO_DIR "/messages.txt")}),
                  0);
-        WriteSetting("Introduced" + std::to_string(kVersionMajor) + "." +
+        WriteSetting(setting::kIntroduced + std::to_string(kVersionMajor) + "." +
                          (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
                      "1");
         ui::MainWindowAnimations::setInstant(true);

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/version.h"
@@ -176,8 +177,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->listPanel()->model()->sortOrder(), 0);
 
         window->exitClick();
-        QCOMPARE(Setting("SortKey"), std::string("0"));
-        QCOMPARE(Setting("SortOrder"), std::string("0"));
+        QCOMPARE(Setting(setting::kSortKey), std::string("0"));
+        QCOMPARE(Setting(setting::kSortOrder), std::string("0"));
     }
 
     void unreadMessageIsMarkedReadOnTheSixthTickAndTheCountRestartsOnAnotherSelection() {
@@ -440,7 +441,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!std::filesystem::exists(home.file("~ovtest.htm")));
         QVERIFY(!std::filesystem::exists(home.file("~OV_page.html")));
         QCOMPARE(desk.sounds.back(), std::string("15"));
-        QVERIFY(!Setting("Subject").empty());
+        QVERIFY(!Setting(setting::kSubject).empty());
     }
 
     void handOverBringsTheWindowBackAndRunsTheCommandLine() {
@@ -558,7 +559,7 @@ class MainWindowTest : public QObject {
         window->dragSplitter(400);
         QVERIFY(window->folderPanel()->width() != before);
         window->releaseSplitter();
-        const double stored = std::atof(Setting("FolderWidth").c_str());
+        const double stored = std::atof(Setting(setting::kFolderWidth).c_str());
         QVERIFY(std::abs(stored - window->folderPanel()->width() * 100.0 / 1000) < 0.01);
 
         ui::MessageListPanel* list = window->listPanel();
@@ -569,8 +570,8 @@ class MainWindowTest : public QObject {
         list->dragColumnEdge(1, 5000);  // and so does the date column
         QCOMPARE(list->headerButton(2)->width(), 15);
         window->exitClick();
-        QCOMPARE(std::atoi(Setting("Subject").c_str()), list->currentShares()[0]);
-        QCOMPARE(std::atoi(Setting("Author").c_str()), list->currentShares()[1]);
+        QCOMPARE(std::atoi(Setting(setting::kSubject).c_str()), list->currentShares()[0]);
+        QCOMPARE(std::atoi(Setting(setting::kAuthor).c_str()), list->currentShares()[1]);
     }
 
     void unreadRowsInBoldKeepTheListFont() {
@@ -592,14 +593,14 @@ class MainWindowTest : public QObject {
         for (const int width : {1013, 1111, 1234, 1357}) {
             test::TempHome home;
             test::ScriptedDesktop desk;
-            WriteSetting("Subject", "486");
-            WriteSetting("Author", "307");
+            WriteSetting(setting::kSubject, "486");
+            WriteSetting(setting::kAuthor, "307");
             auto window = LoadWindow();
             window->resize(width, 700);
             window->exitClick();
-            QCOMPARE(Setting("Subject"), std::string("486"));
-            QCOMPARE(Setting("Author"), std::string("307"));
-            QCOMPARE(Setting("Date"), std::string("207"));
+            QCOMPARE(Setting(setting::kSubject), std::string("486"));
+            QCOMPARE(Setting(setting::kAuthor), std::string("307"));
+            QCOMPARE(Setting(setting::kDate), std::string("207"));
         }
     }
 
@@ -609,7 +610,7 @@ class MainWindowTest : public QObject {
         // The program runs with the desktop's number format; the setting is written with ".".
         const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("no German locale installed");
-        WriteSetting("FolderWidth", "30.5");
+        WriteSetting(setting::kFolderWidth, "30.5");
         auto window = LoadWindow();
         window->resize(1000, 600);
         const int width = window->folderPanel()->width();

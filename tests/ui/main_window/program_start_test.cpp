@@ -11,6 +11,7 @@
 #include "core/activity_log.h"
 #include "core/command_line.h"
 #include "core/paths.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "store/folder_files.h"
@@ -46,7 +47,7 @@ class ProgramStartTest : public QObject {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
-        WriteSetting("CheckStandard", "0");
+        WriteSetting(setting::kCheckStandard, "0");
         QVERIFY(!app::PrepareStart({}, 799));
         QCOMPARE(desk.notices, std::vector<std::string>{kScreenTooSmall});
         QVERIFY(app::PrepareStart({}, 800));
@@ -58,7 +59,7 @@ class ProgramStartTest : public QObject {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
-        WriteSetting("CheckStandard", "0");
+        WriteSetting(setting::kCheckStandard, "0");
         // A folder in the probe file's place makes the probe fail, even for root.
         QCOMPARE(mkdir(home.file("output.txt").c_str(), 0700), 0);
         desk.boxAnswers = {"1;"};
@@ -66,7 +67,7 @@ class ProgramStartTest : public QObject {
         QCOMPARE(desk.boxes.at(0).title, std::string("Write-protected drive?"));
         desk.boxAnswers = {"2;"};
         QVERIFY(app::PrepareStart({}, 1024));
-        QCOMPARE(Setting("WriteProtectedWarning"), std::string("1"));
+        QCOMPARE(Setting(setting::kWriteProtectedWarning), std::string("1"));
         QVERIFY(app::PrepareStart({}, 1024));
         QCOMPARE(desk.boxes.size(), std::size_t(2));
     }
@@ -75,7 +76,7 @@ class ProgramStartTest : public QObject {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
-        WriteSetting("CheckStandard", "0");
+        WriteSetting(setting::kCheckStandard, "0");
         test::TempHome::WriteFile(IndexPath("Trash"), std::string(614, '\0'));
         QVERIFY(app::PrepareStart({"/LOG"}, 1280));
         QVERIFY(desk.boxes.empty());
