@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "transport/line_socket.h"
+#include "core/connection_security.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "transport/accounts.h"
+#include "core/accounts.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,5 +1,5 @@
 // Account values, their defaults, and the Add, Delete and Standard commands on the registry.
-#include "transport/accounts.h"
+#include "core/accounts.h"
 
 #include <gtest/gtest.h>
 
