@@ -3,7 +3,7 @@
 # shellcheck shell=bash
 
 ORV_PACKAGES=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config clang-format
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
     libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -34,11 +34,16 @@ orv_install_packages() {
     fi
 }
 
+# Configures once (a later run reuses the build) and builds. ORV_WARNINGS_AS_ERRORS=ON in the
+# environment turns warnings into errors, also for a build folder configured before.
 orv_build() {
     local build_dir="$1"
     shift
+    local strict="-DORV_WARNINGS_AS_ERRORS=${ORV_WARNINGS_AS_ERRORS:-OFF}"
     if [ ! -f "$build_dir/build.ninja" ]; then
-        cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+        cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$strict" "$@"
+    elif [ -n "${ORV_WARNINGS_AS_ERRORS:-}" ]; then
+        cmake -S . -B "$build_dir" "$strict" >/dev/null
     fi
     cmake --build "$build_dir" -j2
 }

@@ -14,8 +14,8 @@
 #include "core/password_protection.h"
 #include "core/startup.h"
 #include "ui/desktop/desktop_registration.h"
-#include "ui/main_window/main_window.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/main_window/main_window.h"
 #include "ui/theme/theme_font.h"
 
 namespace orv::app {

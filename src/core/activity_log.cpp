@@ -21,7 +21,9 @@ std::string Stamp() {
 
 }  // namespace
 
-std::string ActivityLogPath() { return DataFolder() + "log.txt"; }
+std::string ActivityLogPath() {
+    return DataFolder() + "log.txt";
+}
 
 void OpenActivityLog() {
     if (Log().is_open()) return;
@@ -35,7 +37,9 @@ void CloseActivityLog() {
     Log().close();
 }
 
-bool ActivityLogOpen() { return Log().is_open(); }
+bool ActivityLogOpen() {
+    return Log().is_open();
+}
 
 void LogLine(const std::string& line) {
     if (!Log().is_open()) return;

@@ -75,11 +75,16 @@ MailtoFields ParseMailto(const std::string& link) {
         std::string piece = query.substr(start, amp - start);
         std::size_t equals = piece.find('=');
         std::string name = PercentDecode(LCase(piece.substr(0, equals)));
-        std::string value = equals == std::string::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
-        if (name == "subject") fields.subject = value;
-        else if (name == "cc") fields.cc = value;
-        else if (name == "bcc") fields.bcc = value;
-        else if (name == "body") fields.body = value;
+        std::string value =
+            equals == std::string::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
+        if (name == "subject")
+            fields.subject = value;
+        else if (name == "cc")
+            fields.cc = value;
+        else if (name == "bcc")
+            fields.bcc = value;
+        else if (name == "body")
+            fields.body = value;
         start = amp + 1;
     }
     return fields;
@@ -105,12 +110,23 @@ CommandKind ClassifyCommand(const std::string& cmd) {
 
 void ExecCommand(const std::string& cmd, bool atStartUp, CommandHandler& handler) {
     switch (ClassifyCommand(cmd)) {
-        case CommandKind::Mailto: handler.NewMessage(ParseMailto(cmd.substr(7)), atStartUp); break;
-        case CommandKind::GetMail: handler.StartSendReceive(); break;
-        case CommandKind::Minimize: handler.MinimizeWindow(); break;
-        case CommandKind::Backup: handler.BackupAll(cmd.substr(7)); break;
-        case CommandKind::OpenFile: handler.OpenMessageFile(cmd); break;
-        case CommandKind::Nothing: break;
+        case CommandKind::Mailto:
+            handler.NewMessage(ParseMailto(cmd.substr(7)), atStartUp);
+            break;
+        case CommandKind::GetMail:
+            handler.StartSendReceive();
+            break;
+        case CommandKind::Minimize:
+            handler.MinimizeWindow();
+            break;
+        case CommandKind::Backup:
+            handler.BackupAll(cmd.substr(7));
+            break;
+        case CommandKind::OpenFile:
+            handler.OpenMessageFile(cmd);
+            break;
+        case CommandKind::Nothing:
+            break;
     }
 }
 

@@ -29,7 +29,7 @@ MailtoFields ParseMailto(const std::string& link);
 
 // What the main window does for each kind of command.
 class CommandHandler {
-public:
+  public:
     virtual ~CommandHandler() = default;
     virtual void NewMessage(const MailtoFields& fields, bool atStartUp) = 0;
     virtual void StartSendReceive() = 0;

@@ -85,7 +85,9 @@ DateValue FromTimeT(std::time_t t) {
                          local.tm_min, local.tm_sec);
 }
 
-DateValue Now() { return FromTimeT(std::time(nullptr)); }
+DateValue Now() {
+    return FromTimeT(std::time(nullptr));
+}
 
 std::time_t ToTimeT(DateValue value) {
     std::tm t = ToTm(value);
@@ -95,7 +97,8 @@ std::time_t ToTimeT(DateValue value) {
 std::string RDate(DateValue value) {
     CivilTime c = ToCivil(value);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", c.year, c.month, c.day, c.hour, c.minute);
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", c.year, c.month, c.day, c.hour,
+                  c.minute);
     return text;
 }
 
@@ -107,10 +110,16 @@ DateValue FromRDate(const std::string& rdate) {
     return MakeDateValue(field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2));
 }
 
-std::string ShortDate(DateValue value) { return Formatted(value, "%x"); }
+std::string ShortDate(DateValue value) {
+    return Formatted(value, "%x");
+}
 
-std::string ShortTime(DateValue value) { return Formatted(value, "%H:%M"); }
+std::string ShortTime(DateValue value) {
+    return Formatted(value, "%H:%M");
+}
 
-std::string LongTime(DateValue value) { return Formatted(value, "%X"); }
+std::string LongTime(DateValue value) {
+    return Formatted(value, "%X");
+}
 
 }  // namespace orv

@@ -17,7 +17,7 @@ struct CivilTime {
 CivilTime ToCivil(DateValue value);
 // The current local time as a date value.
 DateValue Now();
-DateValue FromTimeT(std::time_t t);  // local time
+DateValue FromTimeT(std::time_t t);    // local time
 std::time_t ToTimeT(DateValue value);  // interpreted as local time
 
 // "YYYYMMDDhhmm".

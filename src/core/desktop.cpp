@@ -9,9 +9,9 @@ namespace {
 // Answers every question with its first button and plays nothing: what runs before the
 // program installs its windows, and in tools without a user interface.
 class SilentDesktop : public Desktop {
-public:
-    std::string OrvMsgBox(const std::string&, const std::string&, const std::string&,
-                          ExtraControl, const std::string&) override {
+  public:
+    std::string OrvMsgBox(const std::string&, const std::string&, const std::string&, ExtraControl,
+                          const std::string&) override {
         return "1;";
     }
     void ProgSound(const std::string&, bool) override {}
@@ -31,18 +31,26 @@ Desktop* g_desktop = nullptr;
 
 }  // namespace
 
-void InstallDesktop(Desktop* d) { g_desktop = d; }
+void InstallDesktop(Desktop* d) {
+    g_desktop = d;
+}
 
-Desktop& desktop() { return g_desktop ? *g_desktop : g_silent; }
+Desktop& desktop() {
+    return g_desktop ? *g_desktop : g_silent;
+}
 
 std::string OrvMsgBox(const std::string& prompt, const std::string& buttons,
                       const std::string& title, ExtraControl extra, const std::string& extraText) {
     return desktop().OrvMsgBox(prompt, buttons, title, extra, extraText);
 }
 
-void ProgSound(const std::string& id, bool synchron) { desktop().ProgSound(id, synchron); }
+void ProgSound(const std::string& id, bool synchron) {
+    desktop().ProgSound(id, synchron);
+}
 
-void ProgLoopSound(const std::string& id) { desktop().ProgLoopSound(id); }
+void ProgLoopSound(const std::string& id) {
+    desktop().ProgLoopSound(id);
+}
 
 int AnswerButton(const std::string& answer) {
     int number = 0;

@@ -34,14 +34,13 @@ struct ErrorReport {
 enum class ErrorChoice { Retry = 0, Ignore = 1, ExitProcedure = 2, EndProgram = 3 };
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
 
     // The themed message box. Buttons are ";"-separated captions. The answer is the
     // 1-based number of the pressed button, ";", and the extra control's value ("1;").
     virtual std::string OrvMsgBox(const std::string& prompt, const std::string& buttons,
-                                  const std::string& title,
-                                  ExtraControl extra = ExtraControl::None,
+                                  const std::string& title, ExtraControl extra = ExtraControl::None,
                                   const std::string& extraText = "") = 0;
 
     // Plays the sound with the given id once (synchronously when asked) or in a loop.

@@ -45,13 +45,21 @@ void CallStack(std::source_location where) {
     if (trace.size() > kCallTraceLength) trace.pop_back();
 }
 
-const std::deque<std::string>& CallTrace() { return Trace(); }
+const std::deque<std::string>& CallTrace() {
+    return Trace();
+}
 
-void ClearCallTrace() { Trace().clear(); }
+void ClearCallTrace() {
+    Trace().clear();
+}
 
-void SetProgInfo(const std::string& text) { ProgInfoLine() = text; }
+void SetProgInfo(const std::string& text) {
+    ProgInfoLine() = text;
+}
 
-const std::string& ProgInfo() { return ProgInfoLine(); }
+const std::string& ProgInfo() {
+    return ProgInfoLine();
+}
 
 std::string DefaultProgInfo() {
     return ExecutableName() + "  V" + std::to_string(kVersionMajor) + "." +
@@ -98,10 +106,14 @@ void Procedure::step(const std::function<void()>& fn, std::source_location where
         } catch (...) {
         }
         switch (OnError(module_, name_, error, static_cast<long>(where.line()))) {
-            case ErrorChoice::Retry: continue;
-            case ErrorChoice::Ignore: return;
-            case ErrorChoice::ExitProcedure: throw ExitProcedure{};
-            case ErrorChoice::EndProgram: std::exit(EXIT_FAILURE);
+            case ErrorChoice::Retry:
+                continue;
+            case ErrorChoice::Ignore:
+                return;
+            case ErrorChoice::ExitProcedure:
+                throw ExitProcedure{};
+            case ErrorChoice::EndProgram:
+                std::exit(EXIT_FAILURE);
         }
     }
 }

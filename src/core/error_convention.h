@@ -66,7 +66,7 @@ ErrorChoice OnError(const std::string& module, const std::string& procedure,
 struct ExitProcedure {};
 
 class Procedure {
-public:
+  public:
     // Records the procedure on the call trace; where defaults to the caller's position.
     explicit Procedure(std::source_location where = std::source_location::current());
 
@@ -81,7 +81,7 @@ public:
     // Runs one step that may fail harmlessly: a failure is skipped without a word.
     static void quietly(const std::function<void()>& fn);
 
-private:
+  private:
     std::string module_;
     std::string name_;
 };

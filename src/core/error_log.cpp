@@ -18,7 +18,9 @@ const std::string kSeparator = std::string(70, '-') + kCrLf;
 const std::string kIndent(10, ' ');
 const std::string kDefaultSupportAddress = "support@orvan-mail.example";
 
-std::string Line(const std::string& text) { return text + kCrLf; }
+std::string Line(const std::string& text) {
+    return text + kCrLf;
+}
 
 std::string Field(const std::string& caption, const std::string& value) {
     return Line(kIndent + caption + "\t" + value);
@@ -46,9 +48,13 @@ std::string ErrorLogText(const ErrorReport& r) {
     return text + kSeparator;
 }
 
-std::string AutomaticLogPath() { return DataFolder() + ExecutableName() + ".EPT"; }
+std::string AutomaticLogPath() {
+    return DataFolder() + ExecutableName() + ".EPT";
+}
 
-std::string SavedLogPath() { return DataFolder() + ExecutableName() + ".ERR"; }
+std::string SavedLogPath() {
+    return DataFolder() + ExecutableName() + ".ERR";
+}
 
 void AppendAutomaticLog(const std::string& logText) {
     try {
@@ -61,7 +67,8 @@ void AppendAutomaticLog(const std::string& logText) {
 bool SaveErrorLog(const std::string& logText) {
     std::string path = SavedLogPath();
     std::string shownPath = Utf8ToCp1252(path);
-    if (std::ifstream(path).good() && !desktop().SystemQuestion("Overwrite file '" + shownPath + "'?"))
+    if (std::ifstream(path).good() &&
+        !desktop().SystemQuestion("Overwrite file '" + shownPath + "'?"))
         return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << logText << kCrLf;
@@ -71,11 +78,13 @@ bool SaveErrorLog(const std::string& logText) {
     return true;
 }
 
-std::string SupportAddress() { return Setting(setting::kSupportAddress, kDefaultSupportAddress); }
+std::string SupportAddress() {
+    return Setting(setting::kSupportAddress, kDefaultSupportAddress);
+}
 
 std::string ErrorMailNotice() {
-    return "Information about the error was copied " + kCrLf + "into the clipboard." + kCrLf + kCrLf +
-           "Please insert these information in a new mail and send it to " + kCrLf +
+    return "Information about the error was copied " + kCrLf + "into the clipboard." + kCrLf +
+           kCrLf + "Please insert these information in a new mail and send it to " + kCrLf +
            SupportAddress() + ". Thank you very much.";
 }
 

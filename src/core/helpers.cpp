@@ -12,11 +12,16 @@ unsigned char LowerByte(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
     switch (c) {
-        case 0x8A: return 0x9A;  // Š
-        case 0x8C: return 0x9C;  // Œ
-        case 0x8E: return 0x9E;  // Ž
-        case 0x9F: return 0xFF;  // Ÿ
-        default: return c;
+        case 0x8A:
+            return 0x9A;  // Š
+        case 0x8C:
+            return 0x9C;  // Œ
+        case 0x8E:
+            return 0x9E;  // Ž
+        case 0x9F:
+            return 0xFF;  // Ÿ
+        default:
+            return c;
     }
 }
 
@@ -24,11 +29,16 @@ unsigned char UpperByte(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
     switch (c) {
-        case 0x9A: return 0x8A;
-        case 0x9C: return 0x8C;
-        case 0x9E: return 0x8E;
-        case 0xFF: return 0x9F;
-        default: return c;
+        case 0x9A:
+            return 0x8A;
+        case 0x9C:
+            return 0x8C;
+        case 0x9E:
+            return 0x8E;
+        case 0xFF:
+            return 0x9F;
+        default:
+            return c;
     }
 }
 
@@ -71,7 +81,8 @@ double Val(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && text[i] == '+') ++i;
-    if (i == text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '.'))
+    if (i == text.size() ||
+        !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '.'))
         return 0;
     double value = 0;
     // from_chars ignores the locale: settings always write "." as the decimal point.
@@ -80,7 +91,9 @@ double Val(std::string_view text) {
     return ec == std::errc() ? value : 0;
 }
 
-long ValLong(std::string_view text) { return static_cast<long>(Val(text)); }
+long ValLong(std::string_view text) {
+    return static_cast<long>(Val(text));
+}
 
 std::string LCase(std::string_view text) {
     std::string out(text);
@@ -97,7 +110,8 @@ std::string UCase(std::string_view text) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerByte(static_cast<unsigned char>(a[i])) != LowerByte(static_cast<unsigned char>(b[i])))
+        if (LowerByte(static_cast<unsigned char>(a[i])) !=
+            LowerByte(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }

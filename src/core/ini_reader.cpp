@@ -31,8 +31,8 @@ std::string Unquoted(std::string value) {
 
 }  // namespace
 
-std::string GetRealINIString(const std::string& app, const std::string& item, const std::string& def,
-                             const std::string& file) {
+std::string GetRealINIString(const std::string& app, const std::string& item,
+                             const std::string& def, const std::string& file) {
     std::string text;
     std::string path = LocateIniFile(file);
     if (path.empty() || !ReadWholeFile(path, text)) return def;
@@ -47,7 +47,8 @@ std::string GetRealINIString(const std::string& app, const std::string& item, co
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             std::size_t close = line.find(']');
-            inSection = close != std::string::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), app);
+            inSection =
+                close != std::string::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), app);
             continue;
         }
         std::size_t equals = line.find('=');

@@ -24,7 +24,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
     return value && *value ? value : fallback;
 }
 
-std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
+std::string HomeFolder() {
+    return EnvOr("HOME", "/tmp");
+}
 
 std::string WithSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
@@ -86,7 +88,9 @@ std::string FindProgramFile(const std::string& relativePath) {
     return {};
 }
 
-std::string DataPath(const std::string& cp1252Name) { return DataFolder() + Cp1252ToUtf8(cp1252Name); }
+std::string DataPath(const std::string& cp1252Name) {
+    return DataFolder() + Cp1252ToUtf8(cp1252Name);
+}
 
 void ResetPathCache() {
     g_dataFolder.reset();

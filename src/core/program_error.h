@@ -10,13 +10,13 @@
 namespace orv {
 
 class ProgramError : public std::runtime_error {
-public:
+  public:
     ProgramError(long number, const std::string& description)
         : std::runtime_error(description), number_(number) {}
     long number() const { return number_; }
     std::string description() const { return what(); }
 
-private:
+  private:
     long number_;
 };
 

@@ -56,7 +56,8 @@ std::string ValueText(const RegValue& value) {
         case regtype::DWord: {
             unsigned number = 0;
             for (std::size_t i = 0; i < 4 && i < value.data.size(); ++i)
-                number |= static_cast<unsigned>(static_cast<unsigned char>(value.data[i])) << (8 * i);
+                number |= static_cast<unsigned>(static_cast<unsigned char>(value.data[i]))
+                          << (8 * i);
             char text[20];
             std::snprintf(text, sizeof text, "dword:%08x", number);
             return text;
@@ -69,10 +70,14 @@ std::string ValueText(const RegValue& value) {
 }
 
 bool ParseRoot(const std::string& name, RegRoot& root) {
-    if (name == "HKEY_CURRENT_USER" || name == "HKCU") root = RegRoot::CurrentUser;
-    else if (name == "HKEY_LOCAL_MACHINE" || name == "HKLM") root = RegRoot::LocalMachine;
-    else if (name == "HKEY_CLASSES_ROOT" || name == "HKCR") root = RegRoot::ClassesRoot;
-    else return false;
+    if (name == "HKEY_CURRENT_USER" || name == "HKCU")
+        root = RegRoot::CurrentUser;
+    else if (name == "HKEY_LOCAL_MACHINE" || name == "HKLM")
+        root = RegRoot::LocalMachine;
+    else if (name == "HKEY_CLASSES_ROOT" || name == "HKCR")
+        root = RegRoot::ClassesRoot;
+    else
+        return false;
     return true;
 }
 
@@ -97,7 +102,7 @@ std::string HexBytes(const std::string& list) {
     unsigned current = 0;
     int digits = 0;
     for (char c : list) {
-        int nibble = (c >= '0' && c <= '9') ? c - '0'
+        int nibble = (c >= '0' && c <= '9')   ? c - '0'
                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                               : -1;
@@ -184,7 +189,8 @@ bool ParseKeyLine(const std::string& line, RegStatement& statement) {
 
 }  // namespace
 
-void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode& key, bool recursive) {
+void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode& key,
+                   bool recursive) {
     out += "[" + Cp1252ToUtf8(fullPath) + "]" + kLineEnd;
     for (const auto& [lowered, named] : key.values) {
         out += named.name.empty() ? std::string("@") : Quoted(named.name);
@@ -256,7 +262,8 @@ void ApplyStatement(KeyNode& root, const RegStatement& s) {
         }
         case RegStatement::SetValue: {
             KeyNode& key = CreateKey(root, s.path);
-            auto [it, inserted] = key.values.try_emplace(s.valueName, NamedValue{s.valueName, s.value});
+            auto [it, inserted] =
+                key.values.try_emplace(s.valueName, NamedValue{s.valueName, s.value});
             if (!inserted) it->second.value = s.value;
             break;
         }

@@ -11,7 +11,8 @@ namespace orv {
 inline const std::string kRegFileHeader = "Windows Registry Editor Version 5.00";
 
 // Appends "[fullPath]" and the key's values, then (when recursive) every sub-key the same way.
-void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode& key, bool recursive);
+void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode& key,
+                   bool recursive);
 
 // One statement of an export file.
 struct RegStatement {

@@ -51,7 +51,7 @@ namespace {
 
 // One root of the store, read from its file and re-read whenever the file changed.
 class Hive {
-public:
+  public:
     explicit Hive(RegRoot root) : root_(root) {}
 
     KeyNode& tree() {
@@ -80,12 +80,13 @@ public:
         tree_ = KeyNode{};
     }
 
-private:
+  private:
     std::array<long long, 4> FileIdentity() const {
         struct stat st {};
         if (::stat(RegistryFilePath(root_).c_str(), &st) != 0) return {-1, -1, -1, -1};
         return {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
-                static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+                static_cast<long long>(st.st_mtim.tv_sec),
+                static_cast<long long>(st.st_mtim.tv_nsec)};
     }
 
     void refresh() {
@@ -111,9 +112,12 @@ Hive& HiveOf(RegRoot root) {
     static Hive classes(RegRoot::ClassesRoot), user(RegRoot::CurrentUser),
         machine(RegRoot::LocalMachine);
     switch (root) {
-        case RegRoot::ClassesRoot: return classes;
-        case RegRoot::LocalMachine: return machine;
-        default: return user;
+        case RegRoot::ClassesRoot:
+            return classes;
+        case RegRoot::LocalMachine:
+            return machine;
+        default:
+            return user;
     }
 }
 
@@ -162,17 +166,23 @@ bool StoreValue(const std::string& keyPath, const std::string& valueName, const 
 
 std::string RootName(RegRoot root) {
     switch (root) {
-        case RegRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
-        case RegRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
-        default: return "HKEY_CURRENT_USER";
+        case RegRoot::ClassesRoot:
+            return "HKEY_CLASSES_ROOT";
+        case RegRoot::LocalMachine:
+            return "HKEY_LOCAL_MACHINE";
+        default:
+            return "HKEY_CURRENT_USER";
     }
 }
 
 std::string RegistryFilePath(RegRoot root) {
     switch (root) {
-        case RegRoot::ClassesRoot: return ConfigFolder() + "classes.reg";
-        case RegRoot::LocalMachine: return ConfigFolder() + "machine.reg";
-        default: return ConfigFolder() + "user.reg";
+        case RegRoot::ClassesRoot:
+            return ConfigFolder() + "classes.reg";
+        case RegRoot::LocalMachine:
+            return ConfigFolder() + "machine.reg";
+        default:
+            return ConfigFolder() + "user.reg";
     }
 }
 
@@ -190,10 +200,17 @@ long QueryValueEx(const RegKey& key, const std::string& valueName, std::string& 
     std::optional<RegValue> raw = GetRawValue(key.path, valueName, key.root);
     if (!raw) return regresult::FileNotFound;
     switch (raw->type) {
-        case regtype::String: value = raw->data; return regresult::Success;
-        case regtype::ExpandString: value = ExpandEnvironment(raw->data); return regresult::Success;
-        case regtype::DWord: value = DWordText(raw->data); return regresult::Success;
-        default: return regresult::WrongType;
+        case regtype::String:
+            value = raw->data;
+            return regresult::Success;
+        case regtype::ExpandString:
+            value = ExpandEnvironment(raw->data);
+            return regresult::Success;
+        case regtype::DWord:
+            value = DWordText(raw->data);
+            return regresult::Success;
+        default:
+            return regresult::WrongType;
     }
 }
 
@@ -203,12 +220,15 @@ std::string QueryValue(const std::string& keyPath, const std::string& valueName,
     return value;
 }
 
-long SetValueEx(const RegKey& key, const std::string& valueName, int type, const std::string& value) {
+long SetValueEx(const RegKey& key, const std::string& valueName, int type,
+                const std::string& value) {
     RegValue stored{type, value};
-    if (type == regtype::DWord) stored.data = DWordBytes(value);
-    else if (type != regtype::String) return regresult::Success;
+    if (type == regtype::DWord)
+        stored.data = DWordBytes(value);
+    else if (type != regtype::String)
+        return regresult::Success;
     return StoreValue(key.path, valueName, stored, key.root) ? regresult::Success
-                                                              : regresult::AccessDenied;
+                                                             : regresult::AccessDenied;
 }
 
 void SetKeyValue(const std::string& keyPath, const std::string& valueName, const std::string& value,

@@ -51,7 +51,8 @@ struct RegKey {
 long QueryValueEx(const RegKey& key, const std::string& valueName, std::string& value);
 // Stores a string (type 1) or a 32-bit number (type 4, from its decimal text); other types
 // are ignored. Returns Success, or AccessDenied when the store cannot be written.
-long SetValueEx(const RegKey& key, const std::string& valueName, int type, const std::string& value);
+long SetValueEx(const RegKey& key, const std::string& valueName, int type,
+                const std::string& value);
 
 // Creates the key with its missing parents and stores the value (type 1 or 4).
 void SetKeyValue(const std::string& keyPath, const std::string& valueName, const std::string& value,

@@ -13,7 +13,9 @@
 namespace orv {
 
 struct LessNoCase {
-    bool operator()(const std::string& a, const std::string& b) const { return LCase(a) < LCase(b); }
+    bool operator()(const std::string& a, const std::string& b) const {
+        return LCase(a) < LCase(b);
+    }
 };
 
 struct NamedValue {

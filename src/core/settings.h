@@ -15,8 +15,8 @@ void WriteINIString(const std::string& app, const std::string& item, const std::
                     const std::string& fileName);
 // Reads a genuine INI file (in the config folder) with the platform's private-profile rules;
 // at most 499 characters, def when the item is missing.
-std::string GetRealINIString(const std::string& app, const std::string& item, const std::string& def,
-                             const std::string& file);
+std::string GetRealINIString(const std::string& app, const std::string& item,
+                             const std::string& def, const std::string& file);
 // The folder path with exactly one trailing path separator.
 std::string CheckPath(const std::string& folder);
 

@@ -1,4 +1,3 @@
-#include "core/setting_names.h"
 #include "core/startup.h"
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/paths.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +23,17 @@ namespace {
 
 std::optional<bool> g_offlineOverride;
 
-bool Flag(const std::string& item, double def) { return SettingNumber(item, def) != 0; }
+bool Flag(const std::string& item, double def) {
+    return SettingNumber(item, def) != 0;
+}
 
 std::uint32_t Colour(const std::string& item, std::uint32_t def) {
     return static_cast<std::uint32_t>(SettingNumber(item, def));
 }
 
-double FourDecimals(double value) { return std::round(value * 10000) / 10000; }
+double FourDecimals(double value) {
+    return std::round(value * 10000) / 10000;
+}
 
 }  // namespace
 
@@ -38,7 +42,9 @@ ProgramState& Program() {
     return state;
 }
 
-double ClampAniSpeed(double value) { return value < 0.5 || value > 2 ? 1.0 : FourDecimals(value); }
+double ClampAniSpeed(double value) {
+    return value < 0.5 || value > 2 ? 1.0 : FourDecimals(value);
+}
 
 void ReadStartupValues() {
     ProgramState& p = Program();
@@ -73,15 +79,20 @@ bool CanWrite(const std::string& rootPath) {
     return probe.is_open();
 }
 
-bool GlobalOffline() { return g_offlineOverride ? *g_offlineOverride : !desktop().NetworkOnline(); }
+bool GlobalOffline() {
+    return g_offlineOverride ? *g_offlineOverride : !desktop().NetworkOnline();
+}
 
-void SetGlobalOffline(bool offline) { g_offlineOverride = offline; }
+void SetGlobalOffline(bool offline) {
+    g_offlineOverride = offline;
+}
 
 bool CheckWriteProtection() {
     if (Setting(setting::kWriteProtectedWarning, "0") != "0" || CanWrite(DataFolder())) return true;
     std::string answer = OrvMsgBox(
         "It seems like you run ORVAN Mail from a write protected drive. That is not possible. \r\n"
-        "Please hit Exit and copy ORVAN Mail to a hard drive or, if you are completely sure that the "
+        "Please hit Exit and copy ORVAN Mail to a hard drive or, if you are completely sure that "
+        "the "
         "drive you are using is not write-protected hit Ignore. This message will not appear again "
         "in that case.",
         "Exit;Ignore", "Write-protected drive?");
@@ -94,7 +105,8 @@ void MakeFolderFilesWritable() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(DataFolder(), ec)) {
         std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(ec) || !(EndsWithNoCase(name, ".idx") || EndsWithNoCase(name, ".001")))
+        if (!entry.is_regular_file(ec) ||
+            !(EndsWithNoCase(name, ".idx") || EndsWithNoCase(name, ".001")))
             continue;
         if ((entry.status(ec).permissions() & fs::perms::owner_write) == fs::perms::none)
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, ec);

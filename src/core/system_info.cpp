@@ -16,8 +16,10 @@ std::string DistributionName() {
     std::size_t pos = text.find(key);
     if (pos == std::string::npos) return {};
     std::size_t end = text.find('\n', pos);
-    std::string value = text.substr(pos + key.size(), end == std::string::npos ? end : end - pos - key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    std::string value =
+        text.substr(pos + key.size(), end == std::string::npos ? end : end - pos - key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
     return value;
 }
 
@@ -34,7 +36,8 @@ SystemInfo ReadSystemInfo() {
         info.version = release.substr(0, second);
         if (second != std::string::npos) {
             std::size_t end = release.find_first_not_of("0123456789", second + 1);
-            info.build = release.substr(second + 1, end == std::string::npos ? end : end - second - 1);
+            info.build =
+                release.substr(second + 1, end == std::string::npos ? end : end - second - 1);
         }
     }
     info.servicePack = DistributionName();

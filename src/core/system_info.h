@@ -6,9 +6,9 @@
 namespace orv {
 
 struct SystemInfo {
-    std::string platform;  // empty on Linux: none of the identifiers the log knows
-    std::string version;   // kernel major.minor
-    std::string build;     // kernel patch number
+    std::string platform;     // empty on Linux: none of the identifiers the log knows
+    std::string version;      // kernel major.minor
+    std::string build;        // kernel patch number
     std::string servicePack;  // the distribution's name
 };
 

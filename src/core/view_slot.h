@@ -10,7 +10,7 @@ namespace orv {
 
 template <class View>
 class ViewSlot {
-public:
+  public:
     void attach(View* view) { view_ = view; }
     void detach(View* view) {
         if (view_ == view) view_ = nullptr;
@@ -24,7 +24,7 @@ public:
         if (view_) std::forward<Fn>(fn)(*view_);
     }
 
-private:
+  private:
     View* view_ = nullptr;
 };
 

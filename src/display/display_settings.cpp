@@ -24,13 +24,15 @@ bool Flag(const std::string& item) {
 }  // namespace
 
 std::vector<std::string> ReadShownHeaders() {
-    const long count = std::clamp(ValLong(GetINIString(setting::kShownHeaders, "", "8", kProgramSettings)),
-                                  0L, kMaxShownHeaders);
+    const long count =
+        std::clamp(ValLong(GetINIString(setting::kShownHeaders, "", "8", kProgramSettings)), 0L,
+                   kMaxShownHeaders);
     std::vector<std::string> names;
     for (long i = 0; i < count; ++i) {
         const std::string def =
             i < static_cast<long>(kDefaultShownHeaders.size()) ? kDefaultShownHeaders[i] : "";
-        std::string name = GetINIString(setting::kShownHeaders, std::to_string(i), def, kProgramSettings);
+        std::string name =
+            GetINIString(setting::kShownHeaders, std::to_string(i), def, kProgramSettings);
         if (!name.empty()) names.push_back(std::move(name));
     }
     return names;

@@ -1,6 +1,7 @@
+#include "core/command_line.h"
+
 #include <gtest/gtest.h>
 
-#include "core/command_line.h"
 #include "support/temp_home.h"
 
 namespace orv {
@@ -52,11 +53,11 @@ TEST(CommandLine, CommandKinds) {
         CommandKind kind;
     };
     const Case cases[] = {
-        {"MAILTO:a@b", CommandKind::Mailto},    {"/GetMail", CommandKind::GetMail},
-        {"x/minimize", CommandKind::Minimize},  {"backup:/tmp/b", CommandKind::Backup},
-        {file, CommandKind::OpenFile},          {home.path(), CommandKind::Nothing},
-        {"message.eml", CommandKind::Nothing},  {"/LOG", CommandKind::Nothing},
-        {"#top#", CommandKind::Nothing},        {home.file("missing.eml"), CommandKind::Nothing},
+        {"MAILTO:a@b", CommandKind::Mailto},   {"/GetMail", CommandKind::GetMail},
+        {"x/minimize", CommandKind::Minimize}, {"backup:/tmp/b", CommandKind::Backup},
+        {file, CommandKind::OpenFile},         {home.path(), CommandKind::Nothing},
+        {"message.eml", CommandKind::Nothing}, {"/LOG", CommandKind::Nothing},
+        {"#top#", CommandKind::Nothing},       {home.file("missing.eml"), CommandKind::Nothing},
     };
     for (const Case& c : cases) EXPECT_EQ(ClassifyCommand(c.cmd), c.kind) << c.cmd;
 }
@@ -64,7 +65,8 @@ TEST(CommandLine, CommandKinds) {
 TEST(CommandLine, HandOverTextAndLogSwitch) {
     EXPECT_EQ(HandOverText({}), "#top#");
     EXPECT_EQ(HandOverText({"/getmail", "/tmp/a b.eml"}), "/getmail \"/tmp/a b.eml\"");
-    EXPECT_EQ(TokenizeCommandLine(HandOverText({"/tmp/a b.eml"})), std::vector<std::string>{"/tmp/a b.eml"});
+    EXPECT_EQ(TokenizeCommandLine(HandOverText({"/tmp/a b.eml"})),
+              std::vector<std::string>{"/tmp/a b.eml"});
     EXPECT_TRUE(WantsActivityLog({"x", "/LOG"}));
     EXPECT_FALSE(WantsActivityLog({"/logfile"}));
 }
@@ -82,7 +84,8 @@ struct RecordingHandler : CommandHandler {
 
 TEST(CommandLine, ExecCommandDispatches) {
     RecordingHandler handler;
-    for (const char* cmd : {"mailto:a@b?subject=Hi", "/getmail", "/minimize", "Backup:/srv/b", "#top#"})
+    for (const char* cmd :
+         {"mailto:a@b?subject=Hi", "/getmail", "/minimize", "Backup:/srv/b", "#top#"})
         ExecCommand(cmd, true, handler);
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"new:a@b:Hi:start", "getmail", "minimize",
                                                        "backup:/srv/b"}));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/date_values.h"
+
+#include <gtest/gtest.h>
 
 namespace orv {
 namespace {

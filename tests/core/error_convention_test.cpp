@@ -1,8 +1,9 @@
+#include "core/error_convention.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "core/error_convention.h"
 #include "core/system_info.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -14,7 +15,7 @@ using test::ScriptedDesktop;
 using test::TempHome;
 
 class ErrorConvention : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ClearCallTrace();
         SetProgInfo("OrvMail  V1.0.1");
@@ -42,15 +43,23 @@ std::string TwoSteps(int& failures, int& secondStepRuns) {
     return result;
 }
 
-void OlderEntry() { CallStack(); }
-void NewestEntry() { CallStack(); }
+void OlderEntry() {
+    CallStack();
+}
+void NewestEntry() {
+    CallStack();
+}
 
 TEST_F(ErrorConvention, TraceKeepsTheTwentyNewestEntriesNewestFirst) {
     for (int i = 1; i <= 24; ++i) OlderEntry();
     NewestEntry();
     ASSERT_EQ(CallTrace().size(), 20u);
-    EXPECT_EQ(CallTrace().front().rfind("[error_convention_test.cpp] void orv::{anonymous}::NewestEntry() ", 0), 0u);
-    EXPECT_EQ(CallTrace().back().rfind("[error_convention_test.cpp] void orv::{anonymous}::OlderEntry() ", 0), 0u);
+    EXPECT_EQ(CallTrace().front().rfind(
+                  "[error_convention_test.cpp] void orv::{anonymous}::NewestEntry() ", 0),
+              0u);
+    EXPECT_EQ(CallTrace().back().rfind(
+                  "[error_convention_test.cpp] void orv::{anonymous}::OlderEntry() ", 0),
+              0u);
 }
 
 TEST_F(ErrorConvention, ChoicesDecideHowTheProcedureGoesOn) {
@@ -95,23 +104,22 @@ TEST_F(ErrorConvention, LogTextHasTheFixedLayout) {
     TwoSteps(failures, runs);
     ASSERT_EQ(desk.errors.size(), 1u);
     const ErrorReport& r = desk.errors[0];
-    std::string text = std::regex_replace(r.logText, std::regex("Uhrzeit:\t[^\r]*"), "Uhrzeit:\tNOW");
+    std::string text =
+        std::regex_replace(r.logText, std::regex("Uhrzeit:\t[^\r]*"), "Uhrzeit:\tNOW");
     text = std::regex_replace(text, std::regex("(TwoSteps\\(int&, int&\\)) [^\r]*"), "$1 TIME");
     SystemInfo sys = ReadSystemInfo();
     const std::string sep(70, '-');
     const std::string in(10, ' ');
-    std::string expected = sep + "\r\nE R R O R L O G  by ErrorPartner\r\n" + sep +
-                           "\r\nABOUT THE PROGRAM:\r\n" + in + "OrvMail  V1.0.1\r\n" + sep +
-                           "\r\nDESCRIPTION:\r\n" + in + "Error Number:\t53 (File not found)\r\n" + in +
-                           "Modul:\terror_convention_test.cpp\r\n" + in + "Procedure:\tTwoSteps\r\n" + in + "Line:\t" +
-                           std::to_string(r.step) + "\r\n" + in + "Datum/Uhrzeit:\tNOW\r\n" + sep +
-                           "\r\nCALLSTACK:\r\n" + in +
-                           "[error_convention_test.cpp] std::string "
-                           "orv::{anonymous}::TwoSteps(int&, int&) TIME\r\n" +
-                           sep +
-                           "\r\nSYSTEMINFO:\r\n" + in + "Plattform:\t\r\n" + in + "Version:\t" +
-                           sys.version + "\r\n" + in + "Build:\t" + sys.build + "   " + sys.servicePack +
-                           "\r\n" + sep + "\r\n";
+    std::string expected =
+        sep + "\r\nE R R O R L O G  by ErrorPartner\r\n" + sep + "\r\nABOUT THE PROGRAM:\r\n" + in +
+        "OrvMail  V1.0.1\r\n" + sep + "\r\nDESCRIPTION:\r\n" + in +
+        "Error Number:\t53 (File not found)\r\n" + in + "Modul:\terror_convention_test.cpp\r\n" +
+        in + "Procedure:\tTwoSteps\r\n" + in + "Line:\t" + std::to_string(r.step) + "\r\n" + in +
+        "Datum/Uhrzeit:\tNOW\r\n" + sep + "\r\nCALLSTACK:\r\n" + in +
+        "[error_convention_test.cpp] std::string "
+        "orv::{anonymous}::TwoSteps(int&, int&) TIME\r\n" +
+        sep + "\r\nSYSTEMINFO:\r\n" + in + "Plattform:\t\r\n" + in + "Version:\t" + sys.version +
+        "\r\n" + in + "Build:\t" + sys.build + "   " + sys.servicePack + "\r\n" + sep + "\r\n";
     EXPECT_EQ(text, expected);
 }
 
@@ -119,7 +127,8 @@ TEST_F(ErrorConvention, ProgramInformationIsFilledOnTheFirstErrorWhenEmpty) {
     SetProgInfo("");
     int failures = 1, runs = 0;
     TwoSteps(failures, runs);
-    EXPECT_TRUE(std::regex_match(desk.errors.at(0).progInfo, std::regex(".+  V\\d+\\.\\d+\\.\\d+")));
+    EXPECT_TRUE(
+        std::regex_match(desk.errors.at(0).progInfo, std::regex(".+  V\\d+\\.\\d+\\.\\d+")));
 }
 
 TEST_F(ErrorConvention, SavingAsksBeforeOverwriting) {

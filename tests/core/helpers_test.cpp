@@ -1,8 +1,9 @@
+#include "core/helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-#include "core/helpers.h"
 #include "core/text_codec.h"
 
 namespace orv {
@@ -14,8 +15,8 @@ TEST(Helpers, CalcByte) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "0.00 Byte"},          {1023, "1023.00 Byte"},        {1536, "1.50 KB"},
-        {1048576, "1.00 MB"},      {5.5 * 1048576, "5.50 MB"},    {3.0 * 1073741824, "3.00 GB"},
+        {0, "0.00 Byte"},     {1023, "1023.00 Byte"},     {1536, "1.50 KB"},
+        {1048576, "1.00 MB"}, {5.5 * 1048576, "5.50 MB"}, {3.0 * 1073741824, "3.00 GB"},
     };
     for (const Case& c : cases) EXPECT_EQ(CalcByte(c.bytes), c.text) << c.bytes;
 }
@@ -33,13 +34,12 @@ TEST(Helpers, ReplaceChars) {
         const char *text, *find, *insert, *result;
     };
     const Case cases[] = {
-        {"Hello World", "WORLD", "there", "Hello there"},
-        {"aaa", "a", "aa", "aaaaaa"},
-        {"%GN and %gn", "%gn", "Bob", "Bob and Bob"},
-        {"abc", "", "x", "abc"},
+        {"Hello World", "WORLD", "there", "Hello there"},     {"aaa", "a", "aa", "aaaaaa"},
+        {"%GN and %gn", "%gn", "Bob", "Bob and Bob"},         {"abc", "", "x", "abc"},
         {"\xC4rger \xE4rger", "\xE4", "ae", "aerger aerger"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReplaceChars(c.text, c.find, c.insert), c.result) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceChars(c.text, c.find, c.insert), c.result) << c.text;
 }
 
 TEST(Helpers, ValTakesTheLeadingNumber) {
@@ -47,8 +47,8 @@ TEST(Helpers, ValTakesTheLeadingNumber) {
         const char* text;
         double value;
     };
-    const Case cases[] = {{"", 0},      {"abc", 0},     {"12abc", 12}, {" -3.5", -3.5},
-                          {"0.75", 0.75}, {"+7", 7},    {"1e3", 1000}, {"inf", 0}};
+    const Case cases[] = {{"", 0},        {"abc", 0}, {"12abc", 12}, {" -3.5", -3.5},
+                          {"0.75", 0.75}, {"+7", 7},  {"1e3", 1000}, {"inf", 0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 

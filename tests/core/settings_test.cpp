@@ -1,3 +1,5 @@
+#include "core/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -5,7 +7,6 @@
 #include <csignal>
 
 #include "core/registry.h"
-#include "core/settings.h"
 #include "support/temp_home.h"
 
 namespace orv {
@@ -68,7 +69,8 @@ TEST(Registry, SubKeysEnumerateAlphabeticallyWithoutCase) {
     EXPECT_EQ(RegGetSubKeys(RegRoot::CurrentUser, "software\\KELBRUN\\orvan mail\\accounts"),
               (std::vector<std::string>{"A", "b", "K0001", "k0002"}));
     RegDelKey("Software\\Kelbrun\\ORVAN Mail\\Accounts", "k0001");
-    EXPECT_EQ(RegGetSubKeys(RegRoot::CurrentUser, "Software\\Kelbrun\\ORVAN Mail\\Accounts")->size(), 3u);
+    EXPECT_EQ(
+        RegGetSubKeys(RegRoot::CurrentUser, "Software\\Kelbrun\\ORVAN Mail\\Accounts")->size(), 3u);
 }
 
 TEST(Registry, ValuesSurviveAReopenInAPrivateFile) {
@@ -83,8 +85,8 @@ TEST(Registry, ValuesSurviveAReopenInAPrivateFile) {
     struct stat st {};
     ASSERT_EQ(stat(RegistryFilePath(RegRoot::CurrentUser).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(TempHome::ReadFile(RegistryFilePath(RegRoot::CurrentUser)).rfind(
-                  "Windows Registry Editor Version 5.00\r\n", 0),
+    EXPECT_EQ(TempHome::ReadFile(RegistryFilePath(RegRoot::CurrentUser))
+                  .rfind("Windows Registry Editor Version 5.00\r\n", 0),
               0u);
 }
 

@@ -1,3 +1,5 @@
+#include "core/startup.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,7 +7,6 @@
 
 #include "core/setting_names.h"
 #include "core/settings.h"
-#include "core/startup.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 

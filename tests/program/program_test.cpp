@@ -13,9 +13,9 @@
 #include "core/settings.h"
 #include "core/version.h"
 #include "support/temp_home.h"
-#include "ui/dialogs/error_window.h"
 #include "ui/desktop/qt_desktop.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/dialogs/error_window.h"
 
 using namespace orv;
 
@@ -61,11 +61,13 @@ class ProgramTest : public QObject {
             QCOMPARE(window->windowTitle(), QStringLiteral("An unexpected error occured"));
             QCOMPARE(window->findChild<QLabel*>("value0")->text(),
                      QStringLiteral("75 (Path/File access error)"));
-            QCOMPARE(window->findChild<QLabel*>("value1")->text(), QStringLiteral("program_test.cpp"));
+            QCOMPARE(window->findChild<QLabel*>("value1")->text(),
+                     QStringLiteral("program_test.cpp"));
             QCOMPARE(window->findChild<QLabel*>("lblProgInfo")->text(),
                      QStringLiteral("orvmail  V1.0.1"));
             QVERIFY(window->callStackList()->item(0)->text().startsWith(
-                "[program_test.cpp] void ProgramTest::errorWindowShowsTheErrorAndReturnsTheChoice()"));
+                "[program_test.cpp] void "
+                "ProgramTest::errorWindowShowsTheErrorAndReturnsTheChoice()"));
             QVERIFY(window->choiceButton(ErrorChoice::EndProgram)->isHidden());
             QTest::keyClick(window, Qt::Key_Escape);  // no way out but a choice
             QVERIFY(window->isVisible());
@@ -78,7 +80,8 @@ class ProgramTest : public QObject {
             proc.step([&] { result = "after"; });
         });
         QCOMPARE(result, std::string("before"));
-        QVERIFY(test::TempHome::ReadFile(AutomaticLogPath()).find("[program_test.cpp]") != std::string::npos);
+        QVERIFY(test::TempHome::ReadFile(AutomaticLogPath()).find("[program_test.cpp]") !=
+                std::string::npos);
     }
 
     void programRunsAsTheOnlyCopyAndShutsDownWhenTheDesktopEndsIt() {

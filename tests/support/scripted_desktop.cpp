@@ -26,9 +26,13 @@ std::string ScriptedDesktop::OrvMsgBox(const std::string& prompt, const std::str
     return answer;
 }
 
-void ScriptedDesktop::ProgSound(const std::string& id, bool) { sounds.push_back(id); }
+void ScriptedDesktop::ProgSound(const std::string& id, bool) {
+    sounds.push_back(id);
+}
 
-void ScriptedDesktop::ProgLoopSound(const std::string& id) { sounds.push_back("loop:" + id); }
+void ScriptedDesktop::ProgLoopSound(const std::string& id) {
+    sounds.push_back("loop:" + id);
+}
 
 ErrorChoice ScriptedDesktop::ShowErrorWindow(const ErrorReport& report) {
     errors.push_back(report);
@@ -38,7 +42,9 @@ ErrorChoice ScriptedDesktop::ShowErrorWindow(const ErrorReport& report) {
     return choice;
 }
 
-void ScriptedDesktop::SystemNotice(const std::string& text) { notices.push_back(text); }
+void ScriptedDesktop::SystemNotice(const std::string& text) {
+    notices.push_back(text);
+}
 
 bool ScriptedDesktop::SystemQuestion(const std::string& text) {
     notices.push_back(text);
@@ -48,7 +54,9 @@ bool ScriptedDesktop::SystemQuestion(const std::string& text) {
     return answer;
 }
 
-void ScriptedDesktop::yield() { ++yields; }
+void ScriptedDesktop::yield() {
+    ++yields;
+}
 
 std::int64_t ScriptedDesktop::tick() {
     clock += tickStep;

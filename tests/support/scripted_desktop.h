@@ -19,7 +19,7 @@ struct RecordedBox {
 };
 
 class ScriptedDesktop : public Desktop {
-public:
+  public:
     // Installs itself as the program's desktop; the previous one comes back on destruction.
     ScriptedDesktop();
     ~ScriptedDesktop() override;
@@ -30,11 +30,11 @@ public:
     std::deque<bool> questionAnswers;
 
     std::vector<RecordedBox> boxes;
-    std::vector<std::string> sounds;      // ids as asked, "&" kept; loops as "loop:" + id
+    std::vector<std::string> sounds;  // ids as asked, "&" kept; loops as "loop:" + id
     std::vector<ErrorReport> errors;
-    std::vector<std::string> notices;     // system notices and questions, in order
+    std::vector<std::string> notices;  // system notices and questions, in order
     int yields = 0;
-    std::int64_t clock = 0;               // tick() value; advanced by tickStep on every tick()
+    std::int64_t clock = 0;  // tick() value; advanced by tickStep on every tick()
     std::int64_t tickStep = 0;
     bool online = true;
 
@@ -50,7 +50,7 @@ public:
     std::int64_t tick() override;
     bool NetworkOnline() override { return online; }
 
-private:
+  private:
     Desktop* previous_;
 };
 

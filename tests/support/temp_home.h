@@ -7,7 +7,7 @@
 namespace orv::test {
 
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -20,7 +20,7 @@ public:
     static std::string ReadFile(const std::string& path);
     static void WriteFile(const std::string& path, const std::string& bytes);
 
-private:
+  private:
     std::string path_;
     std::string previousHome_;
     bool hadPreviousHome_ = false;

@@ -9,7 +9,7 @@
 namespace orv::ui {
 
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     // Starts the wave file, cutting off whatever plays; a loop runs until the next play().
     virtual void play(const std::string& path, bool loop) = 0;
@@ -20,7 +20,7 @@ public:
 };
 
 class ProgramSounds {
-public:
+  public:
     explicit ProgramSounds(SoundPlayer& player);
 
     // Plays the id once. A leading "&" leaves a playing sound alone (nothing starts while one
@@ -38,7 +38,7 @@ public:
     // nearest whole number with halves to even, is odd; every other id stays as it is.
     static std::string ClickVariant(const std::string& id, double fraction);
 
-private:
+  private:
     std::string chooseVariant(const std::string& id);
 
     SoundPlayer& player_;

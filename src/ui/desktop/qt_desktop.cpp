@@ -4,10 +4,10 @@
 #include <QMessageBox>
 #include <QNetworkInformation>
 
-#include "ui/dialogs/error_window.h"
-#include "ui/dialogs/message_box.h"
 #include "ui/desktop/qt_sound_player.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/dialogs/error_window.h"
+#include "ui/dialogs/message_box.h"
 
 namespace orv::ui {
 
@@ -16,7 +16,9 @@ QtDesktop::QtDesktop() {
     InstallDesktop(this);
 }
 
-QtDesktop::~QtDesktop() { InstallDesktop(nullptr); }
+QtDesktop::~QtDesktop() {
+    InstallDesktop(nullptr);
+}
 
 std::string QtDesktop::OrvMsgBox(const std::string& prompt, const std::string& buttons,
                                  const std::string& title, ExtraControl extra,
@@ -28,7 +30,9 @@ void QtDesktop::ProgSound(const std::string& id, bool synchron) {
     DesktopSounds().ProgSound(id, synchron);
 }
 
-void QtDesktop::ProgLoopSound(const std::string& id) { DesktopSounds().ProgLoopSound(id); }
+void QtDesktop::ProgLoopSound(const std::string& id) {
+    DesktopSounds().ProgLoopSound(id);
+}
 
 ErrorChoice QtDesktop::ShowErrorWindow(const ErrorReport& report) {
     ErrorWindow window(report);
@@ -36,7 +40,8 @@ ErrorChoice QtDesktop::ShowErrorWindow(const ErrorReport& report) {
 }
 
 void QtDesktop::SystemNotice(const std::string& text) {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ORVAN Mail"), FromCp1252(text));
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ORVAN Mail"),
+                             FromCp1252(text));
 }
 
 bool QtDesktop::SystemQuestion(const std::string& text) {
@@ -44,9 +49,13 @@ bool QtDesktop::SystemQuestion(const std::string& text) {
                                  FromCp1252(text)) == QMessageBox::Yes;
 }
 
-void QtDesktop::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void QtDesktop::yield() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
-std::int64_t QtDesktop::tick() { return clock_.elapsed(); }
+std::int64_t QtDesktop::tick() {
+    return clock_.elapsed();
+}
 
 bool QtDesktop::NetworkOnline() {
     if (!QNetworkInformation::instance() &&

@@ -9,7 +9,7 @@
 namespace orv::ui {
 
 class QtDesktop : public Desktop {
-public:
+  public:
     QtDesktop();
     ~QtDesktop() override;
 
@@ -25,7 +25,7 @@ public:
     std::int64_t tick() override;
     bool NetworkOnline() override;
 
-private:
+  private:
     QElapsedTimer clock_;
 };
 

@@ -17,14 +17,14 @@ namespace orv::ui {
 class QtSoundPlayer : public QObject, public SoundPlayer {
     Q_OBJECT
 
-public:
+  public:
     explicit QtSoundPlayer(QObject* parent = nullptr);
 
     void play(const std::string& path, bool loop) override;
     bool isPlaying() const override;
     void waitUntilFinished() override;
 
-private:
+  private:
     QSoundEffect* effectFor(const QString& path);
 
     QHash<QString, QSoundEffect*> effects_;

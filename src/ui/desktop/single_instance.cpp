@@ -23,7 +23,8 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server_(new Q
 
 QString SingleInstance::ChannelName() {
     QByteArray folder = QByteArray::fromStdString(DataFolder());
-    QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
+    QByteArray digest =
+        QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("orvan-mail-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 

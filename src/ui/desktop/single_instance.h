@@ -12,7 +12,7 @@ namespace orv::ui {
 class SingleInstance : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit SingleInstance(QObject* parent = nullptr);
 
     // The channel's name: per user and per data folder, so test folders never meet.
@@ -22,11 +22,11 @@ public:
     // Becomes the running copy; false when the channel cannot be opened.
     bool listen();
 
-signals:
+  signals:
     // A text handed over by a later start.
     void received(const QByteArray& text);
 
-private:
+  private:
     void acceptConnection();
 
     QLocalServer* server_;

@@ -33,7 +33,8 @@ QLabel* RedCaption(const QString& text) {
 
 }  // namespace
 
-ErrorWindow::ErrorWindow(const ErrorReport& report, QWidget* parent) : QDialog(parent), report_(report) {
+ErrorWindow::ErrorWindow(const ErrorReport& report, QWidget* parent)
+    : QDialog(parent), report_(report) {
     setObjectName(QStringLiteral("ErrPtnr"));
     setWindowTitle(QStringLiteral("An unexpected error occured"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -71,9 +72,10 @@ QGroupBox* ErrorWindow::descriptionFrame() {
     sign->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
     sign->setStyleSheet(QStringLiteral("color: #FF0000;"));
     grid->addWidget(sign, 0, 0, 4, 1);
-    const QString values[] = {
-        QString::number(report_.number) + QStringLiteral(" (") + FromCp1252(report_.description) + ")",
-        FromCp1252(report_.module), FromCp1252(report_.procedure), QString::number(report_.step)};
+    const QString values[] = {QString::number(report_.number) + QStringLiteral(" (") +
+                                  FromCp1252(report_.description) + ")",
+                              FromCp1252(report_.module), FromCp1252(report_.procedure),
+                              QString::number(report_.step)};
     const char* captions[] = {"Error Number:", "Modul:", "Procedure:", "Line:"};
     for (int row = 0; row < 4; ++row) {
         grid->addWidget(RedCaption(QString::fromLatin1(captions[row])), row, 1);
@@ -156,7 +158,9 @@ ErrorChoice ErrorWindow::ask() {
     return choice_;
 }
 
-void ErrorWindow::saveLog() { SaveErrorLog(report_.logText); }
+void ErrorWindow::saveLog() {
+    SaveErrorLog(report_.logText);
+}
 
 void ErrorWindow::mailLog() {
     desktop().SystemNotice(ErrorMailNotice());

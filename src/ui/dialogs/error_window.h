@@ -15,7 +15,7 @@ namespace orv::ui {
 class ErrorWindow : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit ErrorWindow(const ErrorReport& report, QWidget* parent = nullptr);
 
     // Beeps, shows the window modally and returns the button pressed.
@@ -26,11 +26,11 @@ public:
     QPushButton* saveButton() const { return saveButton_; }
     QPushButton* mailButton() const { return mailButton_; }
 
-protected:
+  protected:
     // The window has no close box and Escape does not dismiss it: a choice must be made.
     void reject() override {}
 
-private:
+  private:
     QGroupBox* hintsFrame();
     QGroupBox* descriptionFrame();
     QGroupBox* aboutFrame();

@@ -14,9 +14,9 @@
 
 #include "core/error_convention.h"
 #include "core/sound_ids.h"
+#include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
-#include "ui/desktop/qt_text.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/theme_widgets.h"
@@ -79,7 +79,7 @@ QStringList ListItems(const QString& extraText, bool sorted) {
 }  // namespace
 
 MessageBox::MessageBox(const QString& prompt, const QString& buttons, const QString& title,
-                           ExtraControl extra, const QString& extraText, QWidget* parent)
+                       ExtraControl extra, const QString& extraText, QWidget* parent)
     : ThemedDialog(parent), extra_(extra), width_(kBaseWidth) {
     setObjectName(QStringLiteral("frmOrvMsgBox"));
     setFocusPolicy(Qt::StrongFocus);
@@ -351,8 +351,8 @@ std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
         std::unique_ptr<MessageBox> box;
         proc.step([&] {
             box = std::make_unique<MessageBox>(FromCp1252(prompt), FromCp1252(buttons),
-                                                 FromCp1252(title), extra, FromCp1252(extraText),
-                                                 QApplication::activeWindow());
+                                               FromCp1252(title), extra, FromCp1252(extraText),
+                                               QApplication::activeWindow());
         });
         if (!box) return;
         proc.step([&] { box->showModalCentered(); });

@@ -26,10 +26,10 @@ class ProgramLogo;
 class MessageBox : public ThemedDialog {
     Q_OBJECT
 
-public:
+  public:
     MessageBox(const QString& prompt, const QString& buttons, const QString& title,
-                 ExtraControl extra = ExtraControl::None, const QString& extraText = {},
-                 QWidget* parent = nullptr);
+               ExtraControl extra = ExtraControl::None, const QString& extraText = {},
+               QWidget* parent = nullptr);
 
     // "n;value": the pressed button (0 while none was pressed) and the extra control's value.
     QString answer() const;
@@ -47,11 +47,11 @@ public:
     // Acts as a click on button `number` (1-based).
     void pressButton(int number);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void buildFrame();
     void buildButtons(const QString& captions);
     void buildExtraControl(const QString& extraText);

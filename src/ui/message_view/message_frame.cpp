@@ -3,9 +3,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
-#include "ui/desktop/qt_text.h"
 #include "ui/theme/rich_text_box.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"

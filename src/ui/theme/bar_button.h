@@ -12,7 +12,7 @@ namespace orv::ui {
 class BarButton : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     // Which ends of the shape are rounded into half circles.
     enum class Ends { Square, RoundLeft, RoundRight, RoundBoth };
 
@@ -40,15 +40,15 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QRect captionRect() const;
 
     QString caption_;

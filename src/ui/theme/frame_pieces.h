@@ -28,16 +28,16 @@ QPainterPath ElbowShape(const QSizeF& size, const ElbowGeometry& geometry);
 class FrameBar : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit FrameBar(const QColor& color, QWidget* parent = nullptr, Qt::Edges roundedEnds = {});
     void setColor(const QColor& color);
     QColor color() const { return color_; }
     void setRoundedEnds(Qt::Edges roundedEnds);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor color_;
     Qt::Edges roundedEnds_;
 };
@@ -45,16 +45,16 @@ private:
 class FrameElbow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     FrameElbow(const QColor& color, const ElbowGeometry& geometry, QWidget* parent = nullptr);
     void setColor(const QColor& color);
     void setGeometryOfArms(const ElbowGeometry& geometry);
     const ElbowGeometry& arms() const { return geometry_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor color_;
     ElbowGeometry geometry_;
 };
@@ -63,11 +63,11 @@ private:
 class ProgramLogo : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ProgramLogo(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {100, 48}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -13,7 +13,7 @@ namespace orv::ui {
 class WindowDragger : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit WindowDragger(QWidget* window);
     // The widget (a bar, a title, an invisible strip) starts dragging when pressed.
     void addDragArea(QWidget* area);
@@ -21,10 +21,10 @@ public:
     bool allowed() const { return allowed_; }
     bool dragging() const { return dragging_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QPointer<QWidget> window_;
     bool allowed_ = true;
     bool dragging_ = false;
@@ -50,7 +50,7 @@ QPainterPath RoundedOutline(const QSize& size, qreal radius = 14);
 class ThemedDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit ThemedDialog(QWidget* parent = nullptr);
 
     void addDragArea(QWidget* area) { dragger_->addDragArea(area); }
@@ -61,7 +61,7 @@ public:
     // Shows the dialog modally, centred on the work area, and returns when it is hidden.
     int showModalCentered();
 
-protected:
+  protected:
     // The shape of the window; the default is a rectangle with rounded corners.
     virtual QPainterPath outline() const;
 
@@ -69,7 +69,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     WindowDragger* dragger_;
 };
 

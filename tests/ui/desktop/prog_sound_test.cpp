@@ -18,7 +18,7 @@ struct Played {
 };
 
 class RecordingPlayer : public orv::ui::SoundPlayer {
-public:
+  public:
     void play(const std::string& path, bool loop) override {
         played.push_back({path, loop});
         playing = true;
@@ -35,7 +35,7 @@ public:
 };
 
 class ProgSoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         orv::Program().soundOff = false;
         soundPath = home.path() + "shared sounds/";

@@ -9,7 +9,7 @@
 class QtSoundPlayerTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void everyIdIsAShortDistinctWave();
     void synchronousPlayReturnsAfterTheSound();
     void loopKeepsPlayingUntilReplaced();

@@ -1,5 +1,7 @@
 // The themed message box driven as a person would: clicks on its bar buttons, Enter and
 // Escape in its panel and extra controls, and the answers it gives.
+#include "ui/dialogs/message_box.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +13,6 @@
 
 #include "support/scripted_desktop.h"
 #include "ui/theme/bar_button.h"
-#include "ui/dialogs/message_box.h"
 
 using orv::ExtraControl;
 using orv::ui::MessageBox;
@@ -19,7 +20,7 @@ using orv::ui::MessageBox;
 class MsgBoxTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void okAnswersOneThroughTheModalBox();
     void buttonsKeepOrderAndCaptionsInOneColumn();
     void clickOnButtonAnswersItsNumberWithTheClickSound();
@@ -153,7 +154,7 @@ void MsgBoxTest::checkBoxAnswersItsState() {
     orv::test::ScriptedDesktop desktop;
     for (bool ticked : {true, false}) {
         MessageBox box("Delete it?", "Yes;No", "Delete", ExtraControl::CheckBox,
-                         "Don't ask me again");
+                       "Don't ask me again");
         ShowAndWait(box);
         QCOMPARE(box.checkBox()->text(), QString("Don't ask me again"));
         if (ticked) {
@@ -177,7 +178,7 @@ void MsgBoxTest::passwordLineMasksWithStars() {
 
 void MsgBoxTest::inputLineSelectsAllOnFocus() {
     MessageBox box("Back up to", "OK;Browse;Cancel", "Back up", ExtraControl::InputLine,
-                     "/home/me/backup");
+                   "/home/me/backup");
     ShowAndWait(box);
     QVERIFY(QTest::qWaitForWindowActive(&box));
     box.setFocus();

@@ -10,13 +10,13 @@
 #include "core/version.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
-#include "ui/theme/bar_button.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"
 
 using namespace orv;

@@ -9,9 +9,9 @@
 #include <QtTest>
 
 #include "support/scripted_desktop.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
-#include "ui/dialogs/message_box.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/themed_window.h"
 
@@ -21,14 +21,14 @@ namespace palette = orv::ui::palette;
 class RenderPicturesTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void messageBoxOfEachKind();
     void crowdedBox();
     void barButtonRow();
     void gallery();
 
-private:
+  private:
     QImage render(QWidget& window);
     void save(const QImage& image, const QString& name);
 

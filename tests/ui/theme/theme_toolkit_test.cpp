@@ -19,7 +19,7 @@ namespace palette = orv::ui::palette;
 class ThemeToolkitTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void framePieceDragsTheWindow();
     void notAllowedToMoveKeepsTheWindow();
     void centresOnTheWorkArea();
