@@ -1,4 +1,4 @@
-#include "transport/tcp_connector.h"
+#include "transport/channel/tcp_connector.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace orv {
+namespace orv::channel {
 
 TcpConnector::TcpConnector(const std::string& host, std::uint16_t port) {
     addrinfo hints{};
@@ -89,4 +89,4 @@ int TcpConnector::release() {
     return fd;
 }
 
-}  // namespace orv
+}  // namespace orv::channel

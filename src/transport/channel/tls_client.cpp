@@ -1,4 +1,4 @@
-#include "transport/tls_client.h"
+#include "transport/channel/tls_client.h"
 
 #include <arpa/inet.h>
 #include <openssl/err.h>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-namespace orv {
+namespace orv::channel {
 
 namespace {
 
@@ -80,7 +80,10 @@ TlsClient::TlsClient(int fd, const std::string& host) {
     if (IsAddressLiteral(host)) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), host.c_str());
     } else {
-        SSL_set_tlsext_host_name(ssl_, host.c_str());
+        // What SSL_set_tlsext_host_name expands to, without its C-style cast; OpenSSL copies
+        // the name and does not write to it.
+        SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                 const_cast<char*>(host.c_str()));
         SSL_set1_host(ssl_, host.c_str());
     }
     SSL_set_connect_state(ssl_);
@@ -169,4 +172,4 @@ void TlsClient::shutdown() {
     SSL_shutdown(ssl_);
 }
 
-}  // namespace orv
+}  // namespace orv::channel

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace orv {
+namespace orv::channel {
 
 inline const std::string kMaskedSecret = "****";
 
 // "PASS secret" -> "PASS ****", "AUTH PLAIN data" -> "AUTH PLAIN ****"; other lines unchanged.
 std::string MaskSecretsForLog(const std::string& line);
 
-}  // namespace orv
+}  // namespace orv::channel

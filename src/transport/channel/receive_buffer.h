@@ -1,4 +1,4 @@
-// The receive buffer of the one connection: received bytes are appended at its end, lines
+// The receive buffer of a connection: received bytes are appended at its end, lines
 // are taken from its front, and the bulk readers take everything at once. Taking a line
 // moves a read position instead of copying the rest, and the search for a line end never
 // looks at the same bytes twice, so multi-megabyte transfers stay linear.
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orv {
+namespace orv::channel {
 
 class ReceiveBuffer {
   public:
@@ -32,4 +32,4 @@ class ReceiveBuffer {
     std::size_t scanned_ = 0;  // no LF lies between start_ and scanned_
 };
 
-}  // namespace orv
+}  // namespace orv::channel

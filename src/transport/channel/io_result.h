@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace orv {
+namespace orv::channel {
 
 struct IoResult {
     enum class Kind {
@@ -23,4 +23,4 @@ struct IoResult {
     static IoResult Broken(std::string why) { return {Kind::Failed, 0, std::move(why)}; }
 };
 
-}  // namespace orv
+}  // namespace orv::channel

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace orv {
+namespace orv::channel {
 
 class TcpConnector {
   public:
@@ -46,4 +46,4 @@ class TcpConnector {
     std::string failure_;
 };
 
-}  // namespace orv
+}  // namespace orv::channel

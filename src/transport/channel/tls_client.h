@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "transport/io_result.h"
+#include "transport/channel/io_result.h"
 
 typedef struct ssl_st SSL;
 
-namespace orv {
+namespace orv::channel {
 
 // Certificates (PEM file) trusted in addition to the system's store, e.g. the authority of a
 // local test or demo server; "" trusts the system's store alone.
@@ -47,4 +47,4 @@ class TlsClient {
     std::string failure_;
 };
 
-}  // namespace orv
+}  // namespace orv::channel

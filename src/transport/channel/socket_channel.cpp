@@ -1,4 +1,4 @@
-#include "transport/line_socket.h"
+#include "transport/channel/socket_channel.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,11 +10,10 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
-#include "transport/log_masking.h"
-#include "transport/socket_connection.h"
-#include "transport/tcp_connector.h"
+#include "transport/channel/log_masking.h"
+#include "transport/channel/tcp_connector.h"
 
-namespace orv {
+namespace orv::channel {
 
 namespace {
 
@@ -25,44 +24,40 @@ const std::string kNoAnswerPrompt =
     "The server hasn't answered for more than 60 seconds. Do you want to cancel the "
     "connection or to wait?";
 
-bool g_cancel = false;
-
 // Writes to a socket the server has closed must fail with EPIPE instead of ending the program;
-// the secure layer writes through the plain system call, so the signal is ignored.
+// the secure layer writes through the plain system call, so the signal is ignored. The signal's
+// handling belongs to the process, so the first connect of any channel sets it, once.
 void IgnoreBrokenPipes() {
     static std::once_flag once;
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-// Never destroyed: a secure session must not be freed after the TLS library's own clean-up
-// at program exit.
-SocketConnection& TheConnection() {
-    static SocketConnection* connection = new SocketConnection;
-    return *connection;
-}
+}  // namespace
+
+SocketChannel::SocketChannel(CancelToken& cancel) : cancel_(cancel) {}
 
 // Runs the TLS handshake within the time limit counted from t0; "" on success.
-std::string SecureConnection(SocketConnection& connection, std::int64_t t0) {
-    TlsClient& tls = connection.beginTls();
+std::string SocketChannel::secureConnection(std::int64_t t0) {
+    TlsClient& tls = connection_.beginTls();
     for (;;) {
         const TlsClient::Step step = tls.handshake();
         if (step == TlsClient::Step::Done) break;
         if (step == TlsClient::Step::Failed) {
-            return "Secure connection to " + connection.host() + " failed: " + tls.failure();
+            return "Secure connection to " + connection_.host() + " failed: " + tls.failure();
         }
-        connection.waitFor(step == TlsClient::Step::WantRead ? POLLIN : POLLOUT, kPollMs);
+        connection_.waitFor(step == TlsClient::Step::WantRead ? POLLIN : POLLOUT, kPollMs);
         desktop().yield();
         if (desktop().tick() - t0 > kAnswerTimeLimitMs) {
-            return "Can't establish connection to " + connection.host();
+            return "Can't establish connection to " + connection_.host();
         }
-        if (g_cancel) return kUserCanceled;
+        if (cancel_.requested()) return kUserCanceled;
     }
     LogLine("*** Secure connection: " + tls.description() + " ***");
     return "";
 }
 
-// The connect wait of ConnectSocket; "" when connected.
-std::string OpenTcp(const std::string& host, std::uint16_t port, std::int64_t t0) {
+// The connect wait of connect(); "" when connected.
+std::string SocketChannel::openTcp(const std::string& host, std::uint16_t port, std::int64_t t0) {
     TcpConnector connector(host, port);
     for (;;) {
         const TcpConnector::State state = connector.step(kPollMs);
@@ -72,163 +67,153 @@ std::string OpenTcp(const std::string& host, std::uint16_t port, std::int64_t t0
         if (desktop().tick() - t0 > kAnswerTimeLimitMs) {
             return "Can't establish connection to " + host;
         }
-        if (g_cancel) return kUserCanceled;
+        if (cancel_.requested()) return kUserCanceled;
     }
-    TheConnection().open(connector.release(), host);
+    connection_.open(connector.release(), host);
     return "";
 }
 
-}  // namespace
-
-bool CancelRequested() {
-    return g_cancel;
-}
-void SetCancelRequested(bool cancel) {
-    g_cancel = cancel;
-}
-
-std::string GetLine() {
+std::string SocketChannel::getLine() {
     Procedure proc;
     std::string line;
-    proc.run([&] { proc.step([&] { line = TheConnection().nextLine(); }); });
+    proc.run([&] { proc.step([&] { line = connection_.nextLine(); }); });
     return line;
 }
 
-std::string WaitLine() {
+std::string SocketChannel::waitLine() {
     Procedure proc;
     std::string line = kNoLine;
     proc.run([&] {
         proc.step([&] {
             for (;;) {
-                line = GetLine();
+                line = getLine();
                 desktop().yield();
-                if (line != kNoLine || !ReallyConnected() || g_cancel) return;
-                TheConnection().receive(kPollMs);
+                if (line != kNoLine || !connected() || cancel_.requested()) return;
+                connection_.receive(kPollMs);
             }
         });
     });
     return line;
 }
 
-std::string OptWaitLine() {
+std::string SocketChannel::optWaitLine() {
     Procedure proc;
     std::string result = kNoLine;
     proc.run([&] {
         proc.step([&] {
             std::int64_t t0 = desktop().tick();
             for (;;) {
-                const std::string line = GetLine();
+                const std::string line = getLine();
                 desktop().yield();
-                if (line == kNoLine && !ReallyConnected()) return;
+                if (line == kNoLine && !connected()) return;
                 if (desktop().tick() - t0 > kAnswerTimeLimitMs) {
                     const std::string answer =
                         OrvMsgBox(kNoAnswerPrompt, "Wait;Cancel", "No answer");
                     if (AnswerButton(answer) == 2) {
-                        g_cancel = true;
+                        cancel_.request();
                     } else {
                         t0 = desktop().tick();
                     }
                 }
-                if (g_cancel) return;
+                if (cancel_.requested()) return;
                 if (line != kNoLine) {
                     result = line;
                     return;
                 }
-                TheConnection().receive(kPollMs);
+                connection_.receive(kPollMs);
             }
         });
     });
     return result;
 }
 
-void SendLine(const std::string& line, LogAs logAs) {
+void SocketChannel::sendLine(const std::string& line, LogAs logAs) {
     Procedure proc;
     proc.run([&] {
         proc.step([&] {
             LogLine("OrvMail: " +
                     (logAs == LogAs::Secret ? kMaskedSecret : MaskSecretsForLog(line)));
             const std::string text = line + "\r\n";
-            SocketConnection& connection = TheConnection();
             std::size_t sent = 0;
             for (;;) {
                 desktop().yield();
-                sent += connection.send(text, sent);
-                if (sent == text.size() || !connection.connected() || g_cancel) return;
-                connection.waitFor(POLLOUT, kPollMs);
+                sent += connection_.send(text, sent);
+                if (sent == text.size() || !connection_.connected() || cancel_.requested()) {
+                    return;
+                }
+                connection_.waitFor(POLLOUT, kPollMs);
             }
         });
     });
 }
 
-std::string ConnectSocket(const std::string& host, std::uint16_t port, Security security) {
+std::string SocketChannel::connect(const std::string& host, std::uint16_t port, Security security) {
     Procedure proc;
     std::string outcome;
     proc.run([&] {
         proc.step([&] {
             IgnoreBrokenPipes();
-            Disconnect();
+            close();
             const std::int64_t t0 = desktop().tick();
-            outcome = OpenTcp(host, port, t0);
+            outcome = openTcp(host, port, t0);
             if (outcome.empty() && security == Security::Tls) {
-                outcome = SecureConnection(TheConnection(), t0);
-                if (!outcome.empty()) Disconnect();
+                outcome = secureConnection(t0);
+                if (!outcome.empty()) close();
             }
         });
     });
     return outcome;
 }
 
-std::string StartTls() {
+std::string SocketChannel::startTls() {
     Procedure proc;
-    SocketConnection& connection = TheConnection();
     std::string outcome;
     proc.run([&] {
         proc.step([&] {
-            if (!connection.connected()) {
-                outcome = "Secure connection to " + connection.host() + " failed: not connected";
+            if (!connection_.connected()) {
+                outcome = "Secure connection to " + connection_.host() + " failed: not connected";
                 return;
             }
             // Whatever the server (or anyone on the path) sent before the handshake must not
             // be read as if it had come over the secure connection.
-            connection.discardInput();
-            outcome = SecureConnection(connection, desktop().tick());
-            if (!outcome.empty()) Disconnect();
+            connection_.discardInput();
+            outcome = secureConnection(desktop().tick());
+            if (!outcome.empty()) close();
         });
     });
     return outcome;
 }
 
-void Disconnect() {
-    TheConnection().close();
+void SocketChannel::close() {
+    connection_.close();
 }
 
-bool ReallyConnected() {
-    return TheConnection().connected();
+bool SocketChannel::connected() const {
+    return connection_.connected();
 }
-bool ConnectionSecure() {
-    return TheConnection().secured();
+bool SocketChannel::secure() const {
+    return connection_.secured();
 }
-std::string ConnectionEndText() {
-    return TheConnection().endText();
+std::string SocketChannel::endText() const {
+    return connection_.endText();
 }
-std::string RemoteHost() {
-    return TheConnection().host();
+std::string SocketChannel::remoteHost() const {
+    return connection_.host();
 }
 
-std::string LocalHostName() {
+std::string SocketChannel::localHostName() const {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
     return name;
 }
 
-std::string TakeReceived() {
-    SocketConnection& connection = TheConnection();
-    connection.receive(connection.buffer().empty() ? kPollMs : 0);
-    return connection.buffer().takeAll();
+std::string SocketChannel::takeReceived() {
+    connection_.receive(connection_.buffer().empty() ? kPollMs : 0);
+    return connection_.buffer().takeAll();
 }
 
-std::size_t ReceivedLength() {
-    return TheConnection().buffer().size();
+std::size_t SocketChannel::receivedLength() const {
+    return connection_.buffer().size();
 }
 
-}  // namespace orv
+}  // namespace orv::channel

@@ -1,20 +1,26 @@
-// The program's one connection: its socket, the TLS session once there is one, and the
-// receive buffer. It moves bytes without waiting for them (the waits belong to the line
-// socket layer), writes the connection events to the activity log, and notices at once when
-// the server closes or breaks the connection.
+// One connection: its socket, the TLS session once there is one, and the receive buffer. It
+// moves bytes without waiting for them (the waits belong to SocketChannel), writes the connection
+// events to the activity log, and notices at once when the server closes or breaks the connection.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "transport/io_result.h"
-#include "transport/receive_buffer.h"
-#include "transport/tls_client.h"
+#include "transport/channel/io_result.h"
+#include "transport/channel/receive_buffer.h"
+#include "transport/channel/tls_client.h"
 
-namespace orv {
+namespace orv::channel {
 
 class SocketConnection {
   public:
+    SocketConnection();
+    // Closes the connection, so a TLS session ends with its closing alert.
+    ~SocketConnection();
+    SocketConnection(const SocketConnection&) = delete;
+    SocketConnection& operator=(const SocketConnection&) = delete;
+
     // Takes over a connected socket: the buffer is emptied and "*** Connected to" is logged.
     void open(int fd, const std::string& host);
     // Ends the TLS session and closes the socket.
@@ -40,6 +46,7 @@ class SocketConnection {
     const std::string& host() const { return host_; }
     const std::string& endText() const { return endText_; }
     ReceiveBuffer& buffer() { return buffer_; }
+    const ReceiveBuffer& buffer() const { return buffer_; }
 
   private:
     bool wantsInput();
@@ -51,8 +58,9 @@ class SocketConnection {
     std::unique_ptr<TlsClient> tls_;
     std::string host_;
     ReceiveBuffer buffer_;
+    std::vector<char> chunk_;  // what one read of the socket takes at most
     bool connected_ = false;
     std::string endText_;
 };
 
-}  // namespace orv
+}  // namespace orv::channel

@@ -1,4 +1,4 @@
-#include "transport/socket_connection.h"
+#include "transport/channel/socket_connection.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,7 +10,7 @@
 #include "core/activity_log.h"
 #include "core/helpers.h"
 
-namespace orv {
+namespace orv::channel {
 
 namespace {
 
@@ -18,6 +18,7 @@ namespace {
 // unless no complete line is buffered yet, which may grow up to the longest line accepted.
 constexpr std::size_t kReadAhead = 256 * 1024;
 constexpr std::size_t kLongestLine = 4 * 1024 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 IoResult SystemFailure() {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return IoResult::Blocked();
@@ -25,6 +26,12 @@ IoResult SystemFailure() {
 }
 
 }  // namespace
+
+SocketConnection::SocketConnection() : chunk_(kReadChunk) {}
+
+SocketConnection::~SocketConnection() {
+    close();
+}
 
 void SocketConnection::open(int fd, const std::string& host) {
     close();
@@ -49,15 +56,14 @@ void SocketConnection::close() {
 void SocketConnection::receive(int waitMs) {
     if (!connected_ || !wantsInput()) return;
     if (waitMs > 0 && !(tls_ && tls_->hasPendingBytes())) waitFor(POLLIN, waitMs);
-    static char chunk[64 * 1024];
     while (connected_ && wantsInput()) {
-        const IoResult result = read(chunk, sizeof chunk);
+        const IoResult result = read(chunk_.data(), chunk_.size());
         if (result.kind == IoResult::Kind::WouldBlock) return;
         if (result.kind != IoResult::Kind::Data) {
             lose(result);
             return;
         }
-        const std::string_view text(chunk, result.count);
+        const std::string_view text(chunk_.data(), result.count);
         buffer_.append(text);
         if (ActivityLogOpen()) LogLine("Server (buffered): " + std::string(text));
     }
@@ -136,4 +142,4 @@ void SocketConnection::lose(const IoResult& result) {
     LogLine("*** Disconnected *** ");
 }
 
-}  // namespace orv
+}  // namespace orv::channel

@@ -1,8 +1,8 @@
-#include "transport/log_masking.h"
+#include "transport/channel/log_masking.h"
 
 #include "core/helpers.h"
 
-namespace orv {
+namespace orv::channel {
 
 std::string MaskSecretsForLog(const std::string& line) {
     if (StartsWithNoCase(line, "PASS ")) return line.substr(0, 5) + kMaskedSecret;
@@ -14,4 +14,4 @@ std::string MaskSecretsForLog(const std::string& line) {
     return line;
 }
 
-}  // namespace orv
+}  // namespace orv::channel

@@ -1,5 +1,5 @@
-// The line socket layer against servers on 127.0.0.1 that each test starts itself.
-#include "transport/line_socket.h"
+// The socket channel against servers on 127.0.0.1 that each test starts itself.
+#include "transport/channel/socket_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,20 @@
 #include "core/helpers.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
+#include "transport/channel/tls_client.h"
 #include "transport/loopback_server.h"
 #include "transport/test_certificates.h"
-#include "transport/tls_client.h"
 
 namespace orv::test {
 namespace {
+
+using channel::CancelToken;
+using channel::kAnswerTimeLimitMs;
+using channel::kUserCanceled;
+using channel::LineChannel;
+using channel::LogAs;
+using channel::SetExtraTrustedCertificates;
+using channel::SocketChannel;
 
 const std::string kLoopback = "127.0.0.1";
 
@@ -31,25 +39,24 @@ class ClockedDesktop : public ScriptedDesktop {
     }
 };
 
-class LineSocketTest : public ::testing::Test {
+class SocketChannelTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetCancelRequested(false); }
-    void TearDown() override {
-        Disconnect();
-        SetCancelRequested(false);
-        SetExtraTrustedCertificates("");
-    }
+    void TearDown() override { SetExtraTrustedCertificates(""); }
     void connectTo(const LoopbackServer& server) {
-        ASSERT_EQ(ConnectSocket(kLoopback, server.port()), "");
+        ASSERT_EQ(channel.connect(kLoopback, server.port()), "");
     }
     // Waits for the server's script to end and returns what it received.
-    static std::string ServerReceived(LoopbackServer& server) {
-        Disconnect();
+    std::string serverReceived(LoopbackServer& server) {
+        channel.close();
         return server.finish();
     }
 
     TempHome home;
     ClockedDesktop desk;
+    CancelToken cancel;
+    SocketChannel socketChannel{cancel};
+    // The tests use the channel as a session does, through its interface.
+    LineChannel& channel = socketChannel;
 };
 
 // Reads until the client closes, so the server records everything that was sent.
@@ -58,37 +65,37 @@ void DrainUntilClosed(ServerSide& side) {
     }
 }
 
-TEST_F(LineSocketTest, LinesEndInCrLfOrBareLfAndUnfinishedTextStaysBuffered) {
+TEST_F(SocketChannelTest, LinesEndInCrLfOrBareLfAndUnfinishedTextStaysBuffered) {
     LoopbackServer server([](ServerSide& side) {
         side.send("first\r\nsecond\nthird\r\nfourth\rstill\r\n\r\nunfinished");
         DrainUntilClosed(side);
     });
     connectTo(server);
     for (const char* expected : {"first", "second", "third", "fourth\rstill", ""}) {
-        EXPECT_EQ(OptWaitLine(), expected);
+        EXPECT_EQ(channel.optWaitLine(), expected);
     }
-    EXPECT_EQ(GetLine(), kNoLine);
-    EXPECT_EQ(GetLine(), kNoLine);
-    EXPECT_EQ(TakeReceived(), "unfinished");
+    EXPECT_EQ(channel.getLine(), kNoLine);
+    EXPECT_EQ(channel.getLine(), kNoLine);
+    EXPECT_EQ(channel.takeReceived(), "unfinished");
     EXPECT_TRUE(desk.boxes.empty());
 }
 
-TEST_F(LineSocketTest, SendLinePutsExactlyTheLineAndCrLfOnTheWire) {
+TEST_F(SocketChannelTest, SendLinePutsExactlyTheLineAndCrLfOnTheWire) {
     LoopbackServer server(DrainUntilClosed);
     connectTo(server);
-    SendLine("QUIT");
-    EXPECT_EQ(ServerReceived(server), "QUIT\r\n");
+    channel.sendLine("QUIT");
+    EXPECT_EQ(serverReceived(server), "QUIT\r\n");
 }
 
-TEST_F(LineSocketTest, SendLineWritesEveryByteOfALineLargerThanTheSocketTakesAtOnce) {
+TEST_F(SocketChannelTest, SendLineWritesEveryByteOfALineLargerThanTheSocketTakesAtOnce) {
     const std::string line(6 * 1024 * 1024, 'x');
     LoopbackServer server(DrainUntilClosed);
     connectTo(server);
-    SendLine(line);
-    EXPECT_EQ(ServerReceived(server), line + "\r\n");
+    channel.sendLine(line);
+    EXPECT_EQ(serverReceived(server), line + "\r\n");
 }
 
-TEST_F(LineSocketTest, MultiMegabyteTransferReadInBulkAndLineByLine) {
+TEST_F(SocketChannelTest, MultiMegabyteTransferReadInBulkAndLineByLine) {
     std::string body;
     std::size_t bodyLines = 0;
     for (; body.size() < 8 * 1024 * 1024; ++bodyLines) {
@@ -100,25 +107,26 @@ TEST_F(LineSocketTest, MultiMegabyteTransferReadInBulkAndLineByLine) {
         DrainUntilClosed(side);
     });
     connectTo(server);
-    ASSERT_EQ(OptWaitLine(), "+OK");
+    ASSERT_EQ(channel.optWaitLine(), "+OK");
     std::string collected;
-    while (!collected.ends_with("\r\n.\r\n") && ReallyConnected()) collected += TakeReceived();
+    while (!collected.ends_with("\r\n.\r\n") && channel.connected())
+        collected += channel.takeReceived();
     EXPECT_EQ(collected, body + ".\r\n");
 
     // Taken line by line, the buffer reads ahead only a bounded amount.
-    SendLine("AGAIN");
+    channel.sendLine("AGAIN");
     std::size_t longestBuffer = 0;
     std::string line;
     for (std::size_t i = 0; i < bodyLines; ++i) {
-        line = OptWaitLine();
+        line = channel.optWaitLine();
         ASSERT_NE(line, kNoLine) << "line " << i;
-        longestBuffer = std::max(longestBuffer, ReceivedLength());
+        longestBuffer = std::max(longestBuffer, channel.receivedLength());
     }
     EXPECT_EQ(line, "line " + std::to_string(bodyLines - 1) + " of the message body, long enough");
     EXPECT_LE(longestBuffer, 1024u * 1024u);
 }
 
-TEST_F(LineSocketTest, ALineLongerThanTheReadAheadIsStillRead) {
+TEST_F(SocketChannelTest, ALineLongerThanTheReadAheadIsStillRead) {
     const std::string longLine(1024 * 1024, 'L');
     LoopbackServer server([&](ServerSide& side) {
         side.send(longLine + "\r\nshort\r\n");
@@ -127,17 +135,17 @@ TEST_F(LineSocketTest, ALineLongerThanTheReadAheadIsStillRead) {
     connectTo(server);
     desk.tickStep = 1000;
     desk.boxAnswers = {"2;"};
-    EXPECT_EQ(OptWaitLine(), longLine);
-    EXPECT_EQ(OptWaitLine(), "short");
+    EXPECT_EQ(channel.optWaitLine(), longLine);
+    EXPECT_EQ(channel.optWaitLine(), "short");
     EXPECT_TRUE(desk.boxes.empty());
 }
 
-TEST_F(LineSocketTest, NoAnswerForSixtySecondsAsksWaitOrCancel) {
+TEST_F(SocketChannelTest, NoAnswerForSixtySecondsAsksWaitOrCancel) {
     LoopbackServer server(DrainUntilClosed);
     connectTo(server);
     desk.tickStep = 1000;
     desk.boxAnswers = {"1;", "2;"};
-    EXPECT_EQ(OptWaitLine(), kNoLine);
+    EXPECT_EQ(channel.optWaitLine(), kNoLine);
     ASSERT_EQ(desk.boxes.size(), 2u);
     EXPECT_EQ(desk.boxes[0].prompt,
               "The server hasn't answered for more than 60 seconds. Do you want to cancel the "
@@ -145,27 +153,27 @@ TEST_F(LineSocketTest, NoAnswerForSixtySecondsAsksWaitOrCancel) {
     EXPECT_EQ(desk.boxes[0].title, "No answer");
     EXPECT_EQ(desk.boxes[0].buttons, "Wait;Cancel");
     EXPECT_GT(desk.boxTimes[1] - desk.boxTimes[0], kAnswerTimeLimitMs) << "Wait restarts the time";
-    EXPECT_TRUE(CancelRequested());
+    EXPECT_TRUE(cancel.requested());
 
     // The run stays cancelled: the next wait ends at once, even with a line there.
-    EXPECT_EQ(OptWaitLine(), kNoLine);
+    EXPECT_EQ(channel.optWaitLine(), kNoLine);
     EXPECT_EQ(desk.boxes.size(), 2u);
 }
 
-TEST_F(LineSocketTest, CancelFlagDropsALineThatIsAlreadyThere) {
+TEST_F(SocketChannelTest, CancelFlagDropsALineThatIsAlreadyThere) {
     LoopbackServer server([](ServerSide& side) {
         side.send("+OK\r\n");
         DrainUntilClosed(side);
     });
     connectTo(server);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    SetCancelRequested(true);
-    EXPECT_EQ(OptWaitLine(), kNoLine);
-    SetCancelRequested(false);
-    EXPECT_EQ(GetLine(), kNoLine) << "the line read in the cancelled pass is dropped";
+    cancel.request();
+    EXPECT_EQ(channel.optWaitLine(), kNoLine);
+    cancel.reset();
+    EXPECT_EQ(channel.getLine(), kNoLine) << "the line read in the cancelled pass is dropped";
 }
 
-TEST_F(LineSocketTest, ServerEndingTheConnectionEndsTheWaitAtOnce) {
+TEST_F(SocketChannelTest, ServerEndingTheConnectionEndsTheWaitAtOnce) {
     struct Case {
         bool reset;
         std::string endText;
@@ -181,49 +189,74 @@ TEST_F(LineSocketTest, ServerEndingTheConnectionEndsTheWaitAtOnce) {
         connectTo(server);
         desk.tickStep = 1000;
         desk.boxAnswers = {"2;"};
-        EXPECT_EQ(OptWaitLine(), "+OK last words");
-        SendLine("STAT");
-        EXPECT_EQ(OptWaitLine(), kNoLine);
+        EXPECT_EQ(channel.optWaitLine(), "+OK last words");
+        channel.sendLine("STAT");
+        EXPECT_EQ(channel.optWaitLine(), kNoLine);
         EXPECT_TRUE(desk.boxes.empty()) << "no 60-second question for a closed connection";
-        EXPECT_FALSE(CancelRequested());
-        EXPECT_FALSE(ReallyConnected());
-        EXPECT_TRUE(ConnectionEndText().starts_with(c.endText)) << ConnectionEndText();
-        EXPECT_EQ(WaitLine(), kNoLine);
+        EXPECT_FALSE(cancel.requested());
+        EXPECT_FALSE(channel.connected());
+        EXPECT_TRUE(channel.endText().starts_with(c.endText)) << channel.endText();
+        EXPECT_EQ(channel.waitLine(), kNoLine);
         server.finish();
-        Disconnect();
+        channel.close();
         desk.tickStep = 0;
     }
 }
 
-TEST_F(LineSocketTest, ConnectFailuresGiveTheirTexts) {
+TEST_F(SocketChannelTest, ConnectFailuresGiveTheirTexts) {
     RefusingPort refusing;
-    EXPECT_EQ(ConnectSocket(kLoopback, refusing.port()), "Error connecting host 127.0.0.1");
+    EXPECT_EQ(channel.connect(kLoopback, refusing.port()), "Error connecting host 127.0.0.1");
 
     StalledPort stalled;
     desk.tickStep = 1000;
-    EXPECT_EQ(ConnectSocket(kLoopback, stalled.port()), "Can't establish connection to 127.0.0.1");
+    EXPECT_EQ(channel.connect(kLoopback, stalled.port()),
+              "Can't establish connection to 127.0.0.1");
     EXPECT_GT(desk.clock, kAnswerTimeLimitMs);
 
     desk.tickStep = 0;
-    SetCancelRequested(true);
-    EXPECT_EQ(ConnectSocket(kLoopback, stalled.port()), kUserCanceled);
-    EXPECT_FALSE(ReallyConnected());
+    cancel.request();
+    EXPECT_EQ(channel.connect(kLoopback, stalled.port()), kUserCanceled);
+    EXPECT_FALSE(channel.connected());
 }
 
-TEST_F(LineSocketTest, ActivityLogShowsTheConversationButNoSecret) {
+TEST_F(SocketChannelTest, EachChannelHasItsOwnConnectionAndWatchesItsOwnToken) {
+    LoopbackServer first([](ServerSide& side) {
+        side.send("+OK first\r\n");
+        DrainUntilClosed(side);
+    });
+    LoopbackServer second([](ServerSide& side) {
+        side.send("+OK second\r\n");
+        DrainUntilClosed(side);
+    });
+    CancelToken otherCancel;
+    SocketChannel other(otherCancel);
+    connectTo(first);
+    ASSERT_EQ(other.connect(kLoopback, second.port(), Security::Plain), "");
+    other.sendLine("TWO", LogAs::Text);
+    channel.sendLine("ONE");
+
+    otherCancel.request();
+    EXPECT_EQ(other.optWaitLine(), kNoLine);
+    EXPECT_EQ(channel.optWaitLine(), "+OK first");
+    EXPECT_EQ(serverReceived(first), "ONE\r\n");
+    other.close();
+    EXPECT_EQ(second.finish(), "TWO\r\n");
+}
+
+TEST_F(SocketChannelTest, ActivityLogShowsTheConversationButNoSecret) {
     LoopbackServer server([](ServerSide& side) {
         side.send("+OK hello\r\n");
         DrainUntilClosed(side);
     });
     OpenActivityLog();
     connectTo(server);
-    ASSERT_EQ(OptWaitLine(), "+OK hello");
-    SendLine("USER joe");
-    SendLine("PASS Secr3t!");
-    SendLine("AUTH PLAIN AGpvZQBTZWNyM3Qh");
-    SendLine("AUTH LOGIN");
-    SendLine("U2VjcjN0IQ==", LogAs::Secret);
-    const std::string wire = ServerReceived(server);
+    ASSERT_EQ(channel.optWaitLine(), "+OK hello");
+    channel.sendLine("USER joe");
+    channel.sendLine("PASS Secr3t!");
+    channel.sendLine("AUTH PLAIN AGpvZQBTZWNyM3Qh");
+    channel.sendLine("AUTH LOGIN");
+    channel.sendLine("U2VjcjN0IQ==", LogAs::Secret);
+    const std::string wire = serverReceived(server);
     CloseActivityLog();
 
     EXPECT_EQ(wire,
@@ -242,7 +275,7 @@ TEST_F(LineSocketTest, ActivityLogShowsTheConversationButNoSecret) {
     }
 }
 
-TEST_F(LineSocketTest, TlsFromTheStartVerifiesTheCertificateAndHostName) {
+TEST_F(SocketChannelTest, TlsFromTheStartVerifiesTheCertificateAndHostName) {
     struct Case {
         std::string subjectAltName;
         bool trustAuthority;
@@ -263,21 +296,21 @@ TEST_F(LineSocketTest, TlsFromTheStartVerifiesTheCertificateAndHostName) {
                 DrainUntilClosed(side);
             },
             &certificates);
-        const std::string outcome = ConnectSocket(kLoopback, server.port(), Security::Tls);
+        const std::string outcome = channel.connect(kLoopback, server.port(), Security::Tls);
         if (c.outcome.empty()) {
             ASSERT_EQ(outcome, "");
-            EXPECT_TRUE(ConnectionSecure());
-            EXPECT_EQ(OptWaitLine(), "+OK secure hello");
-            SendLine("QUIT");
-            EXPECT_EQ(ServerReceived(server), "QUIT\r\n");
+            EXPECT_TRUE(channel.secure());
+            EXPECT_EQ(channel.optWaitLine(), "+OK secure hello");
+            channel.sendLine("QUIT");
+            EXPECT_EQ(serverReceived(server), "QUIT\r\n");
         } else {
             EXPECT_TRUE(outcome.starts_with(c.outcome)) << outcome;
-            EXPECT_FALSE(ReallyConnected());
+            EXPECT_FALSE(channel.connected());
         }
     }
 }
 
-TEST_F(LineSocketTest, StartTlsDiscardsWhatTheServerSentBeforeTheHandshake) {
+TEST_F(SocketChannelTest, StartTlsDiscardsWhatTheServerSentBeforeTheHandshake) {
     const TestCertificates certificates = MakeTestCertificates(home.path(), "IP:127.0.0.1");
     SetExtraTrustedCertificates(certificates.authorityFile);
     LoopbackServer server(
@@ -291,13 +324,13 @@ TEST_F(LineSocketTest, StartTlsDiscardsWhatTheServerSentBeforeTheHandshake) {
         },
         &certificates);
     connectTo(server);
-    ASSERT_EQ(OptWaitLine(), "+OK ready");
-    SendLine("STLS");
-    ASSERT_EQ(OptWaitLine(), "+OK Begin TLS negotiation");
-    ASSERT_EQ(StartTls(), "");
-    EXPECT_TRUE(ConnectionSecure());
-    SendLine("CAPA");
-    EXPECT_EQ(OptWaitLine(), "+OK over TLS");
+    ASSERT_EQ(channel.optWaitLine(), "+OK ready");
+    channel.sendLine("STLS");
+    ASSERT_EQ(channel.optWaitLine(), "+OK Begin TLS negotiation");
+    ASSERT_EQ(channel.startTls(), "");
+    EXPECT_TRUE(channel.secure());
+    channel.sendLine("CAPA");
+    EXPECT_EQ(channel.optWaitLine(), "+OK over TLS");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "transport/receive_buffer.h"
+#include "transport/channel/receive_buffer.h"
 
-namespace orv {
+namespace orv::channel {
 
 namespace {
 // The read bytes in front are dropped once they are many and at least half the string.
@@ -52,4 +52,4 @@ void ReceiveBuffer::compact() {
     start_ = 0;
 }
 
-}  // namespace orv
+}  // namespace orv::channel

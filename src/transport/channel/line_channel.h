@@ -1,0 +1,72 @@
+// The line-oriented connection a session (POP3, SMTP, HTTP fetch) talks over. The session gets
+// it as an object, so the program runs it over a socket (SocketChannel) and tests can give it
+// a conversation held in memory. Every wait is cooperative: between polls it lets the
+// desktop's window events run (Desktop::yield) and watches the run's cancel token and its
+// time limits.
+//
+// Calling order of a session: connect, then sendLine and optWaitLine (or the bulk reader
+// takeReceived) in turn, startTls after the server agreed to STARTTLS/STLS, and close at the
+// end. The activity log gets one line per event; secrets are masked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/connection_security.h"
+
+namespace orv::channel {
+
+// The time after which a connect fails and a wait asks whether to go on waiting.
+constexpr std::int64_t kAnswerTimeLimitMs = 60000;
+
+// How the activity log shows a sent line: as it is (passwords of PASS and AUTH masked) or
+// wholly masked, for the continuation lines of an authentication.
+enum class LogAs { Text, Secret };
+
+class LineChannel {
+  public:
+    virtual ~LineChannel() = default;
+
+    // Opens the connection: "" on success, else the text for the user ("Error connecting host
+    // " + host, "Can't establish connection to " + host after 60 seconds, "User canceled
+    // operation", or why the secure handshake failed). An open connection is closed first.
+    virtual std::string connect(const std::string& host, std::uint16_t port,
+                                Security security = Security::Plain) = 0;
+    // Switches the open connection to TLS after the server agreed to STARTTLS: whatever the
+    // server sent before the handshake is discarded. "" on success, else the text; a failed
+    // handshake closes the connection.
+    virtual std::string startTls() = 0;
+    virtual void close() = 0;
+
+    // Sends the line followed by CR LF, every byte of it, unless the connection ends or the
+    // run is cancelled first.
+    virtual void sendLine(const std::string& line, LogAs logAs = LogAs::Text) = 0;
+    // The next complete line without its line end, or the no-line marker (kNoLine).
+    virtual std::string getLine() = 0;
+    // Waits for a line; the no-line marker when the connection ended or the run was cancelled.
+    virtual std::string waitLine() = 0;
+    // Waits for a line, asking after every 60 seconds without one whether to go on waiting.
+    // The no-line marker when the user cancels (the cancel token is then requested), when the
+    // run was cancelled, or when the server ended the connection (endText says how).
+    virtual std::string optWaitLine() = 0;
+
+    // Bulk access for the sessions: everything received so far (reading what the connection
+    // holds first); the buffer is empty afterwards.
+    virtual std::string takeReceived() = 0;
+    // The number of bytes in the receive buffer.
+    virtual std::size_t receivedLength() const = 0;
+
+    // True from the connect until close or until the server ends the connection.
+    virtual bool connected() const = 0;
+    // True while the connection runs over TLS.
+    virtual bool secure() const = 0;
+    // Why the server ended the connection ("" while it is open or after close).
+    virtual std::string endText() const = 0;
+    // The host of the current (or last) connection, as dialled.
+    virtual std::string remoteHost() const = 0;
+    // The local machine's host name, as the platform reports it (the SMTP greeting names it).
+    virtual std::string localHostName() const = 0;
+};
+
+}  // namespace orv::channel
