@@ -1,10 +1,13 @@
 // The mail accounts: one registry key per account below the accounts key, named "k" and four
 // digits, holding string values with a default per reader; the accounts key's default value
-// counts the accounts. Add, Delete and Standard of the settings window's account page act on
-// the registry through the functions below, with their questions and sounds.
+// counts the accounts. An Account holds the values typed; the registry's texts are turned into
+// values where an account is read and back into texts where it is written, nowhere else. Add,
+// Delete and Standard of the settings window's account page act on the registry through the
+// functions below, with their questions and sounds.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,37 +15,66 @@
 
 namespace orv {
 
-inline const std::string kAccountsKey = "Software\\Kelbrun\\ORVAN Mail\\Accounts";
+// The names of an account's values in the registry.
+namespace account_item {
+inline constexpr char kName[] = "Name";
+inline constexpr char kPOP3Server[] = "POP3Server";
+inline constexpr char kPOP3Port[] = "POP3Port";
+inline constexpr char kPOP3User[] = "POP3User";
+inline constexpr char kPOP3Pass[] = "POP3Pass";
+inline constexpr char kPOP3Security[] = "POP3Security";
+inline constexpr char kSMTPServer[] = "SMTPServer";
+inline constexpr char kSMTPPort[] = "SMTPPort";
+inline constexpr char kSMTPAuth[] = "SMTPAuth";
+inline constexpr char kSMTPUsername[] = "SMTPUsername";
+inline constexpr char kSMTPPassword[] = "SMTPPassword";
+inline constexpr char kSMTPSecurity[] = "SMTPSecurity";
+inline constexpr char kSMTPafterPOP3[] = "SMTPafterPOP3";
+inline constexpr char kMailAddress[] = "MailAddress";
+inline constexpr char kSenderAddress[] = "SenderAddress";
+inline constexpr char kReplyTo[] = "ReplyTo";
+inline constexpr char kUserFullName[] = "UserFullName";
+inline constexpr char kUserOrganisation[] = "UserOrganisation";
+inline constexpr char kIncluded[] = "Included";
+inline constexpr char kStandardSig[] = "StandardSig";
+inline constexpr char kDeleteMail[] = "DeleteMail";
+inline constexpr char kStandard[] = "Standard";
+}  // namespace account_item
+
+// The registry path of the accounts key, below the program key.
+std::string AccountsKey();
 
 // Who reads an account: the send/receive run (and the account menu) or the account window.
 // Their defaults differ for Name, Included, SMTPUsername and SMTPPassword.
 enum class AccountReader { Run, Window };
 
-// Every value of one account as text; flags are "0" or "1", passwords in the clear.
+// One account; texts in UTF-8, passwords in the clear.
 struct Account {
     std::string key;
     std::string name;
     std::string pop3Server;
-    std::string pop3Port;
+    std::uint16_t pop3Port = 0;  // 0: the stored text is no port number
     std::string pop3User;
     std::string pop3Pass;
-    std::string pop3Security;  // "0" plain, "1" STARTTLS, "2" TLS
+    Security pop3Security = Security::Plain;
     std::string smtpServer;
-    std::string smtpPort;
-    std::string smtpAuth;
+    std::uint16_t smtpPort = 0;
+    bool smtpAuth = false;
     std::string smtpUsername;
     std::string smtpPassword;
-    std::string smtpSecurity;
-    std::string smtpAfterPop3;
+    Security smtpSecurity = Security::Plain;
+    bool smtpAfterPop3 = false;
     std::string mailAddress;
     std::string senderAddress;
     std::string replyTo;
     std::string userFullName;
     std::string userOrganisation;
-    std::string included;
-    std::string standardSig;
-    std::string deleteMail;
-    std::string standard;
+    bool included = false;
+    int standardSig = 0;  // 0 no signature, 1 to 4 signature 1 to 4
+    bool deleteMail = false;
+    bool standard = false;
+
+    bool operator==(const Account&) const = default;
 };
 
 // "k" + the number as four digits (7 -> "k0007").
@@ -55,16 +87,17 @@ std::vector<std::string> AccountKeys();
 // The count kept in the accounts key's default value (0 when missing).
 long AccountCount();
 
-// One value with the given default; the registry section is "Accounts\" + key.
+// One stored text with the given default; the registry section is "Accounts\" + key.
 std::string AccountValue(const std::string& key, const std::string& item, const std::string& def);
 void WriteAccountValue(const std::string& key, const std::string& item, const std::string& text);
 
-// The account with the defaults of its reader; passwords are decoded.
+// The account with the defaults of its reader; passwords are decoded. Flags are true for any
+// non-zero number, security values other than 1 and 2 mean plain, and a port is 0 unless its
+// text is a whole number from 1 to 65535.
 Account ReadAccount(const std::string& key, AccountReader reader);
-// Writes what the account window's OK stores (not Standard); passwords are sealed.
+// Writes what the account window's OK stores (not Standard): flags as "1" or "0", numbers in
+// decimal, passwords sealed.
 void WriteAccount(const Account& account);
-// How a connection to the account's server is secured ("0", "1", "2"; anything else plain).
-Security SecurityOf(const std::string& value);
 
 // Add: plays its sound and returns the key for the new account: "k" + the number of listed
 // accounts, counted up while that key already names an account.

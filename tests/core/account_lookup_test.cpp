@@ -1,18 +1,17 @@
-#include "message/account_lookup.h"
+#include "core/account_lookup.h"
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "core/accounts.h"
 #include "support/temp_home.h"
 
 namespace orv {
 namespace {
 
 void AddAccount(const std::string& key, const std::string& address, const std::string& standard) {
-    WriteINIString("Accounts\\" + key, "Name", "Account " + key, kProgramSettings);
-    WriteINIString("Accounts\\" + key, "MailAddress", address, kProgramSettings);
-    if (!standard.empty())
-        WriteINIString("Accounts\\" + key, "Standard", standard, kProgramSettings);
+    WriteAccountValue(key, account_item::kName, "Account " + key);
+    WriteAccountValue(key, account_item::kMailAddress, address);
+    if (!standard.empty()) WriteAccountValue(key, account_item::kStandard, standard);
 }
 
 TEST(GetAccountByAddress, WithoutAccountsThereIsNoAnswer) {
