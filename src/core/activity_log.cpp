@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/date_values.h"
 #include "core/paths.h"
 
@@ -27,6 +28,8 @@ std::string ActivityLogPath() {
 
 void OpenActivityLog() {
     if (Log().is_open()) return;
+    // The log shows server conversations: it is the user's alone.
+    CreatePrivateFile(ActivityLogPath());
     Log().open(ActivityLogPath(), std::ios::binary | std::ios::app);
     LogLine("File opened @ " + Stamp());
 }

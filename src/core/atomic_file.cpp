@@ -15,12 +15,12 @@ namespace orv {
 
 namespace {
 
-void WriteAll(int fd, const std::string& bytes) {
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowLastError();
+        if (n < 0) ThrowLastError(path);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -38,17 +38,18 @@ void SyncFolderOf(const std::string& path) {
 void WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode) {
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) ThrowLastError();
+    // Errors name the file the caller asked for: the temporary name means nothing to the user.
+    if (fd < 0) ThrowLastError(path);
     try {
         ::fchmod(fd, mode);
-        WriteAll(fd, bytes);
-        if (::fsync(fd) != 0) ThrowLastError();
+        WriteAll(fd, bytes, path);
+        if (::fsync(fd) != 0) ThrowLastError(path);
         if (::close(fd) != 0) {
             fd = -1;
-            ThrowLastError();
+            ThrowLastError(path);
         }
         fd = -1;
-        if (::rename(temp.c_str(), path.c_str()) != 0) ThrowLastError();
+        if (::rename(temp.c_str(), path.c_str()) != 0) ThrowLastError(path);
     } catch (...) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
@@ -64,6 +65,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     buffer << in.rdbuf();
     bytes = buffer.str();
     return true;
+}
+
+void CreatePrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace orv

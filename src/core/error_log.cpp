@@ -1,6 +1,8 @@
-// The error log text and the files it goes to.
+// The error log text and the files it goes to, which are the user's alone (error logs name
+// folders, files and servers).
 #include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/date_values.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
@@ -58,6 +60,7 @@ std::string SavedLogPath() {
 
 void AppendAutomaticLog(const std::string& logText) {
     try {
+        CreatePrivateFile(AutomaticLogPath());
         std::ofstream log(AutomaticLogPath(), std::ios::binary | std::ios::app);
         log << logText << kCrLf;
     } catch (...) {
@@ -70,6 +73,7 @@ bool SaveErrorLog(const std::string& logText) {
     if (std::ifstream(path).good() &&
         !desktop().SystemQuestion("Overwrite file '" + shownPath + "'?"))
         return false;
+    CreatePrivateFile(path);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << logText << kCrLf;
     file.close();

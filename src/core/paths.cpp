@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "core/program_error.h"
+#include "core/startup.h"
 #include "core/text_codec.h"
 
 namespace fs = std::filesystem;
@@ -33,13 +35,40 @@ std::string WithSlash(std::string path) {
     return path;
 }
 
-// Creates the folder (and its parents) readable by the user alone.
+// Creates the folder and its missing parents, each for the user alone, as the desktop's rules
+// for its base folders ask.
+void CreateFolders(const std::string& folder) {
+    fs::path partial;
+    for (const fs::path& part : fs::path(folder)) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            throw ErrorFromErrno(errno, folder);
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) throw ErrorFromErrno(errno, folder);
+    if (!S_ISDIR(st.st_mode)) throw ErrorFromErrno(ENOTDIR, folder);
+}
+
+// The program's folders hold mail, settings and the key to the account passwords: one found
+// open to other users is made private, and the user told.
+void MakePrivate(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+    const std::string shown = Utf8ToCp1252(folder);
+    if (::chmod(folder.c_str(), 0700) == 0) {
+        NoticeOnce("The folder " + shown +
+                   " was open to other users; ORVAN Mail made it private, since it holds your "
+                   "mail and settings.");
+    } else {
+        NoticeOnce("The folder " + shown +
+                   " is open to other users, and ORVAN Mail could not make it private. It holds "
+                   "your mail and settings.");
+    }
+}
+
 std::string Prepared(const std::string& folder) {
-    std::error_code ec;
-    bool existed = fs::is_directory(folder, ec);
-    fs::create_directories(folder, ec);
-    if (ec) throw ErrorFromSystemError(ec);
-    if (!existed) ::chmod(folder.c_str(), 0700);
+    CreateFolders(folder);
+    MakePrivate(folder);
     return WithSlash(folder);
 }
 

@@ -6,11 +6,12 @@
 
 namespace orv {
 
-// $ORVAN_MAIL_HOME, else $XDG_DATA_HOME/orvan-mail (~/.local/share/orvan-mail). Created 0700.
-// Ends with "/".
+// $ORVAN_MAIL_HOME, else $XDG_DATA_HOME/orvan-mail (~/.local/share/orvan-mail). Created 0700
+// with its missing parents; found open to other users, it is made 0700 with a notice (see
+// NoticeOnce). Ends with "/".
 std::string DataFolder();
-// $ORVAN_MAIL_HOME, else $XDG_CONFIG_HOME/orvan-mail (~/.config/orvan-mail). Created 0700.
-// Ends with "/".
+// $ORVAN_MAIL_HOME, else $XDG_CONFIG_HOME/orvan-mail (~/.config/orvan-mail). Created and kept
+// private like the data folder. Ends with "/".
 std::string ConfigFolder();
 // Folders holding the files that ship with the program (fonts, sounds, help pages): beside
 // the executable first, then the install prefix's share folder. Each ends with "/".

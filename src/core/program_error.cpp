@@ -2,50 +2,66 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
+
+#include "core/text_codec.h"
 
 namespace orv {
 
-ProgramError ErrorFromErrno(int e) {
+namespace {
+
+ProgramError WithPath(long number, const std::string& description, const std::string& path) {
+    return {number, path.empty() ? description : description + ": " + Utf8ToCp1252(path)};
+}
+
+}  // namespace
+
+ProgramError ErrorFromErrno(int e, const std::string& path) {
     switch (e) {
         case ENOENT:
-            return {err::FileNotFound, "File not found"};
+            return WithPath(err::FileNotFound, "File not found", path);
         case ENOSPC:
         case EDQUOT:
-            return {err::DiskFull, "Disk full"};
+            return WithPath(err::DiskFull, "Disk full", path);
         case EEXIST:
-            return {err::FileAlreadyExists, "File already exists"};
+            return WithPath(err::FileAlreadyExists, "File already exists", path);
         case EACCES:
         case EPERM:
         case EROFS:
         case EBUSY:
         case EISDIR:
-            return {err::PathFileAccessError, "Path/File access error"};
+            return WithPath(err::PathFileAccessError, "Path/File access error", path);
         case ENOTDIR:
-            return {err::PathNotFound, "Path not found"};
+            return WithPath(err::PathNotFound, "Path not found", path);
         case ENAMETOOLONG:
         case EINVAL:
-            return {err::BadFileNameOrNumber, "Bad file name or number"};
+            return WithPath(err::BadFileNameOrNumber, "Bad file name or number", path);
         case ENOMEM:
             return {err::OutOfMemory, "Out of memory"};
-        default:
+        default: {
+            const std::string reason = std::strerror(e);
             return {err::PathFileAccessError,
-                    std::string("Path/File access error: ") + std::strerror(e)};
+                    "Path/File access error: " +
+                        (path.empty() ? reason : Utf8ToCp1252(path) + " (" + reason + ")")};
+        }
     }
 }
 
-ProgramError ErrorFromSystemError(const std::error_code& code) {
+ProgramError ErrorFromSystemError(const std::error_code& code, const std::string& path) {
     if (code.category() == std::generic_category() || code.category() == std::system_category())
-        return ErrorFromErrno(code.value());
+        return ErrorFromErrno(code.value(), path);
     return {err::InternalError, code.message()};
 }
 
-void ThrowLastError() {
-    throw ErrorFromErrno(errno);
+void ThrowLastError(const std::string& path) {
+    throw ErrorFromErrno(errno, path);
 }
 
 ProgramError ToProgramError(const std::exception& e) {
     if (auto* pe = dynamic_cast<const ProgramError*>(&e)) return *pe;
+    if (auto* fe = dynamic_cast<const std::filesystem::filesystem_error*>(&e))
+        return ErrorFromSystemError(fe->code(), fe->path1().string());
     if (auto* se = dynamic_cast<const std::system_error*>(&e))
         return ErrorFromSystemError(se->code());
     if (dynamic_cast<const std::bad_alloc*>(&e)) return {err::OutOfMemory, "Out of memory"};

@@ -36,10 +36,11 @@ constexpr long InvalidProcedureCall = 5;
 }  // namespace err
 
 // The program error for an operating-system error code (errno), with the familiar number.
-ProgramError ErrorFromErrno(int errnoValue);
-ProgramError ErrorFromSystemError(const std::error_code& code);
+// The description names the path (as on disk) the operation failed on, when one is given.
+ProgramError ErrorFromErrno(int errnoValue, const std::string& path = {});
+ProgramError ErrorFromSystemError(const std::error_code& code, const std::string& path = {});
 // Throws the program error for the current errno.
-[[noreturn]] void ThrowLastError();
+[[noreturn]] void ThrowLastError(const std::string& path = {});
 
 // The number and description of any exception, as the error window shows them.
 ProgramError ToProgramError(const std::exception& e);

@@ -1,6 +1,7 @@
 #include "core/reg_file_format.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "core/text_codec.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kHexLineWidth = 76;
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const std::string kUtf16LeMark = "\xFF\xFE";
+
+// The editor's own form keeps the strings of hex values as UTF-16LE; REGEDIT4 as single bytes
+// of the system's character set.
+enum class RegForm { Unicode, Regedit4 };
 
 std::string Quoted(const std::string& cp1252) {
     std::string out = "\"";
@@ -125,7 +132,12 @@ std::string WithoutTerminator(std::string utf16) {
     return utf16;
 }
 
-bool ParseValueData(const std::string& data, RegValue& value) {
+std::string WithoutZeroBytes(std::string text) {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+bool ParseValueData(const std::string& data, RegValue& value, RegForm form) {
     if (!data.empty() && data[0] == '"') {
         std::size_t pos = 0;
         value.type = regtype::String;
@@ -144,8 +156,10 @@ bool ParseValueData(const std::string& data, RegValue& value) {
     value.type = regtype::Binary;
     if (data[3] == '(') value.type = std::stoi(data.substr(4), nullptr, 16);
     value.data = HexBytes(data.substr(colon + 1));
-    if (value.type == regtype::String || value.type == regtype::ExpandString)
-        value.data = Utf16LeToCp1252(WithoutTerminator(value.data));
+    if (value.type == regtype::String || value.type == regtype::ExpandString) {
+        value.data = form == RegForm::Unicode ? Utf16LeToCp1252(WithoutTerminator(value.data))
+                                              : WithoutZeroBytes(value.data);
+    }
     return true;
 }
 
@@ -153,8 +167,7 @@ bool ParseValueData(const std::string& data, RegValue& value) {
 std::vector<std::string> LogicalLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string current;
-    std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    for (std::size_t pos = start; pos <= text.size();) {
+    for (std::size_t pos = 0; pos <= text.size();) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
@@ -164,13 +177,47 @@ std::vector<std::string> LogicalLines(const std::string& text) {
             current.pop_back();
             current += line.substr(std::min(line.find_first_not_of(' '), line.size()));
         } else {
-            if (pos != start) lines.push_back(current);
+            if (pos != 0) lines.push_back(current);
             current = line;
         }
         pos = end + 1;
     }
     lines.push_back(current);
     return lines;
+}
+
+// True when the bytes are well-formed UTF-8 (plain ASCII included).
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The file's text as UTF-8 without a byte-order mark. UTF-16 passes through Windows-1252, the
+// character set the store keeps names and values in, so nothing the store can hold is lost.
+std::string Utf8Text(const std::string& bytes) {
+    if (bytes.starts_with(kUtf16LeMark))
+        return Cp1252ToUtf8(Utf16LeToCp1252(std::string_view(bytes).substr(kUtf16LeMark.size())));
+    if (bytes.starts_with(kUtf8Mark)) return bytes.substr(kUtf8Mark.size());
+    return bytes;
+}
+
+// The form the header line names; editors leave blanks after it now and then.
+std::optional<RegForm> FormOfHeader(const std::string& line) {
+    const std::string header = line.substr(0, line.find_last_not_of(" \t") + 1);
+    if (header == kRegFileHeader) return RegForm::Unicode;
+    if (header == kRegedit4Header) return RegForm::Regedit4;
+    return std::nullopt;
 }
 
 bool ParseKeyLine(const std::string& line, RegStatement& statement) {
@@ -202,9 +249,14 @@ void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode&
         AppendKeyText(out, fullPath + "\\" + sub->name, *sub, true);
 }
 
-bool ParseRegFile(const std::string& text, std::vector<RegStatement>& statements) {
+bool ParseRegFile(const std::string& bytes, std::vector<RegStatement>& statements) {
+    std::string text = Utf8Text(bytes);
+    const std::optional<RegForm> form = FormOfHeader(text.substr(0, text.find_first_of("\r\n")));
+    if (!form) return false;
+    // REGEDIT4 text is in the system's single-byte character set, unless a program that
+    // knew better wrote it in UTF-8.
+    if (*form == RegForm::Regedit4 && !IsUtf8(text)) text = Cp1252ToUtf8(text);
     std::vector<std::string> lines = LogicalLines(text);
-    if (lines.empty() || lines[0] != kRegFileHeader) return false;
     bool inKey = false;
     RegStatement key{};
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -231,7 +283,7 @@ bool ParseRegFile(const std::string& text, std::vector<RegStatement>& statements
         } else {
             value.kind = RegStatement::SetValue;
             try {
-                if (!ParseValueData(data, value.value)) continue;
+                if (!ParseValueData(data, value.value, *form)) continue;
             } catch (const std::exception&) {
                 continue;  // a malformed number: the line is skipped like the editor does
             }

@@ -9,6 +9,8 @@
 namespace orv {
 
 inline const std::string kRegFileHeader = "Windows Registry Editor Version 5.00";
+// The header of the older form, whose text is in the system's single-byte character set.
+inline const std::string kRegedit4Header = "REGEDIT4";
 
 // Appends "[fullPath]" and the key's values, then (when recursive) every sub-key the same way.
 void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode& key,
@@ -23,8 +25,10 @@ struct RegStatement {
     RegValue value;
 };
 
-// The statements of an export file's text (UTF-8, CR LF or LF); false when the header is missing.
-bool ParseRegFile(const std::string& text, std::vector<RegStatement>& statements);
+// The statements of an export file (CR LF or LF): the editor's form in UTF-8, or in UTF-16LE
+// with a byte-order mark, or the older REGEDIT4 form; blanks after the header line are allowed.
+// False when neither header is there.
+bool ParseRegFile(const std::string& bytes, std::vector<RegStatement>& statements);
 
 // Carries out one statement on the tree of its root.
 void ApplyStatement(KeyNode& root, const RegStatement& statement);

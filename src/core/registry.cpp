@@ -1,14 +1,20 @@
 #include "core/registry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "core/atomic_file.h"
 #include "core/paths.h"
 #include "core/reg_file_format.h"
 #include "core/registry_tree.h"
+#include "core/startup.h"
+#include "core/text_codec.h"
 
 namespace orv {
 
@@ -49,7 +55,73 @@ KeyNode& CreateKey(KeyNode& root, const std::string& path) {
 
 namespace {
 
-// One root of the store, read from its file and re-read whenever the file changed.
+std::string TimeStampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames without replacing a file of the new name; false with errno EEXIST when that name
+// is taken.
+bool RenameToFreeName(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL) return false;
+    // File systems without the no-replace rename: look first, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a settings file that cannot be read out of the way, to the same name with
+// ".unreadable-" and the date and time (sortable) added, and tells the user. False when it
+// stays where it is.
+bool SetAsideUnreadable(const std::string& path) {
+    const std::string aside = path + ".unreadable-" + TimeStampNow();
+    constexpr int kNamesToTry = 100;
+    for (int attempt = 1; attempt <= kNamesToTry; ++attempt) {
+        const std::string name = attempt == 1 ? aside : aside + "-" + std::to_string(attempt);
+        if (RenameToFreeName(path, name)) {
+            NoticeOnce("ORVAN Mail could not read its settings file " + Utf8ToCp1252(path) +
+                       ". The file was kept as " + Utf8ToCp1252(name) +
+                       ", and ORVAN Mail goes on without the settings it holds.");
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    // Gone in the meantime (another copy of the program replaced it): nothing to keep.
+    if (errno == ENOENT) return true;
+    NoticeOnce("ORVAN Mail could not read its settings file " + Utf8ToCp1252(path) +
+               " and could not rename it. No settings are saved until the file can be read or "
+               "is removed.");
+    return false;
+}
+
+// What stat says of a file; changes whenever the file is replaced or written.
+struct FileStamp {
+    bool missing = true;
+    std::array<long long, 4> identity{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {errno == ENOENT, {}};
+    return {
+        false,
+        {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
+         static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)}};
+}
+
+// One root of the store, read from its file and re-read whenever the file changed. A file
+// that cannot be read is never written over: it is set aside, and while that fails the root
+// is not saved at all.
 class Hive {
   public:
     explicit Hive(RegRoot root) : root_(root) {}
@@ -62,12 +134,16 @@ class Hive {
     // Writes the tree to its file; on failure the store reads the file again, so a value
     // that could not be written is not seen as written.
     bool save() {
+        if (!writable_) {
+            forget();
+            return false;
+        }
         std::string text = kRegFileHeader + "\r\n\r\n";
         for (const auto& [lowered, sub] : tree_.subKeys)
             AppendKeyText(text, RootName(root_) + "\\" + sub->name, *sub, true);
         try {
-            WriteFileAtomically(RegistryFilePath(root_), text, 0600);
-            identity_ = FileIdentity();
+            WriteFileAtomically(path(), text, 0600);
+            stamp_ = StampOf(path());
             return true;
         } catch (const std::exception&) {
             forget();
@@ -81,31 +157,35 @@ class Hive {
     }
 
   private:
-    std::array<long long, 4> FileIdentity() const {
-        struct stat st {};
-        if (::stat(RegistryFilePath(root_).c_str(), &st) != 0) return {-1, -1, -1, -1};
-        return {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
-                static_cast<long long>(st.st_mtim.tv_sec),
-                static_cast<long long>(st.st_mtim.tv_nsec)};
-    }
+    std::string path() const { return RegistryFilePath(root_); }
 
     void refresh() {
-        std::array<long long, 4> now = FileIdentity();
-        if (loaded_ && now == identity_) return;
+        FileStamp now = StampOf(path());
+        if (loaded_ && now == stamp_) return;
         tree_ = KeyNode{};
+        writable_ = true;
+        if (!now.missing && !readFile()) {
+            writable_ = SetAsideUnreadable(path());
+            now = StampOf(path());
+        }
+        stamp_ = now;
+        loaded_ = true;
+    }
+
+    bool readFile() {
         std::string text;
         std::vector<RegStatement> statements;
-        if (ReadWholeFile(RegistryFilePath(root_), text) && ParseRegFile(text, statements))
-            for (const RegStatement& s : statements)
-                if (s.root == root_) ApplyStatement(tree_, s);
-        identity_ = now;
-        loaded_ = true;
+        if (!ReadWholeFile(path(), text) || !ParseRegFile(text, statements)) return false;
+        for (const RegStatement& s : statements)
+            if (s.root == root_) ApplyStatement(tree_, s);
+        return true;
     }
 
     RegRoot root_;
     KeyNode tree_;
     bool loaded_ = false;
-    std::array<long long, 4> identity_{};
+    bool writable_ = true;
+    FileStamp stamp_;
 };
 
 Hive& HiveOf(RegRoot root) {

@@ -15,6 +15,8 @@
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/program_error.h"
+#include "core/startup.h"
+#include "core/text_codec.h"
 
 namespace orv {
 
@@ -22,7 +24,6 @@ namespace {
 
 const std::string kHashPrefix = "$pbkdf2-sha256$";
 const std::string kSealPrefix = "$aes256gcm$";
-constexpr int kHashIterations = 600000;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::size_t kKeyBytes = 32;
@@ -76,47 +77,67 @@ Bytes DeriveHash(const std::string& password, const Bytes& salt, int iterations)
     return hash;
 }
 
+// The key file is the one secret that opens every stored account password: found readable by
+// other users, it is made private, and the user told.
+void KeepPrivate(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+    const std::string shown = Utf8ToCp1252(path);
+    if (::fchmod(fd, 0600) == 0) {
+        NoticeOnce("The key file " + shown +
+                   ", which protects your stored account passwords, was readable by other "
+                   "users; ORVAN Mail made it private.");
+    } else {
+        NoticeOnce("The key file " + shown +
+                   ", which protects your stored account passwords, is readable by other "
+                   "users, and ORVAN Mail could not make it private.");
+    }
+}
+
 // Reads the installation key; false when the file does not exist.
 bool ReadKeyFile(Key& key) {
-    const int fd = ::open(SecretKeyPath().c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string path = SecretKeyPath();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return false;
-        throw ErrorFromErrno(errno);
+        throw ErrorFromErrno(errno, path);
     }
+    KeepPrivate(fd, path);
     const ssize_t n = ::read(fd, key.data(), key.size());
     const int readError = errno;
     ::close(fd);
-    if (n < 0) throw ErrorFromErrno(readError);
+    if (n < 0) throw ErrorFromErrno(readError, path);
     if (static_cast<std::size_t>(n) != key.size()) {
-        throw ProgramError(err::PathFileAccessError, "Damaged key file " + SecretKeyPath());
+        throw ProgramError(err::PathFileAccessError, "Damaged key file " + Utf8ToCp1252(path));
     }
     return true;
 }
 
 // Writes a new random key. It is written to a temporary file and linked into place, so a key
-// file is never half written and an existing one is never replaced.
+// file is never half written and an existing one is never replaced. Errors name the key file.
 void CreateKeyFile() {
+    const std::string path = SecretKeyPath();
     const Bytes key = RandomBytes(kKeyBytes);
-    std::string temporary = SecretKeyPath() + ".XXXXXX";
+    std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw ErrorFromErrno(errno);
+    if (fd < 0) throw ErrorFromErrno(errno, path);
     const bool written = ::fchmod(fd, 0600) == 0 &&
                          ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
                          ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
-    const bool linked = written && ::link(temporary.c_str(), SecretKeyPath().c_str()) == 0;
+    const bool linked = written && ::link(temporary.c_str(), path.c_str()) == 0;
     const int linkError = errno;
     ::unlink(temporary.c_str());
-    if (!written) throw ErrorFromErrno(writeError);
-    if (!linked && linkError != EEXIST) throw ErrorFromErrno(linkError);
+    if (!written) throw ErrorFromErrno(writeError, path);
+    if (!linked && linkError != EEXIST) throw ErrorFromErrno(linkError, path);
 }
 
 Key InstallationKey() {
     Key key{};
     if (ReadKeyFile(key)) return key;
     CreateKeyFile();
-    if (!ReadKeyFile(key)) throw ErrorFromErrno(ENOENT);
+    if (!ReadKeyFile(key)) throw ErrorFromErrno(ENOENT, SecretKeyPath());
     return key;
 }
 
@@ -153,8 +174,8 @@ std::string DeCrypt(const std::string& text, std::string cryptString) {
 
 std::string HashPassword(const std::string& password) {
     const Bytes salt = RandomBytes(kSaltBytes);
-    const Bytes hash = DeriveHash(password, salt, kHashIterations);
-    return kHashPrefix + std::to_string(kHashIterations) + "$" +
+    const Bytes hash = DeriveHash(password, salt, kPasswordHashRounds);
+    return kHashPrefix + std::to_string(kPasswordHashRounds) + "$" +
            ToBase64(salt.data(), salt.size()) + "$" + ToBase64(hash.data(), hash.size());
 }
 
@@ -171,7 +192,10 @@ bool PasswordMatchesHash(const std::string& stored, const std::string& password)
     const long iterations = ValLong(fields.substr(0, first));
     const auto salt = FromBase64(fields.substr(first + 1, second - first - 1));
     const auto expected = FromBase64(fields.substr(second + 1));
-    if (iterations < 1 || iterations > 10'000'000 || !salt || !expected ||
+    // Every hash the program writes has kPasswordHashRounds rounds. A stored value with fewer
+    // was damaged or made elsewhere, and would make guessing the password from a copy of the
+    // settings cheap: it matches no password, so the start-up check refuses it like a wrong one.
+    if (iterations < kPasswordHashRounds || iterations > 10'000'000 || !salt || !expected ||
         expected->size() != kHashBytes) {
         return false;
     }

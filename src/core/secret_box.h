@@ -18,10 +18,14 @@ namespace orv {
 std::string Crypt(const std::string& text, std::string cryptString);
 std::string DeCrypt(const std::string& text, std::string cryptString);
 
+// The rounds of key derivation of every password hash the program writes.
+inline constexpr int kPasswordHashRounds = 600000;
+
 // A stored password hash: "$pbkdf2-sha256$" + iterations + "$" + salt + "$" + hash (Base64).
 std::string HashPassword(const std::string& password);
 bool IsPasswordHash(const std::string& stored);
-// True when the password gives the stored hash (compared in constant time).
+// True when the password gives the stored hash (compared in constant time); a hash of fewer
+// rounds than kPasswordHashRounds matches nothing.
 bool PasswordMatchesHash(const std::string& stored, const std::string& password);
 
 // A sealed secret: "$aes256gcm$" + Base64 of nonce, cipher text and tag. Sealing creates the
@@ -37,7 +41,8 @@ std::string StoreAccountPassword(const std::string& plain);
 // value cannot be opened.
 std::string ReadAccountPassword(const std::string& stored);
 
-// The installation's key file in the config folder (mode 0600).
+// The installation's key file in the config folder (mode 0600; made so again, with a notice,
+// when it is found readable by others).
 std::string SecretKeyPath();
 
 }  // namespace orv

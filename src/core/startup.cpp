@@ -6,8 +6,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "core/desktop.h"
 #include "core/helpers.h"
@@ -22,6 +23,17 @@ namespace orv {
 namespace {
 
 std::optional<bool> g_offlineOverride;
+
+struct Notices {
+    std::set<std::string> given;
+    std::vector<std::string> waiting;
+    bool startupDone = false;
+};
+
+Notices& PendingNotices() {
+    static Notices notices;
+    return notices;
+}
 
 bool Flag(const std::string& item, double def) {
     return SettingNumber(item, def) != 0;
@@ -57,6 +69,9 @@ void ReadStartupValues() {
     p.aniSpeed = ClampAniSpeed(SettingNumber(setting::kAniSpeed, 1));
     p.noHTML = Flag("NoHTML", 0);
     p.noHTMLScripts = Flag("NoHTMLScripts", 1);
+    // The settings files have been read now, so what was found wrong with the program's files
+    // is known.
+    GiveStartupNotices();
 }
 
 bool CheckScreenWidth(int widthPixels) {
@@ -75,8 +90,11 @@ void AddToMutex(const std::string& programName) {
 }
 
 bool CanWrite(const std::string& rootPath) {
-    std::ofstream probe(CheckPath(rootPath) + "output.txt", std::ios::binary | std::ios::trunc);
-    return probe.is_open();
+    const std::string probe = CheckPath(rootPath) + "output.txt";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 bool GlobalOffline() {
@@ -99,6 +117,23 @@ bool CheckWriteProtection() {
     if (AnswerButton(answer) == 1) return false;
     WriteSetting(setting::kWriteProtectedWarning, "1");
     return true;
+}
+
+void NoticeOnce(const std::string& text) {
+    Notices& notices = PendingNotices();
+    if (!notices.given.insert(text).second) return;
+    if (notices.startupDone)
+        desktop().SystemNotice(text);
+    else
+        notices.waiting.push_back(text);
+}
+
+void GiveStartupNotices() {
+    Notices& notices = PendingNotices();
+    notices.startupDone = true;
+    std::vector<std::string> waiting;
+    waiting.swap(notices.waiting);
+    for (const std::string& text : waiting) desktop().SystemNotice(text);
 }
 
 void MakeFolderFilesWritable() {

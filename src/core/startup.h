@@ -24,7 +24,7 @@ struct ProgramState {
 ProgramState& Program();
 
 // Reads the display and behaviour values of the settings into Program() (AniSpeed outside
-// 0.5 ... 2 becomes 1; "Sound" 0 switches sounds off).
+// 0.5 ... 2 becomes 1; "Sound" 0 switches sounds off), then gives the start-up notices.
 void ReadStartupValues();
 // The animation speed factor for a setting text.
 double ClampAniSpeed(double value);
@@ -46,6 +46,14 @@ void SetGlobalOffline(bool offline);
 // Asks the write-protection question while "WriteProtectedWarning" is "0" and the data
 // folder cannot be written; false when the user chose "Exit".
 bool CheckWriteProtection();
+
+// Tells the user once per run about something found wrong with the program's own files (and
+// what was done about it). Until start-up gives its notices the text waits, since the files
+// are first looked at before any window exists; afterwards it is shown at once.
+void NoticeOnce(const std::string& text);
+// Shows the waiting notices through the desktop's system message box; later notices are
+// shown as they come.
+void GiveStartupNotices();
 
 // Folder files that lost their write permission get it back (copied from read-only media).
 void MakeFolderFilesWritable();

@@ -1,9 +1,16 @@
 #include "core/error_convention.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <regex>
 
+#include "core/atomic_file.h"
+#include "core/paths.h"
+#include "core/secret_box.h"
 #include "core/system_info.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -148,6 +155,50 @@ TEST_F(ErrorConvention, FileErrorsMapToTheFamiliarNumbers) {
     EXPECT_EQ(ErrorFromErrno(ENOENT).number(), 53);
     EXPECT_EQ(ErrorFromErrno(ENOSPC).number(), 61);
     EXPECT_EQ(ErrorFromErrno(EACCES).number(), 75);
+}
+
+TEST_F(ErrorConvention, FileErrorsNameThePathTheyFailedOn) {
+    const ProgramError denied = ErrorFromErrno(EACCES, "/home/x/.local/share/orvan-mail/Inbox.idx");
+    EXPECT_EQ(denied.number(), 75);
+    EXPECT_EQ(denied.description(),
+              "Path/File access error: /home/x/.local/share/orvan-mail/Inbox.idx");
+    EXPECT_EQ(ErrorFromErrno(EACCES).description(), "Path/File access error");
+
+    TempHome::WriteFile(home.file("plain"), "a file where a folder should be");
+    ASSERT_EQ(mkdir(home.file("secret.key").c_str(), 0700), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        long number;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"settings in a missing folder", home.file("missing/user.reg"), err::FileNotFound,
+         [this] { WriteFileAtomically(home.file("missing/user.reg"), "x"); }},
+        {"data folder below a file", home.file("plain/mail"), err::PathNotFound,
+         [this] {
+             setenv("ORVAN_MAIL_HOME", home.file("plain/mail").c_str(), 1);
+             ResetPathCache();
+             DataFolder();
+         }},
+        {"key file that is a folder", home.file("secret.key"), err::PathFileAccessError,
+         [] { SealSecret("hunter2"); }},
+        {"file system call", home.file("absent"), err::FileNotFound,
+         [this] { std::filesystem::resize_file(home.file("absent"), 1); }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.fail();
+            ADD_FAILURE() << c.what << " did not fail";
+        } catch (const std::exception& thrown) {
+            const ProgramError e = ToProgramError(thrown);
+            EXPECT_EQ(e.number(), c.number) << c.what;
+            EXPECT_NE(e.description().find(": " + c.path), std::string::npos)
+                << c.what << ": " << e.description();
+        }
+        setenv("ORVAN_MAIL_HOME", home.path().c_str(), 1);
+        ResetPathCache();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/password_protection.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include "core/registry.h"
@@ -137,6 +138,35 @@ TEST_F(PasswordProtection, StartupCheckLetsOnlyTheRightPasswordIn) {
             EXPECT_EQ(desk.boxes[1].title, "Wrong password");
         }
     }
+}
+
+// A stored hash made the way the program makes them, with the given number of rounds.
+std::string HashWithRounds(const std::string& password, int rounds) {
+    const std::string salt = "sixteen bytes!!!";
+    unsigned char hash[32];
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                      reinterpret_cast<const unsigned char*>(salt.data()),
+                      static_cast<int>(salt.size()), rounds, EVP_sha256(), sizeof hash, hash);
+    auto base64 = [](const unsigned char* data, int size) {
+        std::string text(4 * ((static_cast<std::size_t>(size) + 2) / 3), '\0');
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data, size);
+        return text;
+    };
+    return "$pbkdf2-sha256$" + std::to_string(rounds) + "$" +
+           base64(reinterpret_cast<const unsigned char*>(salt.data()), 16) + "$" +
+           base64(hash, sizeof hash);
+}
+
+TEST_F(PasswordProtection, StoredHashWithFewerRoundsThanTheProgramUsesIsRefused) {
+    EXPECT_TRUE(PasswordMatchesHash(HashWithRounds("Pa55 word", kPasswordHashRounds), "Pa55 word"));
+    const std::string cheaper = HashWithRounds("Pa55 word", kPasswordHashRounds - 1);
+    EXPECT_FALSE(PasswordMatchesHash(cheaper, "Pa55 word"));
+
+    WriteSetting(setting::kPassword, HashWithRounds("Pa55 word", 1000));
+    desk.boxAnswers = {"1;Pa55 word"};
+    EXPECT_FALSE(CheckStartupPassword());
+    ASSERT_EQ(desk.boxes.size(), 2u);
+    EXPECT_EQ(desk.boxes[1].title, "Wrong password");
 }
 
 TEST_F(PasswordProtection, PasswordOfTheOldCipherIsAcceptedAndReplacedByAHash) {

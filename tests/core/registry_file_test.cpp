@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
+#include "core/reg_file_format.h"
 #include "core/registry.h"
+#include "core/startup.h"
+#include "core/text_codec.h"
+#include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
 namespace orv {
 namespace {
 
+using test::ScriptedDesktop;
 using test::TempHome;
 
 const std::string kAccounts = "Software\\Kelbrun\\ORVAN Mail\\Accounts";
@@ -58,7 +66,7 @@ TEST(RegistryExport, ImportGivesBackEveryValue) {
 TEST(RegistryExport, ImportHonoursDeletionsAndRefusesOtherText) {
     TempHome home;
     FillSample();
-    EXPECT_FALSE(ImportRegistryText("REGEDIT4\r\n"));
+    EXPECT_FALSE(ImportRegistryText("Windows Registry Editor\r\n"));
     ASSERT_TRUE(ImportRegistryText(
         "Windows Registry Editor Version 5.00\n\n"
         "[-HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail\\Accounts\\k0001]\n\n"
@@ -68,6 +76,98 @@ TEST(RegistryExport, ImportHonoursDeletionsAndRefusesOtherText) {
     EXPECT_EQ(RegGetSubKeys(RegRoot::CurrentUser, kAccounts), std::vector<std::string>{"k0000"});
     EXPECT_FALSE(GetRawValue(kAccounts + "\\k0000", "Name").has_value());
     EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Long"), "ABC");
+}
+
+const std::string kProgram = "Software\\Kelbrun\\ORVAN Mail";
+
+// The same settings as the registry editor of another system writes them.
+const std::string kUnicodeExport =
+    "[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail]\r\n"
+    "\"Name\"=\"M\xC3\xBCller\"\r\n"
+    "\"Port\"=dword:0000006e\r\n"
+    "\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail\\Accounts\\k0000]\r\n"
+    "\"Name\"=\"Privat\"\r\n";
+
+std::string Utf16LeWithBom(const std::string& utf8) {
+    return "\xFF\xFE" + Cp1252ToUtf16Le(Utf8ToCp1252(utf8));
+}
+
+// Files in the config folder whose names start with prefix.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+TEST(RegistryFile, ReadsTheEditorsOtherForms) {
+    const std::pair<const char*, std::string> forms[] = {
+        {"REGEDIT4 in Windows-1252",
+         "REGEDIT4\r\n\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail]\r\n"
+         "\"Name\"=\"M\xFCller\"\r\n"
+         "\"Port\"=dword:0000006e\r\n"
+         "\"Path\"=hex(2):25,48,4f,4d,45,25,00\r\n\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail\\Accounts\\k0000]\r\n"
+         "\"Name\"=\"Privat\"\r\n"},
+        {"UTF-16LE with byte-order mark",
+         Utf16LeWithBom(kRegFileHeader + "\r\n\r\n" + kUnicodeExport)},
+        {"header with trailing blanks", kRegFileHeader + " \t\r\n\r\n" + kUnicodeExport},
+    };
+    for (const auto& [form, text] : forms) {
+        SCOPED_TRACE(form);
+        TempHome home;
+        const std::string file = RegistryFilePath(RegRoot::CurrentUser);
+        TempHome::WriteFile(file, text);
+        EXPECT_EQ(QueryValue(kProgram, "Name"), "M\xFCller");
+        EXPECT_EQ(QueryValue(kProgram, "Port"), "110");
+        const RegValue path = GetRawValue(kProgram, "Path").value_or(RegValue{});
+        EXPECT_EQ(path.type, regtype::ExpandString);
+        EXPECT_EQ(path.data, "%HOME%");
+        EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Name"), "Privat");
+
+        // Written back in the program's own form, with every value kept.
+        SetKeyValue(kProgram, "Added", "1");
+        const std::string written = TempHome::ReadFile(file);
+        EXPECT_EQ(written.rfind(kRegFileHeader + "\r\n", 0), 0u) << written;
+        EXPECT_NE(written.find("\"Name\"=\"M\xC3\xBCller\""), std::string::npos) << written;
+        EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail\\Accounts"),
+                  std::string::npos);
+        EXPECT_TRUE(FilesStartingWith(home.path(), "user.reg.unreadable").empty());
+    }
+}
+
+TEST(RegistryFile, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
+    const std::string damaged = "\x01\x02 not the registry editor's text\r\n[Settings]\r\nA=1\r\n";
+    for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::ClassesRoot}) {
+        SCOPED_TRACE(RootName(root));
+        TempHome home;
+        ScriptedDesktop desk;
+        const std::string file = RegistryFilePath(root);
+        const std::string name = std::filesystem::path(file).filename().string();
+        TempHome::WriteFile(file, damaged);
+
+        EXPECT_EQ(QueryValue(kProgram, "A", root), "");
+        GiveStartupNotices();
+        const std::vector<std::string> kept = FilesStartingWith(home.path(), name + ".");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(std::regex_match(kept[0], std::regex(".*\\.unreadable-\\d{8}-\\d{6}")))
+            << kept[0];
+        EXPECT_EQ(TempHome::ReadFile(kept[0]), damaged);
+        ASSERT_EQ(desk.notices.size(), 1u);
+        EXPECT_NE(desk.notices[0].find(file), std::string::npos) << desk.notices[0];
+        EXPECT_NE(desk.notices[0].find(kept[0]), std::string::npos) << desk.notices[0];
+
+        SetKeyValue(kProgram, "A", "1", regtype::String, root);
+        ResetRegistryCache();
+        EXPECT_EQ(QueryValue(kProgram, "A", root), "1");
+        EXPECT_EQ(TempHome::ReadFile(kept[0]), damaged);
+        EXPECT_EQ(FilesStartingWith(home.path(), name + ".").size(), 1u);
+        GiveStartupNotices();
+        EXPECT_EQ(desk.notices.size(), 1u);
+    }
 }
 
 }  // namespace

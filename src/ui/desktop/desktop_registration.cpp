@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/desktop.h"
@@ -10,12 +11,20 @@
 #include "core/paths.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "core/text_codec.h"
 #include "ui/desktop/qt_text.h"
 
 namespace orv::ui {
 namespace {
 
 constexpr int kXdgMimeTimeoutMs = 5000;
+
+// A run in a data folder of its own (the demo, tests, a second set of mail) leaves the
+// desktop's registration to the user's usual program.
+bool RunsInOwnDataFolder() {
+    const char* home = std::getenv("ORVAN_MAIL_HOME");
+    return home && *home;
+}
 
 std::string ReadWholeFile(const std::string& path) {
     std::error_code ec;
@@ -94,23 +103,29 @@ std::string DesktopEntryText(const std::string& executablePath) {
 }
 
 void RegisterAsMailClient() {
+    if (RunsInOwnDataFolder()) return;
     Procedure proc;
     proc.run([&] {
         const std::string path = DesktopEntryPath();
         const std::string text = DesktopEntryText(ExecutablePath());
         if (ReadWholeFile(path) == text) return;
         proc.step([&] {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            const std::string folder = std::filesystem::path(path).parent_path().string();
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (ec) throw ErrorFromSystemError(ec, folder);
             QFile file(FromPath(path));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw ProgramError(75, "Path/File access error");
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                throw ProgramError(err::PathFileAccessError,
+                                   "Path/File access error: " + Utf8ToCp1252(path));
+            }
             file.write(QByteArray::fromStdString(text));
         });
     });
 }
 
 void AskToBecomeStandard() {
-    if (Setting(setting::kCheckStandard, "1") != "1") return;
+    if (RunsInOwnDataFolder() || Setting(setting::kCheckStandard, "1") != "1") return;
     AskFor(kMailtoType,
            "ORVAN Mail is not your standard e-mail client. Do you want to set it to your standard "
            "mail client?");

@@ -1,6 +1,7 @@
 // The program's registration as the desktop's mail client and as the program for message
 // files: a desktop entry in the user's applications folder, and the desktop's default
 // handlers for "mailto:" links and message/rfc822 files, set through xdg-mime after asking.
+// A run with ORVAN_MAIL_HOME set (a data folder of its own) does neither.
 #pragma once
 
 #include <string>

@@ -72,7 +72,9 @@ class ProgramStartTest : public QObject {
         QCOMPARE(desk.boxes.size(), std::size_t(2));
     }
 
-    void checkStandardZeroAsksNothingButTheEntryIsWritten() {
+    // A data folder of its own (ORVAN_MAIL_HOME, as every test has) leaves the desktop's mail
+    // client registration alone.
+    void checkStandardZeroAsksNothingAndASeparateHomeWritesNoEntry() {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
@@ -81,10 +83,7 @@ class ProgramStartTest : public QObject {
         QVERIFY(app::PrepareStart({"/LOG"}, 1280));
         QVERIFY(desk.boxes.empty());
         QVERIFY(Program().logOn);
-        const std::string entry = test::TempHome::ReadFile(ui::DesktopEntryPath());
-        QVERIFY(entry.find("MimeType=x-scheme-handler/mailto;message/rfc822;") !=
-                std::string::npos);
-        QVERIFY(entry.find("Exec=\"" + ExecutablePath() + "\" %u") != std::string::npos);
+        QVERIFY(!FileExists(ui::DesktopEntryPath()));
         QVERIFY(!FileExists(IndexPath("Trash")));
         QVERIFY(test::TempHome::ReadFile(home.file("log.txt")).rfind("File opened @ ", 0) == 0);
         CloseActivityLog();

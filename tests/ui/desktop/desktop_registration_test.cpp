@@ -1,0 +1,81 @@
+// The desktop entry and the default-handler questions: a run in a data folder of its own
+// (ORVAN_MAIL_HOME) leaves the desktop's registration alone; the user's own runs register.
+#include "ui/desktop/desktop_registration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "core/paths.h"
+#include "core/registry.h"
+#include "core/setting_names.h"
+#include "core/settings.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+
+namespace orv {
+namespace {
+
+using test::ScriptedDesktop;
+using test::TempHome;
+
+// Sets (or with nullptr removes) an environment variable for one test.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+        ResetPathCache();
+        ResetRegistryCache();
+    }
+    ~ScopedVariable() {
+        if (previous_)
+            ::setenv(name_, previous_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+        ResetPathCache();
+        ResetRegistryCache();
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(DesktopRegistration, ADataFolderOfItsOwnLeavesTheDesktopAlone) {
+    TempHome home;
+    ScopedVariable data("XDG_DATA_HOME", home.file("xdg/data").c_str());
+    ScopedVariable config("XDG_CONFIG_HOME", home.file("xdg/config").c_str());
+    ScriptedDesktop desk;
+    desk.boxAnswers = {"2;", "2;"};  // should a question come, nothing is changed
+    WriteSetting(setting::kCheckStandard, "1");
+
+    ui::RegisterAsMailClient();
+    ui::AskToBecomeStandard();
+    EXPECT_FALSE(std::filesystem::exists(ui::DesktopEntryPath()));
+    EXPECT_TRUE(desk.boxes.empty());
+    EXPECT_TRUE(desk.errors.empty());
+}
+
+TEST(DesktopRegistration, TheUsersOwnRunWritesTheEntry) {
+    TempHome home;
+    ScopedVariable own("ORVAN_MAIL_HOME", nullptr);
+    ScopedVariable data("XDG_DATA_HOME", home.file("xdg/data").c_str());
+    ScopedVariable config("XDG_CONFIG_HOME", home.file("xdg/config").c_str());
+    ScriptedDesktop desk;
+
+    ui::RegisterAsMailClient();
+    EXPECT_EQ(ui::DesktopEntryPath(), home.file("xdg/data/applications/orvan-mail.desktop"));
+    EXPECT_EQ(TempHome::ReadFile(ui::DesktopEntryPath()), ui::DesktopEntryText(ExecutablePath()));
+    EXPECT_TRUE(desk.errors.empty());
+}
+
+}  // namespace
+}  // namespace orv
