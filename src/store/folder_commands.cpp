@@ -13,7 +13,6 @@ namespace orv {
 
 namespace {
 
-
 // Inbox, Sent and their sub-folders may hold sub-folders.
 bool MayHoldSubFolders(const std::string& base) {
     const std::string top = base.substr(0, base.find('-'));
@@ -29,11 +28,11 @@ std::string FreeFolderName(const std::string& parentBase, const std::string& nam
 
 }  // namespace
 
-void NewFolderCommand(FolderTreeView& tree) {
+std::string NewFolderCommand(FolderTreeView& tree, const std::string& selectedKey) {
     Procedure proc;
+    std::string created;
     proc.run([&] {
-        const std::string parent = tree.selectedKey();
-        const std::string parentBase = GetFileByNode(tree, parent);
+        const std::string parentBase = GetFileByNode(tree, selectedKey);
         if (!MayHoldSubFolders(parentBase)) {
             ProgSound(sound::kRefused);
             return;
@@ -49,13 +48,13 @@ void NewFolderCommand(FolderTreeView& tree) {
         }
         std::string candidate;
         proc.step([&] { candidate = FreeFolderName(parentBase, name); });
-        const std::string base = parent + "-" + candidate;
+        const std::string base = selectedKey + "-" + candidate;
         CreateNewDataFile(base);
-        tree.addNode(parent, base, candidate, kFolderImage);
-        tree.sortChildren(parent);
-        tree.selectNode(base);
-        tree.showFolder(base);
+        tree.addNode(selectedKey, base, candidate, kFolderImage);
+        tree.sortChildren(selectedKey);
+        created = base;
     });
+    return created;
 }
 
 bool RenameFolderCommand(FolderTreeView& tree, const std::string& key, const std::string& newText) {
@@ -93,10 +92,10 @@ bool RenameFolderCommand(FolderTreeView& tree, const std::string& key, const std
     return accepted;
 }
 
-void DeleteFolderCommand(FolderTreeView& tree) {
+bool ConfirmDeleteFolder(const FolderTreeView& tree, const std::string& key) {
     Procedure proc;
+    bool confirmed = false;
     proc.run([&] {
-        const std::string key = tree.selectedKey();
         if (!tree.hasNode(key) || IsStandardNode(tree, key)) {
             ProgSound(sound::kRefused);
             return;
@@ -105,16 +104,22 @@ void DeleteFolderCommand(FolderTreeView& tree) {
         const std::string answer = OrvMsgBox("Are you sure you want to delete folder \"" +
                                                  tree.nodeText(key) + "\" and all its contents?",
                                              "No;Yes", "Delete folder?");
-        if (AnswerButton(answer) != 2) return;
+        confirmed = AnswerButton(answer) == 2;
+    });
+    return confirmed;
+}
+
+bool DeleteFolder(FolderTreeView& tree, const std::string& key) {
+    Procedure proc;
+    bool finished = false;
+    proc.run([&] {
         const std::string base = GetFileByNode(tree, key);
-        const std::string parent = tree.parentKey(key);
-        tree.clearMessageView();
-        tree.selectNode(parent);
         tree.removeNode(key);
         proc.step([&] { DeleteFolderFiles(base); });
         ProgSound(sound::kDelete);
-        tree.showFolder(parent);
+        finished = true;
     });
+    return finished;
 }
 
 }  // namespace orv

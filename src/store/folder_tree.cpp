@@ -97,12 +97,8 @@ void UpdateUnreadMail(FolderTreeView& tree, const std::string& key) {
     const std::string base = GetFileByNode(tree, key);
     const std::int32_t unread = GetFolderProp(base, "Unread");
     const std::string name = FolderNameOf(base);
-    if (unread > 0) {
-        tree.setNodeText(key, name + " (" + std::to_string(unread) + ")");
-        tree.ensureVisible(key);
-    } else {
-        tree.setNodeText(key, name);
-    }
+    tree.setNodeText(key, unread > 0 ? name + " (" + std::to_string(unread) + ")" : name);
+    tree.nodeUnreadCounted(key, unread);
 }
 
 void UpdateUnreadMailOf(FolderTreeView& tree, const std::string& base) {
@@ -119,8 +115,10 @@ void BuildFolderTree(FolderTreeView& tree) {
     AddFolders(tree, "Sent");
 }
 
-void MoveFolder(FolderTreeView& tree, const std::string& sourceKey, const std::string& destKey) {
+std::string MoveFolder(FolderTreeView& tree, const std::string& sourceKey,
+                       const std::string& destKey) {
     Procedure proc;
+    std::string movedKey;
     proc.run([&] {
         const std::string oldBase = GetFileByNode(tree, sourceKey);
         const std::string name = FolderNameOf(oldBase);
@@ -131,8 +129,9 @@ void MoveFolder(FolderTreeView& tree, const std::string& sourceKey, const std::s
         UpdateUnreadMail(tree, newBase);
         AddFolders(tree, newBase);
         tree.sortChildren(destKey);
-        tree.selectNode(newBase);
+        movedKey = newBase;
     });
+    return movedKey;
 }
 
 }  // namespace orv

@@ -26,7 +26,8 @@ bool IsStandardNode(const FolderTreeView& tree, const std::string& key);
 // Adds the sub-folder nodes of the node folderName from the index files on disk, recursively,
 // and sorts them by their texts.
 void AddFolders(FolderTreeView& tree, const std::string& folderName);
-// Shows the folder's unread count in the node's text: name + " (" + count + ")" above 0.
+// Shows the folder's unread count in the node's text: name + " (" + count + ")" above 0;
+// the tree is told the count.
 void UpdateUnreadMail(FolderTreeView& tree, const std::string& key);
 // Refreshes the first node showing the folder base, if any.
 void UpdateUnreadMailOf(FolderTreeView& tree, const std::string& base);
@@ -35,6 +36,8 @@ void UpdateUnreadMailOf(FolderTreeView& tree, const std::string& base);
 void BuildFolderTree(FolderTreeView& tree);
 
 // Moves the folder of sourceKey with its sub-folders below destKey (files and nodes).
-void MoveFolder(FolderTreeView& tree, const std::string& sourceKey, const std::string& destKey);
+// Returns the moved node's new key, which the window selects; "" when the move was left.
+std::string MoveFolder(FolderTreeView& tree, const std::string& sourceKey,
+                       const std::string& destKey);
 
 }  // namespace orv

@@ -41,7 +41,6 @@ void FolderTreeModel::forget(const std::string& key) {
     auto it = nodes_.find(key);
     if (it == nodes_.end()) return;
     for (const std::string& child : std::vector<std::string>(it->second.children)) forget(child);
-    if (selected_ == key) selected_.clear();
     nodes_.erase(key);
 }
 
@@ -59,7 +58,6 @@ void FolderTreeModel::setNodeKey(const std::string& key, const std::string& newK
     for (const std::string& child : moved.children) nodes_[child].parent = newKey;
     if (auto parent = nodes_.find(moved.parent); parent != nodes_.end())
         std::replace(parent->second.children.begin(), parent->second.children.end(), key, newKey);
-    if (selected_ == key) selected_ = newKey;
     nodes_[newKey] = std::move(moved);
 }
 

@@ -29,12 +29,8 @@ class FolderTreeModel : public FolderTreeView {
     void setNodeKey(const std::string& key, const std::string& newKey) override;
     void setNodeText(const std::string& key, const std::string& text) override;
     void sortChildren(const std::string& key) override;
-    void ensureVisible(const std::string&) override {}
-    std::string selectedKey() const override { return selected_; }
-    void selectNode(const std::string& key) override { selected_ = key; }
-    void focus() override {}
-    void showFolder(const std::string&) override {}
-    void clearMessageView() override {}
+    // The count is already in the node's text; nothing is on show to bring into view.
+    void nodeUnreadCounted(const std::string&, std::int32_t) override {}
 
     const Node* node(const std::string& key) const;
 
@@ -42,7 +38,6 @@ class FolderTreeModel : public FolderTreeView {
     void forget(const std::string& key);
 
     std::map<std::string, Node> nodes_;
-    std::string selected_;
 };
 
 }  // namespace orv

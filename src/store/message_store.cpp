@@ -1,6 +1,5 @@
 #include "store/message_store.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "core/error_convention.h"
@@ -13,7 +12,6 @@
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/folder_reader.h"
-#include "store/folder_tree.h"
 #include "store/message_append.h"
 #include "store/message_props.h"
 #include "store/store_views.h"
@@ -92,15 +90,8 @@ std::string ListIcon(bool read, bool attachment) {
     return attachment ? "MsgUnAttached" : "MsgUnread";
 }
 
-bool IsSelectedFolder(const std::string& base) {
-    const FolderTreeView* tree = StoreViews().tree.get();
-    return tree && GetFileByNode(*tree, tree->selectedKey()) == base;
-}
-
-void AddToMessageList(int number, const SaveMail& record, const std::string& mail,
-                      const std::string& destPath) {
-    MessageListView* list = StoreViews().list.get();
-    if (!list || !IsSelectedFolder(destPath)) return;
+MessageListItem ListItemOf(int number, const SaveMail& record, const std::string& mail,
+                           const std::string& destPath) {
     MessageListItem item;
     item.key = "Message" + std::to_string(number);
     item.text = ShownValue(record, field::Subject, "Subject", mail);
@@ -112,31 +103,25 @@ void AddToMessageList(int number, const SaveMail& record, const std::string& mai
     item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
     item.red = !record.read();
     item.bold = item.red && SettingNumber(setting::kMsgListFontBold, 0) > 0;
-    list->addItem(item);
-    list->sortItems();
+    return item;
 }
 
-void RefreshFolderNode(const std::string& base) {
-    StoreViews().tree.notify([&](FolderTreeView& tree) { UpdateUnreadMailOf(tree, base); });
-}
-
-// Removes the message's item from the list of the selected folder and selects its neighbour
-// when it was the selected one.
-void RemoveFromMessageList(int number, const std::string& destPath) {
-    MessageListView* list = StoreViews().list.get();
-    if (!list || !IsSelectedFolder(destPath)) return;
-    const int index = list->indexOfKey("Message" + std::to_string(number));
-    if (index < 0) return;
-    const bool wasSelected = index == list->selectedIndex();
-    list->removeItem(index);
-    if (wasSelected) {
-        const int count = list->itemCount();
-        list->selectItem(count == 0 ? -1 : std::min(index, count - 1));
-    }
-    Procedure::quietly([&] {
-        list->focus();
-        StoreViews().tree.notify([](FolderTreeView& tree) { tree.focus(); });
+// The list row is only made when someone is listening: bulk saving has no window.
+void ReportMessageAdded(int number, const SaveMail& record, const std::string& mail,
+                        const std::string& destPath) {
+    StoreViews().contents.notify([&](FolderContentsObserver& observer) {
+        observer.messageAdded(destPath, number, ListItemOf(number, record, mail, destPath));
     });
+}
+
+void ReportMessageRemoved(int number, const std::string& destPath) {
+    StoreViews().contents.notify(
+        [&](FolderContentsObserver& observer) { observer.messageRemoved(destPath, number); });
+}
+
+void ReportUnreadCountChanged(const std::string& base) {
+    StoreViews().contents.notify(
+        [&](FolderContentsObserver& observer) { observer.unreadCountChanged(base); });
 }
 
 }  // namespace
@@ -160,11 +145,11 @@ std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
         record.setNumber(field::Length, static_cast<std::int32_t>(mail.size()));
     });
     steps.run(3, [&] { number = AppendRecord(destPath, record); });
-    steps.run(5, [&] { AddToMessageList(number, record, mail, destPath); });
+    steps.run(5, [&] { ReportMessageAdded(number, record, mail, destPath); });
     steps.run(6, [&] {
         if (mailHeaders.Read != 0) return;
         unguarded::IncFolderProp(destPath, "Unread", 1);
-        RefreshFolderNode(destPath);
+        ReportUnreadCountChanged(destPath);
     });
     return steps.error();
 }
@@ -203,11 +188,11 @@ void DelMsg(int mailnumber, const std::string& destPath) {
         });
         if (!found) return;
         WriteMessageProperty(mailnumber, "Deleted", "1", destPath);
-        RemoveFromMessageList(mailnumber, destPath);
+        ReportMessageRemoved(mailnumber, destPath);
         IncFolderProp(destPath, "Unused", record.length());
         if (!record.read()) {
             IncFolderProp(destPath, "Unread", -1);
-            RefreshFolderNode(destPath);
+            ReportUnreadCountChanged(destPath);
         }
     });
 }

@@ -1,5 +1,5 @@
-// Saving, copying and deleting whole messages. Each keeps the main window's message list and
-// folder tree current when they show the folder concerned (see store_views.h).
+// Saving, copying and deleting whole messages. Each reports the messages it adds and removes
+// and the unread counts it changes to the observer of StoreViews() (see store_views.h).
 #pragma once
 
 #include <string>
@@ -20,7 +20,7 @@ std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail, const std
 std::string CopyMsg(int mailnumber, const std::string& origPath, const std::string& destPath,
                     bool deleteMsg = true);
 
-// Marks the message deleted and updates the folder's counts, the list and the tree.
+// Marks the message deleted, updates the folder's counts and reports the removal.
 void DelMsg(int mailnumber, const std::string& destPath);
 
 }  // namespace orv

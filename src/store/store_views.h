@@ -1,8 +1,10 @@
-// The views the store keeps current: the main window's folder tree and message list. The
-// window implements these interfaces and attaches itself to the slots; with nothing
-// attached the store only changes the files.
+// What the store tells the main window. The store reports data only: the structure of the
+// folder tree it builds and changes, and the messages added to and removed from folders.
+// Selection, focus and scrolling are the window's decisions; with no observer attached the
+// store only changes the files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,9 @@ class FolderTreeView {
     virtual void setNodeText(const std::string& key, const std::string& text) = 0;
     // Sorts the node's children by their texts.
     virtual void sortChildren(const std::string& key) = 0;
-    virtual void ensureVisible(const std::string& key) = 0;
-
-    // The selected node's key, "" when nothing is selected.
-    virtual std::string selectedKey() const = 0;
-    virtual void selectNode(const std::string& key) = 0;
-    virtual void focus() = 0;
-
-    // Shows the folder of the node in the message list, as a click on the node does.
-    virtual void showFolder(const std::string& key) = 0;
-    // Empties the message view (the message text and its frame).
-    virtual void clearMessageView() = 0;
+    // Told once the node's text shows its folder's unread count anew; a window brings a
+    // node with unread mail into view.
+    virtual void nodeUnreadCounted(const std::string& key, std::int32_t unread) = 0;
 };
 
 // One row of the message list.
@@ -58,31 +52,26 @@ struct MessageListItem {
     bool bold = false;
 };
 
-// The message list of the folder selected in the tree.
-class MessageListView {
+// Told about every change to the messages of any folder, named by its base name. The main
+// window shows the changes that concern the folder it lists.
+class FolderContentsObserver {
   public:
-    virtual ~MessageListView() = default;
+    virtual ~FolderContentsObserver() = default;
 
-    virtual void addItem(const MessageListItem& item) = 0;
-    // Sorts by the list's current sort column and order.
-    virtual void sortItems() = 0;
-    virtual int itemCount() const = 0;
-    // The index of the item with that key, -1 when there is none.
-    virtual int indexOfKey(const std::string& key) const = 0;
-    // The selected (focused) item, -1 when none.
-    virtual int selectedIndex() const = 0;
-    virtual void removeItem(int index) = 0;
-    // Selects the item at index and shows it; -1 selects nothing.
-    virtual void selectItem(int index) = 0;
-    virtual void focus() = 0;
+    // Message `number` was stored in the folder; item is its row in a message list.
+    virtual void messageAdded(const std::string& folderBase, int number,
+                              const MessageListItem& item) = 0;
+    // Message `number` was deleted from the folder.
+    virtual void messageRemoved(const std::string& folderBase, int number) = 0;
+    // The folder's stored unread count changed.
+    virtual void unreadCountChanged(const std::string& folderBase) = 0;
 };
 
 struct StoreViewSlots {
-    ViewSlot<FolderTreeView> tree;
-    ViewSlot<MessageListView> list;
+    ViewSlot<FolderContentsObserver> contents;
 };
 
-// The slots the main window attaches its views to.
+// The slots the main window attaches itself to.
 StoreViewSlots& StoreViews();
 
 }  // namespace orv

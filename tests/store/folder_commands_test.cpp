@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "store/folder_file_set.h"
@@ -20,6 +21,15 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// Remembers the unread count last told for each node.
+class CountedTree : public FolderTreeModel {
+  public:
+    std::map<std::string, std::int32_t> counted;
+    void nodeUnreadCounted(const std::string& key, std::int32_t unread) override {
+        counted[key] = unread;
+    }
+};
+
 class FolderCommandsTest : public ::testing::Test {
   protected:
     // Creates the folder's files, with an unread count when asked.
@@ -33,7 +43,7 @@ class FolderCommandsTest : public ::testing::Test {
 
     TempHome home;
     ScriptedDesktop desk;
-    FolderTreeModel tree;
+    CountedTree tree;
 };
 
 TEST_F(FolderCommandsTest, TreeShowsSubFoldersSortedWithUnreadCounts) {
@@ -50,6 +60,9 @@ TEST_F(FolderCommandsTest, TreeShowsSubFoldersSortedWithUnreadCounts) {
     EXPECT_EQ(tree.childKeys("Sent"), (Names{"Sent-Old"}));
     EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (2)");
     EXPECT_EQ(tree.nodeText("Inbox-Work"), "Work (3)");
+    EXPECT_EQ(tree.counted["Inbox-Work"], 3);
+    EXPECT_EQ(tree.counted["Inbox-Archive"], 0);
+    EXPECT_EQ(tree.counted["Trash"], 0);
     EXPECT_EQ(tree.node("Inbox-Work")->image, "FolderClosed");
     EXPECT_EQ(GetFileByNode(tree, "Inbox-Work-2003"), "Inbox-Work-2003");
     EXPECT_EQ(GetFileByNode(tree, "root"), "root");
@@ -58,9 +71,8 @@ TEST_F(FolderCommandsTest, TreeShowsSubFoldersSortedWithUnreadCounts) {
 
 TEST_F(FolderCommandsTest, FolderNamesAreUtf8OnDisk) {
     Build();
-    tree.selectNode("Inbox");
     desk.boxAnswers = {"1;B\xE4r"};  // "Bär" in Windows-1252
-    NewFolderCommand(tree);
+    EXPECT_EQ(NewFolderCommand(tree, "Inbox"), "Inbox-B\xE4r");
     EXPECT_TRUE(std::filesystem::exists(home.file("Inbox-B\xC3\xA4r.idx")));
     FolderTreeModel rebuilt;
     BuildFolderTree(rebuilt);
@@ -70,38 +82,34 @@ TEST_F(FolderCommandsTest, FolderNamesAreUtf8OnDisk) {
 TEST_F(FolderCommandsTest, NewFolderTakesTheNextFreeName) {
     MakeFolder("Inbox-Work");
     Build();
-    tree.selectNode("Inbox");
     desk.boxAnswers = {"1;Work", "1;Work"};
-    NewFolderCommand(tree);
+    EXPECT_EQ(NewFolderCommand(tree, "Inbox"), "Inbox-Work (2)");
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].title, "New folder");
     EXPECT_EQ(desk.boxes[0].prompt, "Please enter the name of the new folder");
     EXPECT_EQ(desk.boxes[0].buttons, "OK;Cancel");
     EXPECT_EQ(desk.boxes[0].extra, ExtraControl::InputLine);
     EXPECT_EQ(desk.boxes[0].extraText, "New folder");
-    EXPECT_EQ(tree.selectedKey(), "Inbox-Work (2)");
     EXPECT_EQ(tree.nodeText("Inbox-Work (2)"), "Work (2)");
+    EXPECT_EQ(tree.childKeys("Inbox"), (Names{"Inbox-Work", "Inbox-Work (2)"}));
     EXPECT_TRUE(FileExists(IndexPath("Inbox-Work (2)")));
 
-    tree.selectNode("Inbox");
-    NewFolderCommand(tree);
+    EXPECT_EQ(NewFolderCommand(tree, "Inbox"), "Inbox-Work (3)");
     EXPECT_TRUE(FileExists(IndexPath("Inbox-Work (3)")));
 }
 
 TEST_F(FolderCommandsTest, NewFolderRefusals) {
     Build();
-    tree.selectNode("Outbox");
-    NewFolderCommand(tree);
+    EXPECT_EQ(NewFolderCommand(tree, "Outbox"), "");
     EXPECT_EQ(desk.sounds, (Names{"05"}));
     EXPECT_TRUE(desk.boxes.empty());
 
-    tree.selectNode("Sent");
     desk.boxAnswers = {"2;Work"};
-    NewFolderCommand(tree);
+    EXPECT_EQ(NewFolderCommand(tree, "Sent"), "");
     for (const char* bad :
          {"a-b", "a.b", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
         desk.boxAnswers = {std::string("1;") + bad};
-        NewFolderCommand(tree);
+        EXPECT_EQ(NewFolderCommand(tree, "Sent"), "") << bad;
         EXPECT_EQ(desk.boxes.back().title, "New Folder") << bad;
         EXPECT_EQ(desk.boxes.back().prompt,
                   "Please don't use the following letters:\r\n\\ / : * ? \" < > | - .");
@@ -147,9 +155,8 @@ TEST_F(FolderCommandsTest, DeleteAsksThenRemovesTheFolderButNotTheSibling) {
     MakeFolder("Inbox-Work-2003");
     MakeFolder("Inbox-Workshop");
     Build();
-    tree.selectNode("Inbox-Work");
     desk.boxAnswers = {"1;"};
-    DeleteFolderCommand(tree);
+    EXPECT_FALSE(ConfirmDeleteFolder(tree, "Inbox-Work"));
     EXPECT_EQ(desk.boxes.back().title, "Delete folder?");
     EXPECT_EQ(desk.boxes.back().buttons, "No;Yes");
     EXPECT_EQ(desk.boxes.back().prompt,
@@ -157,15 +164,17 @@ TEST_F(FolderCommandsTest, DeleteAsksThenRemovesTheFolderButNotTheSibling) {
     EXPECT_TRUE(tree.hasNode("Inbox-Work"));
 
     desk.boxAnswers = {"2;"};
-    DeleteFolderCommand(tree);
+    EXPECT_TRUE(ConfirmDeleteFolder(tree, "Inbox-Work"));
+    EXPECT_TRUE(DeleteFolder(tree, "Inbox-Work"));
     EXPECT_EQ(desk.sounds, (Names{"10", "10", "24"}));
     EXPECT_FALSE(tree.hasNode("Inbox-Work"));
-    EXPECT_EQ(tree.selectedKey(), "Inbox");
+    EXPECT_FALSE(tree.hasNode("Inbox-Work-2003"));
+    EXPECT_EQ(tree.childKeys("Inbox"), Names{"Inbox-Workshop"});
     EXPECT_EQ(Files(), (Names{"Inbox-Workshop.001", "Inbox-Workshop.idx"}));
 
-    tree.selectNode("Trash");
-    DeleteFolderCommand(tree);
+    EXPECT_FALSE(ConfirmDeleteFolder(tree, "Trash"));
     EXPECT_EQ(desk.sounds.back(), "05");
+    EXPECT_EQ(desk.boxes.size(), 2u);
 }
 
 TEST_F(FolderCommandsTest, MoveKeepsTheNameWithoutTheCount) {
@@ -173,11 +182,11 @@ TEST_F(FolderCommandsTest, MoveKeepsTheNameWithoutTheCount) {
     MakeFolder("Inbox-Work-2003");
     Build();
     ASSERT_EQ(tree.nodeText("Inbox-Work"), "Work (2)");
-    MoveFolder(tree, "Inbox-Work", "Sent");
+    EXPECT_EQ(MoveFolder(tree, "Inbox-Work", "Sent"), "Sent-Work");
     EXPECT_EQ(tree.nodeText("Sent-Work"), "Work (2)");
+    EXPECT_EQ(tree.counted["Sent-Work"], 2);
     EXPECT_EQ(tree.parentKey("Sent-Work"), "Sent");
     EXPECT_EQ(tree.childKeys("Sent-Work"), Names{"Sent-Work-2003"});
-    EXPECT_EQ(tree.selectedKey(), "Sent-Work");
     EXPECT_FALSE(tree.hasNode("Inbox-Work"));
     EXPECT_EQ(GetFolderProp("Sent-Work", "Unread"), 2);
     EXPECT_TRUE(FileExists(IndexPath("Sent-Work-2003")));
@@ -188,7 +197,7 @@ TEST_F(FolderCommandsTest, MoveNeverOverwritesAnotherFoldersFiles) {
     MakeFolder("Sent-Work", 5);
     Build();
     desk.errorChoices = {ErrorChoice::ExitProcedure};
-    MoveFolder(tree, "Inbox-Work", "Sent");
+    EXPECT_EQ(MoveFolder(tree, "Inbox-Work", "Sent"), "");
     ASSERT_EQ(desk.errors.size(), 1u);
     EXPECT_EQ(desk.errors[0].number, 58);
     EXPECT_EQ(GetFolderProp("Sent-Work", "Unread"), 5);

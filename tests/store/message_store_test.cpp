@@ -1,4 +1,4 @@
-// Saving, copying and deleting messages, with the list and tree they keep current.
+// Saving, copying and deleting messages, and what the store reports about them.
 #include "store/message_store.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,8 @@
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/folder_reader.h"
-#include "store/folder_tree.h"
-#include "store/folder_tree_model.h"
 #include "store/message_props.h"
-#include "store/recording_list.h"
+#include "store/recording_observer.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
@@ -35,18 +33,10 @@ MailMessage Headers(const std::string& source, bool read = false, bool attachmen
     return m;
 }
 
+using Events = std::vector<std::string>;
+
 class MessageStoreTest : public ::testing::Test {
   protected:
-    MessageStoreTest() {
-        BuildFolderTree(tree);
-        StoreViews().tree.attach(&tree);
-        StoreViews().list.attach(&list);
-    }
-    ~MessageStoreTest() override {
-        StoreViews().tree.detach(&tree);
-        StoreViews().list.detach(&list);
-    }
-
     std::string Save(const std::string& folder, const std::string& subject, bool read = false,
                      bool attachment = false) {
         const std::string source = Source(subject);
@@ -56,21 +46,21 @@ class MessageStoreTest : public ::testing::Test {
 
     TempHome home;
     ScriptedDesktop desk;
-    FolderTreeModel tree;
-    RecordingList list;
+    RecordingObserver observer;
 };
 
-TEST_F(MessageStoreTest, SavingIntoTheShownFolderAddsARedItemAndRaisesTheCount) {
-    tree.selectNode("Inbox");
+TEST_F(MessageStoreTest, SavingReportsTheListRowAndTheChangedUnreadCount) {
     ASSERT_EQ(Save("Inbox", "one"), "");
     ASSERT_EQ(Save("Inbox", "two", false, true), "");
-    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (2)");
     ASSERT_EQ(Save("Inbox", "three", true, true), "");
-    ASSERT_EQ(Save("Inbox", "four"), "");
-    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (3)");
+    ASSERT_EQ(Save("Sent", "elsewhere"), "");
+    EXPECT_EQ(observer.events,
+              (Events{"added Inbox 2", "unread Inbox", "added Inbox 3", "unread Inbox",
+                      "added Inbox 4", "added Sent 2", "unread Sent"}));
+    EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 2);
 
-    ASSERT_EQ(list.items.size(), 4u);
-    const MessageListItem& first = list.items[0];
+    ASSERT_EQ(observer.items.size(), 4u);
+    const MessageListItem& first = observer.items[0];
     EXPECT_EQ(first.key, "Message2");
     EXPECT_EQ(first.text, "one");
     EXPECT_EQ(first.sender, "Ann");
@@ -79,13 +69,9 @@ TEST_F(MessageStoreTest, SavingIntoTheShownFolderAddsARedItemAndRaisesTheCount) 
     EXPECT_EQ(first.tag, "0;" + std::to_string(Source("one").size()));
     EXPECT_TRUE(first.red);
     EXPECT_EQ(first.icon, "MsgUnread");
-    EXPECT_EQ(list.items[1].icon, "MsgUnAttached");
-    EXPECT_EQ(list.items[2].icon, "MsgAttached");
-    EXPECT_FALSE(list.items[2].red);
-    EXPECT_EQ(list.sorts, 4);
-
-    ASSERT_EQ(Save("Sent", "elsewhere"), "");
-    EXPECT_EQ(list.items.size(), 4u);
+    EXPECT_EQ(observer.items[1].icon, "MsgUnAttached");
+    EXPECT_EQ(observer.items[2].icon, "MsgAttached");
+    EXPECT_FALSE(observer.items[2].red);
 }
 
 TEST_F(MessageStoreTest, SentKeepsDisplayNamesAndOutboxFullAddresses) {
@@ -100,10 +86,9 @@ TEST_F(MessageStoreTest, SentKeepsDisplayNamesAndOutboxFullAddresses) {
     EXPECT_EQ(Trim(GetMessageProperty(2, "From", "Outbox")), "Ann <ann@example.org>");
     EXPECT_EQ(Trim(GetMessageProperty(2, "To", "Outbox")), "Bob <bob@example.org>");
 
-    tree.selectNode("Sent");
-    MailMessage again = Headers(source, true);
-    ASSERT_EQ(SaveMsg(again, source, "Sent"), "");
-    EXPECT_EQ(list.items.back().sender, "Bob");  // the Sent list shows recipients
+    // Both lists show the recipients.
+    EXPECT_EQ(observer.items.front().sender, "Bob");
+    EXPECT_EQ(observer.items.back().sender, "Bob <bob@example.org>");
 }
 
 TEST_F(MessageStoreTest, AFailedIndexWriteAfterTheDataAppendLeavesNoRecord) {
@@ -151,15 +136,16 @@ TEST_F(MessageStoreTest, CopyingAnSmfRecordKeepsTheMarkerAndTheSourceThatAnswers
                                           return r;
                                       }())),
               "[SMF]");
-    tree.selectNode("Trash");
+    observer.events.clear();
     ASSERT_EQ(CopyMsg(2, "Inbox", "Trash"), "");
     EXPECT_EQ(GetMessageProperty(2, "Subject", "Trash"), subject);
     EXPECT_EQ(TempHome::ReadFile(DataFilePath("Trash")), Source(subject));
-    ASSERT_EQ(list.items.size(), 1u);
-    EXPECT_EQ(list.items[0].text, subject);
+    EXPECT_EQ(observer.items.back().text, subject);
     EXPECT_EQ(GetMessageProperty(2, "Deleted", "Inbox"), "1");  // moved, not copied
-    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox");
-    EXPECT_EQ(tree.nodeText("Trash"), "Trash (1)");
+    EXPECT_EQ(observer.events,
+              (Events{"added Trash 2", "unread Trash", "removed Inbox 2", "unread Inbox"}));
+    EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 0);
+    EXPECT_EQ(GetFolderProp("Trash", "Unread"), 1);
 
     ASSERT_EQ(CopyMsg(2, "Trash", "Drafts", false), "");
     EXPECT_EQ(GetMessageProperty(2, "Deleted", "Trash"), "0");
@@ -167,26 +153,22 @@ TEST_F(MessageStoreTest, CopyingAnSmfRecordKeepsTheMarkerAndTheSourceThatAnswers
               "Couldn't copy message: Error 62(Input past end of file) occured in line 1.");
 }
 
-TEST_F(MessageStoreTest, DeletingUpdatesCountsListAndSelection) {
+TEST_F(MessageStoreTest, DeletingReportsTheRemovalAndOnlyAnUnreadOneTheCount) {
     const std::string first(1000, 'a'), second(500, 'b');
-    MailMessage m;
-    ASSERT_EQ(SaveMsg(m, first, "Inbox"), "");
-    ASSERT_EQ(SaveMsg(m, second, "Inbox"), "");
+    MailMessage unread;
+    ASSERT_EQ(SaveMsg(unread, first, "Inbox"), "");
+    MailMessage read;
+    read.Read = 1;
+    ASSERT_EQ(SaveMsg(read, second, "Inbox"), "");
     RecountFolder("Inbox");
 
-    tree.selectNode("Inbox");
-    list.items.resize(2);
-    list.items[0].key = "Message2";
-    list.items[1].key = "Message3";
-    list.selected = 1;
+    observer.events.clear();
     DelMsg(3, "Inbox");
-    EXPECT_EQ(list.items.size(), 1u);
-    EXPECT_EQ(list.selected, 0);  // the last item went: its predecessor is selected
+    EXPECT_EQ(observer.events, Events{"removed Inbox 3"});
     EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 1);
-    EXPECT_EQ(tree.nodeText("Inbox"), "Inbox (1)");
-
     DelMsg(2, "Inbox");
-    EXPECT_EQ(list.selected, -1);
+    EXPECT_EQ(observer.events, (Events{"removed Inbox 3", "removed Inbox 2", "unread Inbox"}));
+    EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 0);
     const FolderListing listing = RecountFolder("Inbox");
     EXPECT_EQ(listing.live(), 0);
     EXPECT_EQ(GetFolderProp("Inbox", "Unused"), 1500);
@@ -202,8 +184,10 @@ TEST_F(MessageStoreTest, DeleteThenRecountKeepsTheSurvivorsNumber) {
     EXPECT_EQ(GetFolderProp("Inbox", "NoRealMail"), 1);
     ASSERT_EQ(listing.messages.size(), 1u);
     EXPECT_EQ(listing.messages[0].number, 3);
+    observer.events.clear();
     DelMsg(7, "Inbox");  // beyond the index: nothing changes
     EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 1);
+    EXPECT_EQ(observer.events, Events{});
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/main_window/list_icons.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
-#include "ui/main_window/list_icons.h"
-#include "ui/desktop/qt_text.h"
 #include "ui/theme/theme_palette.h"
 
 namespace orv::ui {
@@ -253,8 +253,8 @@ void FolderPanel::sortChildren(const std::string& key) {
         item->sortChildren(0, Qt::AscendingOrder);
 }
 
-void FolderPanel::ensureVisible(const std::string& key) {
-    if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key)) tvFolders_->scrollToItem(item);
+void FolderPanel::nodeUnreadCounted(const std::string& key, std::int32_t unread) {
+    if (unread > 0) ensureVisible(key);
 }
 
 std::string FolderPanel::selectedKey() const {
@@ -265,16 +265,8 @@ void FolderPanel::selectNode(const std::string& key) {
     if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key)) tvFolders_->setCurrentItem(item);
 }
 
-void FolderPanel::focus() {
-    tvFolders_->setFocus();
-}
-
-void FolderPanel::showFolder(const std::string& key) {
-    emit folderShown(FromCp1252(key));
-}
-
-void FolderPanel::clearMessageView() {
-    emit messageViewCleared();
+void FolderPanel::ensureVisible(const std::string& key) {
+    if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key)) tvFolders_->scrollToItem(item);
 }
 
 }  // namespace orv::ui

@@ -77,16 +77,16 @@ class FolderPanel : public QWidget, public FolderTreeView {
     void setNodeKey(const std::string& key, const std::string& newKey) override;
     void setNodeText(const std::string& key, const std::string& text) override;
     void sortChildren(const std::string& key) override;
-    void ensureVisible(const std::string& key) override;
-    std::string selectedKey() const override;
-    void selectNode(const std::string& key) override;
-    void focus() override;
-    void showFolder(const std::string& key) override;
-    void clearMessageView() override;
+    // A folder with unread mail is brought into view, its parents opened.
+    void nodeUnreadCounted(const std::string& key, std::int32_t unread) override;
+
+    // The selected node's key, "" when nothing is selected.
+    std::string selectedKey() const;
+    void selectNode(const std::string& key);
+    // Scrolls the node into view, opening its parents.
+    void ensureVisible(const std::string& key);
 
   signals:
-    void folderShown(const QString& key);
-    void messageViewCleared();
     // The splitter is dragged to a window x position, and released.
     void splitterDragged(int windowX);
     void splitterReleased();

@@ -17,19 +17,18 @@
 #include "core/sound_ids.h"
 #include "core/startup.h"
 #include "store/folder_tree.h"
-#include "store/store_views.h"
-#include "ui/main_window/about_area.h"
-#include "ui/theme/bar_button.h"
 #include "ui/desktop/exit_blockers.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_command_box.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/main_window/mark_read_timer.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
-#include "ui/desktop/qt_text.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/themed_window.h"
@@ -64,13 +63,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     buildParts();
     connectParts();
-    StoreViews().tree.attach(folderPanel_);
-    StoreViews().list.attach(listPanel_);
+    StoreViews().contents.attach(this);
 }
 
 MainWindow::~MainWindow() {
-    StoreViews().tree.detach(folderPanel_);
-    StoreViews().list.detach(listPanel_);
+    StoreViews().contents.detach(this);
 }
 
 void MainWindow::buildParts() {
@@ -154,7 +151,8 @@ void MainWindow::dragSplitter(int windowX) {
 }
 
 void MainWindow::releaseSplitter() {
-    WriteSetting(setting::kFolderWidth, ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
+    WriteSetting(setting::kFolderWidth,
+                 ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
 }
 
 // Bar buttons -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "core/command_line.h"
 #include "display/message_formatter.h"
+#include "store/store_views.h"
 
 namespace orv::ui {
 
@@ -22,7 +23,7 @@ class MarkReadTimer;
 class MessageFrame;
 class MessageListPanel;
 
-class MainWindow : public QWidget, public CommandHandler {
+class MainWindow : public QWidget, public CommandHandler, public FolderContentsObserver {
     Q_OBJECT
 
   public:
@@ -101,6 +102,13 @@ class MainWindow : public QWidget, public CommandHandler {
     void MinimizeWindow() override;
     void BackupAll(const std::string& directory) override;
     void OpenMessageFile(const std::string& path) override;
+
+    // FolderContentsObserver: the list follows the changes to the folder it shows, and the
+    // tree the unread counts.
+    void messageAdded(const std::string& folderBase, int number,
+                      const MessageListItem& item) override;
+    void messageRemoved(const std::string& folderBase, int number) override;
+    void unreadCountChanged(const std::string& folderBase) override;
 
   signals:
     // The shutdown has run; the program ends.

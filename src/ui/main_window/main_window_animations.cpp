@@ -11,12 +11,12 @@
 #include "core/sound_ids.h"
 #include "core/startup.h"
 #include "ui/main_window/about_area.h"
-#include "ui/theme/bar_button.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_panel.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 
 namespace orv::ui {
 namespace {

@@ -1,9 +1,10 @@
-// The main window's folders: showing a folder in the list, the folder buttons, and dropping
-// messages and folders onto the tree.
+// The main window's folders: showing a folder in the list, the folder buttons, dropping
+// messages and folders onto the tree, and following what the store reports about folders.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/desktop.h"
@@ -18,13 +19,13 @@
 #include "store/message_props.h"
 #include "store/message_store.h"
 #include "ui/main_window/about_area.h"
-#include "ui/theme/bar_button.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/mark_read_timer.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 
 namespace orv::ui {
 namespace {
@@ -184,12 +185,21 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
 
 void MainWindow::newFolderClick() {
     if (!folderPanel_->newButton()->isCaptionEnabled()) return ProgSound(sound::kRefused);
-    NewFolderCommand(*folderPanel_);
+    const std::string created = NewFolderCommand(*folderPanel_, folderPanel_->selectedKey());
+    if (created.empty()) return;
+    folderPanel_->selectNode(created);
+    showFolder(created);
 }
 
 void MainWindow::deleteFolderClick() {
     if (!folderPanel_->deleteButton()->isCaptionEnabled()) return ProgSound(sound::kRefused);
-    DeleteFolderCommand(*folderPanel_);
+    const std::string key = folderPanel_->selectedKey();
+    if (!ConfirmDeleteFolder(*folderPanel_, key)) return;
+    // The parent takes the selection before the node goes, and is shown once the files went.
+    const std::string parent = folderPanel_->parentKey(key);
+    clearShownMessage();
+    folderPanel_->selectNode(parent);
+    if (DeleteFolder(*folderPanel_, key)) showFolder(parent);
 }
 
 void MainWindow::buildFolderTree() {
@@ -261,7 +271,33 @@ void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::s
 
 void MainWindow::dropFolder(const std::string& folderKey, const std::string& targetKey) {
     if (!acceptsFolderDrop(folderKey, targetKey)) return ProgSound(sound::kRefused);
-    MoveFolder(*folderPanel_, folderKey, targetKey);
+    const std::string moved = MoveFolder(*folderPanel_, folderKey, targetKey);
+    if (!moved.empty()) folderPanel_->selectNode(moved);
+}
+
+// What the store reports ------------------------------------------------------------------
+
+void MainWindow::messageAdded(const std::string& folderBase, int, const MessageListItem& item) {
+    if (folderBase == shownFolder()) listPanel_->model()->insertSorted(item);
+}
+
+void MainWindow::messageRemoved(const std::string& folderBase, int number) {
+    if (folderBase != shownFolder()) return;
+    const int row = listPanel_->indexOfKey("Message" + std::to_string(number));
+    if (row < 0) return;
+    const bool wasCurrent = row == listPanel_->currentRow();
+    listPanel_->model()->removeRowAt(row);
+    if (wasCurrent) {
+        // The message that moved up into its place, else the new last one.
+        const int count = listPanel_->itemCount();
+        listPanel_->selectOnly(count == 0 ? -1 : std::min(row, count - 1));
+    }
+    listPanel_->view()->setFocus();
+    folderPanel_->tree()->setFocus();
+}
+
+void MainWindow::unreadCountChanged(const std::string& folderBase) {
+    UpdateUnreadMailOf(*folderPanel_, folderBase);
 }
 
 }  // namespace orv::ui

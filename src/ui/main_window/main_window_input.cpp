@@ -14,16 +14,16 @@
 #include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
+#include "ui/desktop/qt_text.h"
 #include "ui/main_window/about_area.h"
-#include "ui/theme/bar_button.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/main_window/mark_read_timer.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
-#include "ui/desktop/qt_text.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
 
 namespace orv::ui {
@@ -66,9 +66,6 @@ void MainWindow::connectParts() {
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!std::exchange(shownByPress_, false)) showFolder(FolderTreeWidget::keyOf(item));
     });
-    connect(folderPanel_, &FolderPanel::folderShown, this,
-            [this](const QString& key) { showFolder(ToCp1252(key)); });
-    connect(folderPanel_, &FolderPanel::messageViewCleared, this, &MainWindow::clearShownMessage);
     connect(folderPanel_, &FolderPanel::splitterDragged, this, &MainWindow::dragSplitter);
     connect(folderPanel_, &FolderPanel::splitterReleased, this, &MainWindow::releaseSplitter);
     connect(folderPanel_->newButton(), &BarButton::clicked, this, &MainWindow::newFolderClick);

@@ -20,15 +20,15 @@
 #include "store/folder_tree.h"
 #include "store/message_props.h"
 #include "store/message_store.h"
-#include "ui/theme/bar_button.h"
+#include "ui/desktop/qt_text.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/mark_read_timer.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
-#include "ui/desktop/qt_text.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 
 namespace orv::ui {
 namespace {

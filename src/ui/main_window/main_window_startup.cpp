@@ -12,14 +12,14 @@
 #include "core/startup.h"
 #include "core/version.h"
 #include "store/folder_tree.h"
+#include "ui/desktop/qt_text.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
-#include "ui/desktop/qt_text.h"
+#include "ui/message_view/message_frame.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/themed_window.h"
 
@@ -70,8 +70,8 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
                                 static_cast<int>(SettingNumber(setting::kAuthor, 0)));
 
     buildFolderTree();
-    messageFrame_->setupTextBox(Setting(setting::kMsgFont, "Courier New"), SettingNumber(setting::kMsgFontSize, 11),
-                                Program().msgColor);
+    messageFrame_->setupTextBox(Setting(setting::kMsgFont, "Courier New"),
+                                SettingNumber(setting::kMsgFontSize, 11), Program().msgColor);
 
     MaximizeToWorkArea(this);
     show();

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "ui/main_window/list_icons.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/main_window/list_icons.h"
 #include "ui/theme/theme_palette.h"
 
 namespace orv::ui {

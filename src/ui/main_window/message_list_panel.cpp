@@ -7,8 +7,8 @@
 #include <QTreeView>
 #include <cmath>
 
-#include "ui/theme/bar_button.h"
 #include "ui/main_window/message_list_model.h"
+#include "ui/theme/bar_button.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/theme_widgets.h"
@@ -250,33 +250,12 @@ void MessageListPanel::selectOnly(int row) {
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void MessageListPanel::addItem(const MessageListItem& item) {
-    model_->insertSorted(item);
-}
-
-void MessageListPanel::sortItems() {
-    model_->sortBy(model_->sortColumn(), model_->sortOrder());
-}
-
 int MessageListPanel::itemCount() const {
     return model_->rowCount();
 }
 
 int MessageListPanel::indexOfKey(const std::string& key) const {
     return model_->rowOfKey(key);
-}
-
-void MessageListPanel::removeItem(int index) {
-    model_->removeRowAt(index);
-}
-
-void MessageListPanel::selectItem(int index) {
-    // The window shows the item as it does for every change of the current item.
-    selectOnly(index);
-}
-
-void MessageListPanel::focus() {
-    view_->setFocus();
 }
 
 }  // namespace orv::ui

@@ -5,8 +5,8 @@
 
 #include <QWidget>
 #include <array>
-
-#include "store/store_views.h"
+#include <string>
+#include <vector>
 
 class QLabel;
 class QTreeView;
@@ -39,7 +39,7 @@ class StackedCaptionButton : public QWidget {
     std::array<QLabel*, 3> labels_;
 };
 
-class MessageListPanel : public QWidget, public MessageListView {
+class MessageListPanel : public QWidget {
     Q_OBJECT
 
   public:
@@ -73,15 +73,9 @@ class MessageListPanel : public QWidget, public MessageListView {
     std::vector<int> selectedRows() const;
     void selectOnly(int row);
 
-    // MessageListView
-    void addItem(const MessageListItem& item) override;
-    void sortItems() override;
-    int itemCount() const override;
-    int indexOfKey(const std::string& key) const override;
-    int selectedIndex() const override { return currentRow(); }
-    void removeItem(int index) override;
-    void selectItem(int index) override;
-    void focus() override;
+    int itemCount() const;
+    // The row of the message with that key, -1 when there is none.
+    int indexOfKey(const std::string& key) const;
 
   signals:
     // A header button was clicked: list column 0, 1 or 3.

@@ -1,6 +1,8 @@
 // The main window driven through its own slots on real folder files: showing folders, the
 // list's look and counts, sorting, marking as read, dropping messages and folders, the
 // command box and the shutdown.
+#include "ui/main_window/main_window.h"
+
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -20,18 +22,17 @@
 #include "store/message_store.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
-#include "ui/main_window/about_area.h"
-#include "ui/theme/bar_button.h"
 #include "ui/desktop/exit_blockers.h"
+#include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
-#include "ui/main_window/main_window.h"
 #include "ui/main_window/main_command_box.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/main_window/mark_read_timer.h"
-#include "ui/message_view/message_frame.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
+#include "ui/message_view/message_frame.h"
+#include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
 #include "ui/theme/theme_palette.h"
 
@@ -392,6 +393,91 @@ class MainWindowTest : public QObject {
         QVERIFY(FileExists(IndexPath("Sent-A-B")));
         QVERIFY(!FileExists(IndexPath("Inbox-A")));
         QCOMPARE(window->folderPanel()->parentKey("Sent-A"), std::string("Sent"));
+        QCOMPARE(window->folderPanel()->selectedKey(), std::string("Sent-A"));
+    }
+
+    void newFolderIsSelectedAndShownAndADeletedOneGivesWayToItsParent() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = LoadWindow();
+        ui::FolderPanel* panel = window->folderPanel();
+        panel->selectNode("Inbox");
+        window->showFolder("Inbox");
+        desk.boxAnswers = {"1;Work"};
+        window->newFolderClick();
+        QCOMPARE(panel->selectedKey(), std::string("Inbox-Work"));
+        QCOMPARE(window->shownIndex(), IndexPath("Inbox-Work"));
+        Store("Inbox-Work", {"Inside", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Inside"});
+        window->listPanel()->selectOnly(0);
+        window->openMsgFrame();
+        QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Inside"));
+
+        desk.boxAnswers = {"2;"};
+        window->deleteFolderClick();
+        QVERIFY(!panel->hasNode("Inbox-Work"));
+        QVERIFY(!FileExists(IndexPath("Inbox-Work")));
+        QCOMPARE(panel->selectedKey(), std::string("Inbox"));
+        QCOMPARE(window->shownIndex(), IndexPath("Inbox"));
+        QCOMPARE(window->messageFrame()->fullSubject(), QString());
+    }
+
+    void storeReportsReachTheShownListAndBringUnreadFoldersIntoView() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", {"Old", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Inbox-Work", {"Done", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        SetFolderProp("Inbox", "Expanded", 0);
+        auto window = LoadWindow();
+        ui::FolderPanel* panel = window->folderPanel();
+        panel->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QVERIFY(!panel->tree()->itemOfKey("Inbox")->isExpanded());
+
+        Store("Inbox", {"New", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000"});
+        Store("Sent", {"Elsewhere", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000"});
+        QCOMPARE(Subjects(*window), (std::vector<std::string>{"New", "Old"}));
+        QVERIFY(window->listPanel()->model()->isUnread(0));
+        QCOMPARE(panel->nodeText("Inbox"), std::string("Inbox (1)"));
+        QCOMPARE(panel->nodeText("Sent"), std::string("Sent (1)"));
+
+        // Unread mail in a sub-folder of a closed folder opens it.
+        Store("Inbox-Work", {"Urgent", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000"});
+        QCOMPARE(panel->nodeText("Inbox-Work"), std::string("Work (1)"));
+        QVERIFY(panel->tree()->itemOfKey("Inbox")->isExpanded());
+        QCOMPARE(Subjects(*window), (std::vector<std::string>{"New", "Old"}));
+    }
+
+    void deletingTheCurrentMessageSelectsTheOneInItsPlaceElseTheLastAndFocusesTheTree() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        // Newest receipt first: Four, Three, Two, One.
+        Store("Inbox", {"One", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store("Inbox", {"Two", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
+        Store("Inbox", {"Three", "Mon, 7 Dec 2026 12:00:00 +0000", "202612071200", true});
+        Store("Inbox", {"Four", "Mon, 7 Dec 2026 13:00:00 +0000", "202612071300", true});
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        ui::MessageListPanel* list = window->listPanel();
+        QCOMPARE(list->currentRow(), 0);
+
+        DelMsg(2, "Inbox");  // not the current one: the selection stays
+        QCOMPARE(Subjects(*window), (std::vector<std::string>{"Four", "Three", "Two"}));
+        QCOMPARE(list->currentRow(), 0);
+
+        list->selectOnly(1);
+        window->deleteMessageClick();
+        QCOMPARE(Subjects(*window), (std::vector<std::string>{"Four", "Two"}));
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(window->focusWidget(), window->folderPanel()->tree());
+
+        window->deleteMessageClick();  // the last one: its predecessor follows
+        QCOMPARE(Subjects(*window), std::vector<std::string>{"Four"});
+        QCOMPARE(list->currentRow(), 0);
+        window->deleteMessageClick();
+        QCOMPARE(list->itemCount(), 0);
+        QCOMPARE(list->currentRow(), -1);
     }
 
     void openCommandNeedsItsExactSpelling() {
