@@ -90,10 +90,12 @@ void AddToMutex(const std::string& programName) {
 }
 
 bool CanWrite(const std::string& rootPath) {
-    const std::string probe = CheckPath(rootPath) + "output.txt";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string probe = CheckPath(rootPath) + kWriteProbeFile;
+    ::unlink(probe.c_str());  // what an interrupted probe may have left
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -36,7 +36,10 @@ inline const std::string kScreenTooSmall =
 
 // Takes the per-user lock that tells other software the program runs; kept for the process.
 void AddToMutex(const std::string& programName);
-// True when "output.txt" can be created (emptied) in the folder; the file is left in place.
+// The probe file CanWrite creates and removes again.
+inline constexpr char kWriteProbeFile[] = ".write-probe";
+// True when a file can be created in the folder. The probe is removed again, so no file is
+// left behind and no file of the user's is truncated.
 bool CanWrite(const std::string& rootPath);
 
 // The work-offline state: the desktop's reachability unless the program set it.

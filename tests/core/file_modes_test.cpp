@@ -94,11 +94,6 @@ TEST(FileModes, FilesTheProgramCreatesAreThoseOfTheUserAlone) {
              StoreAccountPassword("hunter2");
              return SecretKeyPath();
          }},
-        {"write probe",
-         [&home] {
-             CanWrite(home.path());
-             return home.file("output.txt");
-         }},
     };
     for (const auto& [what, create] : creators) EXPECT_EQ(ModeOf(create()), 0600u) << what;
 }

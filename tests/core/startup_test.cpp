@@ -53,8 +53,10 @@ TEST(Startup, ScreenWidth) {
 
 TEST(Startup, CanWrite) {
     TempHome home;
+    TempHome::WriteFile(home.file("output.txt"), "the user's own file");
     EXPECT_TRUE(CanWrite(home.path()));
-    EXPECT_TRUE(std::ifstream(home.file("output.txt")).good());
+    EXPECT_FALSE(std::ifstream(home.file(kWriteProbeFile)).good());
+    EXPECT_EQ(TempHome::ReadFile(home.file("output.txt")), "the user's own file");
     EXPECT_FALSE(CanWrite(home.file("no/such/folder")));
 }
 
@@ -65,8 +67,7 @@ TEST(Startup, WriteProtectionQuestionOnlyWhenTheFolderCannotBeWritten) {
     EXPECT_TRUE(desk.boxes.empty());
 
     // A folder in the probe file's place makes the probe fail, even for root.
-    std::remove(home.file("output.txt").c_str());
-    ASSERT_EQ(mkdir(home.file("output.txt").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.file(kWriteProbeFile).c_str(), 0700), 0);
     desk.boxAnswers = {"1;"};
     EXPECT_FALSE(CheckWriteProtection());
     ASSERT_EQ(desk.boxes.size(), 1u);

@@ -61,7 +61,7 @@ class ProgramStartTest : public QObject {
         test::ScriptedDesktop desk;
         WriteSetting(setting::kCheckStandard, "0");
         // A folder in the probe file's place makes the probe fail, even for root.
-        QCOMPARE(mkdir(home.file("output.txt").c_str(), 0700), 0);
+        QCOMPARE(mkdir(home.file(kWriteProbeFile).c_str(), 0700), 0);
         desk.boxAnswers = {"1;"};
         QVERIFY(!app::PrepareStart({}, 1024));
         QCOMPARE(desk.boxes.at(0).title, std::string("Write-protected drive?"));
