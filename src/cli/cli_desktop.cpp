@@ -1,7 +1,9 @@
 #include "cli/cli_desktop.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "cli/terminal_password.h"
 #include "cli/terminal_text.h"
 
 namespace orv::cli {
@@ -14,11 +16,26 @@ CliDesktop::~CliDesktop() {
     InstallDesktop(previous_);
 }
 
-std::string CliDesktop::OrvMsgBox(const std::string& prompt, const std::string&,
-                                  const std::string& title, ExtraControl,
+std::string CliDesktop::OrvMsgBox(const std::string& prompt, const std::string& buttons,
+                                  const std::string& title, ExtraControl extra,
                                   const std::string& extraText) {
+    if (extra == ExtraControl::PasswordLine) return AskPassword(prompt, buttons, title);
     err_ << ToTerminal(title) << ": " << ToTerminal(prompt) << "\n";
     return "1;" + extraText;
+}
+
+// A password is asked at the terminal; without one the box is left with its last button
+// ("Exit", "Cancel"), so no password is ever taken for given.
+std::string CliDesktop::AskPassword(const std::string& prompt, const std::string& buttons,
+                                    const std::string& title) {
+    const std::optional<std::string> typed =
+        ReadPasswordFromTerminal(ToTerminal(title) + ": " + ToTerminal(prompt) + "\nPassword: ");
+    if (!typed) {
+        noTerminalForPassword_ = true;
+        const auto lastButton = std::count(buttons.begin(), buttons.end(), ';') + 1;
+        return std::to_string(lastButton) + ";";
+    }
+    return "1;" + FromTerminal(*typed);
 }
 
 ErrorChoice CliDesktop::ShowErrorWindow(const ErrorReport& report) {
@@ -30,6 +47,10 @@ ErrorChoice CliDesktop::ShowErrorWindow(const ErrorReport& report) {
 
 void CliDesktop::SystemNotice(const std::string& text) {
     err_ << ToTerminal(text) << "\n";
+}
+
+void CliDesktop::StatusNotice(const std::string& text) {
+    if (!text.empty()) err_ << "orvmail-cli: " << ToTerminal(text) << std::endl;
 }
 
 bool CliDesktop::SystemQuestion(const std::string& text) {

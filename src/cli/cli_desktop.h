@@ -15,6 +15,8 @@ class CliDesktop : public Desktop {
     ~CliDesktop() override;
 
     bool failed() const { return failed_; }
+    // A password was asked while the process had no terminal to ask it at.
+    bool noTerminalForPassword() const { return noTerminalForPassword_; }
 
     std::string OrvMsgBox(const std::string& prompt, const std::string& buttons,
                           const std::string& title, ExtraControl extra,
@@ -24,13 +26,18 @@ class CliDesktop : public Desktop {
     ErrorChoice ShowErrorWindow(const ErrorReport& report) override;
     void SystemNotice(const std::string& text) override;
     bool SystemQuestion(const std::string& text) override;
+    void StatusNotice(const std::string& text) override;
     void yield() override {}
     std::int64_t tick() override;
 
   private:
+    std::string AskPassword(const std::string& prompt, const std::string& buttons,
+                            const std::string& title);
+
     std::ostream& err_;
     Desktop* previous_;
     bool failed_ = false;
+    bool noTerminalForPassword_ = false;
 };
 
 }  // namespace orv::cli

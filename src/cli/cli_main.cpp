@@ -4,6 +4,7 @@
 
 #include "cli/cli_desktop.h"
 #include "cli/commands.h"
+#include "core/password_protection.h"
 #include "core/paths.h"
 #include "core/program_error.h"
 #include "core/startup.h"
@@ -57,6 +58,17 @@ Args ApplyHomeOption(const Args& args) {
     return rest;
 }
 
+// The mail is protected by the start-up password here as in the program: it is asked at the
+// terminal, and without a terminal the command is refused.
+void RequireStartupPassword(const CliDesktop& desktop) {
+    if (!PasswordProtectionOn() || CheckStartupPassword()) return;
+    if (desktop.noTerminalForPassword())
+        throw CliError(
+            "a start-up password protects this mail; run the command at a terminal "
+            "to enter it");
+    throw CliError("wrong password");
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -78,6 +90,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         // The colours and HTML switches of shown messages are start-up values, as in the
         // program.
         ReadStartupValues();
+        RequireStartupPassword(desktop);
         command->run(commandArgs, io);
     } catch (const CliError& e) {
         err << "orvmail-cli: " << e.what() << "\n";

@@ -17,7 +17,7 @@ namespace orv::cli {
 namespace {
 
 std::string SourceOf(const std::string& base, const ListedMessage& m) {
-    return ReadData(DataFilePath(base), m.record.start(), m.record.length());
+    return ReadMessageSource(base, m.number, m.record);
 }
 
 std::string EmlName(int number) {

@@ -53,7 +53,7 @@ void RunHeaders(const Args& args, CliIo& io) {
     const std::string base = ExistingFolder(args[0]);
     const StoredMessage stored = ExistingMessage(base, args[1]);
     const SaveMail& record = stored.record;
-    MailMessage m = GetMailHeaders(ReadData(DataFilePath(base), record.start(), record.length()));
+    MailMessage m = GetMailHeaders(ReadMessageSource(base, stored.number, record));
     // The values that are no headers come from the folder's index.
     m.RDate = Trim(record.text(field::RDate));
     m.Attachment = record.attachment() ? 1 : 0;

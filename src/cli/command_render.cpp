@@ -49,7 +49,7 @@ std::string MessageSource(const RenderArgs& args) {
     if (!args.file.empty()) return ReadMessageFile(args.file);
     const std::string base = ExistingFolder(args.folder);
     const StoredMessage message = ExistingMessage(base, args.number);
-    return ReadData(DataFilePath(base), message.record.start(), message.record.length());
+    return ReadMessageSource(base, message.number, message.record);
 }
 
 // Terminal lines end with LF.

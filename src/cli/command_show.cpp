@@ -11,7 +11,7 @@ void RunShow(const Args& args, CliIo& io) {
     if (args.size() != 2) throw UsageError("show takes FOLDER and N");
     const std::string base = ExistingFolder(args[0]);
     const StoredMessage message = ExistingMessage(base, args[1]);
-    io.out << ReadData(DataFilePath(base), message.record.start(), message.record.length());
+    io.out << ReadMessageSource(base, message.number, message.record);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ namespace orv::cli {
 std::vector<const Command*> AllCommands() {
     return {&FoldersCommand(), &ListCommand(),   &ShowCommand(),
             &HeadersCommand(), &ImportCommand(), &ExportCommand(),
-            &RenderCommand()};
+            &RenderCommand(),  &CheckCommand(),  &RepairCommand()};
 }
 
 }  // namespace orv::cli

@@ -14,6 +14,8 @@ const Command& HeadersCommand();
 const Command& ImportCommand();
 const Command& ExportCommand();
 const Command& RenderCommand();
+const Command& CheckCommand();
+const Command& RepairCommand();
 
 // All commands in the order the help lists them.
 std::vector<const Command*> AllCommands();

@@ -59,6 +59,10 @@ class Desktop {
     // A monotonic clock in milliseconds.
     virtual std::int64_t tick() = 0;
 
+    // A short note, without a window of its own, on what the program is waiting for; an empty
+    // text ends it.
+    virtual void StatusNotice(const std::string& /*text*/) {}
+
     // Whether the desktop reports a usable network connection.
     virtual bool NetworkOnline() { return true; }
 };

@@ -9,6 +9,7 @@
 #include "core/program_error.h"
 #include "core/text_codec.h"
 #include "store/folder_files.h"
+#include "store/folder_lock.h"
 
 namespace orv {
 
@@ -28,10 +29,13 @@ std::vector<std::string> DataFolderFileNames() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
-        if (entry.is_regular_file(ec))
-            names.push_back(Utf8ToCp1252(entry.path().filename().string()));
+        const std::string name = entry.path().filename().string();
+        // Names beginning with a point are the program's own (the store's lock), never a
+        // folder's files.
+        if (entry.is_regular_file(ec) && !name.starts_with('.'))
+            names.push_back(Utf8ToCp1252(name));
     }
-    if (ec) throw ErrorFromSystemError(ec);
+    if (ec) throw ErrorFromSystemError(ec, DataFolder());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -50,19 +54,22 @@ bool FolderFilesExist(const std::string& base) {
 }
 
 void RenameFolderFiles(const std::string& oldBase, const std::string& newBase) {
+    FolderLock lock;
     const std::vector<std::string> files = FolderFileSet(oldBase);
     auto renamed = [&](const std::string& name) { return newBase + name.substr(oldBase.size()); };
     for (const std::string& name : files)
         if (FileExists(DataPath(renamed(name))))
-            throw ProgramError(err::FileAlreadyExists, "File already exists");
+            throw ProgramError(err::FileAlreadyExists,
+                               "File already exists: " + DataPath(renamed(name)));
     for (const std::string& name : files)
         if (std::rename(DataPath(name).c_str(), DataPath(renamed(name)).c_str()) != 0)
-            ThrowLastError();
+            ThrowLastError(DataPath(name));
 }
 
 void DeleteFolderFiles(const std::string& base) {
+    FolderLock lock;
     for (const std::string& name : FolderFileSet(base))
-        if (std::remove(DataPath(name).c_str()) != 0) ThrowLastError();
+        if (std::remove(DataPath(name).c_str()) != 0) ThrowLastError(DataPath(name));
 }
 
 }  // namespace orv

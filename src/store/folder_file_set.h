@@ -9,7 +9,8 @@
 
 namespace orv {
 
-// Names (Windows-1252) of the files in the data folder, sorted.
+// Names (Windows-1252) of the files in the data folder, sorted; hidden files (a leading
+// point) are left out.
 std::vector<std::string> DataFolderFileNames();
 
 // Names of the files of the folder base and its sub-folders.

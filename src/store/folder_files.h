@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/program_error.h"
 #include "store/save_mail.h"
 
 namespace orv {
@@ -29,11 +30,27 @@ int NextRecordNumber(const std::string& indexPath);
 // Creates base + ".idx" with a fresh header record unless it exists already.
 void EnsureIndex(const std::string& base);
 
+// Cuts the file to its first `size` bytes and flushes it to disk.
+void TruncateFile(const std::string& path, std::int64_t size);
+// Flushes a file, or a folder's entries, to disk.
+void FlushToDisk(const std::string& path);
+
 // Appends bytes to the data file (created when missing) and flushes them to disk before
 // returning, so a record written afterwards never points at bytes that are not there.
 // Returns the offset the bytes start at.
 std::int64_t AppendData(const std::string& dataPath, const std::string& bytes);
-// Bytes start .. start + length - 1 of the data file; fewer (or none) past its end.
+// The error for a folder whose index does not fit its data file: it names the folder and the
+// problem ("message 5 points outside the folder's data file") and the command that rebuilds
+// the index.
+constexpr long kFolderDamaged = 63;
+ProgramError FolderDamageError(const std::string& base, const std::string& problem);
+
+// The source of message `number` of the folder: bytes Start .. Start + Length - 1 of its data
+// file; a Length of 0 is an empty source. A range outside the data file (or a missing data
+// file) throws the damage error naming the message; the range is checked against the size of
+// the opened file before anything is allocated.
+std::string ReadMessageSource(const std::string& base, int number, const SaveMail& record);
+// The same check for callers that know no message number; the error names only the folder.
 std::string ReadData(const std::string& dataPath, std::int64_t start, std::int64_t length);
 
 }  // namespace orv

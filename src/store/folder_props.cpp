@@ -3,6 +3,7 @@
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "store/folder_files.h"
+#include "store/folder_lock.h"
 #include "store/save_mail.h"
 
 namespace orv {
@@ -35,6 +36,7 @@ SaveMail ReadHeaderOrZero(const std::string& indexPath) {
 namespace unguarded {
 
 std::int32_t GetFolderProp(const std::string& fileName, const std::string& property) {
+    FolderLock lock(FolderLock::Mode::Shared);
     const std::string path = IndexPath(fileName);
     const Prop prop = ParseProp(property);
     if (!FileExists(path)) return prop == Prop::Expanded ? 1 : 0;
@@ -56,6 +58,7 @@ std::int32_t GetFolderProp(const std::string& fileName, const std::string& prope
 }
 
 void SetFolderProp(const std::string& fileName, const std::string& property, std::int32_t value) {
+    FolderLock lock;
     const std::string path = IndexPath(fileName);
     if (!FileExists(path)) return;
     SaveMail header = ReadHeaderOrZero(path);
@@ -80,6 +83,7 @@ void SetFolderProp(const std::string& fileName, const std::string& property, std
 
 void IncFolderProp(const std::string& fileName, const std::string& property,
                    std::int32_t increment) {
+    FolderLock lock;
     const std::string path = IndexPath(fileName);
     if (!FileExists(path)) return;
     SaveMail header;

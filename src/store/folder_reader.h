@@ -25,6 +25,11 @@ struct ListedMessage {
 struct FolderListing {
     std::vector<ListedMessage> messages;  // live messages in index order
     int records = 0;                      // message records read, deleted ones included
+    // The index was there and was read to its end without damage.
+    bool complete = false;
+    // Records at the end of the index left out because they point past the end of the data
+    // file (a save cut short).
+    int dropped = 0;
     std::int32_t unread = 0;
     std::int64_t liveBytes = 0;  // sum of Length over the live messages
     std::int64_t dataSize = 0;   // size of the data file, 0 when missing
@@ -35,9 +40,18 @@ struct FolderListing {
 // Called with the number of records read so far and the number the index holds.
 using ReadProgress = std::function<void(int done, int total)>;
 
-// Reads records 2, 3, ... until no complete record follows. A folder without an index reads
-// as empty. Throws ProgramError when a file cannot be read.
+// Reads records 2, 3, ... to the end of the index. A folder without an index reads as empty.
+// A damaged index (see folder_check.h) throws the folder's damage error (FolderDamageError)
+// before anything is listed; records at the end that point past the data file are left out
+// with a line in the error log. Throws ProgramError when a file cannot be read.
 FolderListing ReadFolder(const std::string& base, const ReadProgress& progress = {});
+
+// Removes base's data file when the folder holds no live message: only when the listing was
+// read completely, nothing was left out, and, looked at again under the writers' lock, the
+// index is unchanged and undamaged, every record carries the deleted flag as the program
+// writes it and the records account for every byte of the data file. Anything less keeps the
+// file. Returns whether it was removed.
+bool RemoveDataFileWhenAllDeleted(const std::string& base, const FolderListing& listing);
 
 // Reads the folder and stores its true counts in the header record.
 FolderListing RecountFolder(const std::string& base);

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "core/program_error.h"
+#include "store/folder_check.h"
 #include "store/folder_files.h"
+#include "store/folder_lock.h"
 
 namespace orv {
 
@@ -16,9 +18,31 @@ constexpr long kOverflow = 6;
     throw ProgramError(kOverflow, "Overflow");
 }
 
+// Records at the end of the index that point past the end of the data file (a save cut short)
+// would come to point at the bytes appended now, so they are cut off the index first. The
+// index as it was is kept beside it, and the error log says so.
+void CutDroppedTail(const std::string& base) {
+    const std::string indexPath = IndexPath(base);
+    const int records = NextRecordNumber(indexPath) - kFirstMessageNumber;
+    if (records <= 0) return;
+    const int first =
+        FirstDroppedRecord(records, FileSizeOrZero(DataFilePath(base)), [&](int number) {
+            SaveMail record;
+            ReadRecord(indexPath, number, record);
+            return record;
+        });
+    const int last = records + 1;
+    if (first > last) return;
+    const std::string kept = KeepIndexCopy(base);
+    TruncateFile(indexPath, static_cast<std::int64_t>(first - 1) * kRecordSize);
+    LogDroppedTail(base, first, last, "; cut off the index, which is kept as it was in " + kept);
+}
+
 }  // namespace
 
 std::int64_t AppendSource(const std::string& base, const std::string& source) {
+    FolderLock lock;
+    CutDroppedTail(base);
     if (NextRecordNumber(IndexPath(base)) > kLastMessageNumber) ThrowOverflow();
     const std::string dataPath = DataFilePath(base);
     const std::int64_t end = FileSizeOrZero(dataPath) + static_cast<std::int64_t>(source.size());
@@ -27,6 +51,7 @@ std::int64_t AppendSource(const std::string& base, const std::string& source) {
 }
 
 int AppendRecord(const std::string& base, const SaveMail& record) {
+    FolderLock lock;
     const std::string indexPath = IndexPath(base);
     int number = NextRecordNumber(indexPath);
     if (number < kFirstMessageNumber) {
@@ -41,6 +66,7 @@ int AppendRecord(const std::string& base, const SaveMail& record) {
 }
 
 int AppendMessage(const std::string& base, SaveMail record, const std::string& source) {
+    FolderLock lock;
     EnsureIndex(base);
     record.setNumber(field::Start, static_cast<std::int32_t>(AppendSource(base, source)));
     record.setNumber(field::Length, static_cast<std::int32_t>(source.size()));

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
+#include "store/folder_lock.h"
 
 namespace orv {
 
@@ -35,9 +37,9 @@ std::string HeaderNameFor(const std::string& property) {
     return property == "MID" ? "Message-ID" : property;
 }
 
-std::string HeaderFromSource(const SaveMail& record, const std::string& path,
+std::string HeaderFromSource(int mailnumber, const SaveMail& record, const std::string& path,
                              const std::string& header) {
-    return GetMailHeader(ReadData(DataFilePath(path), record.start(), record.length()), header);
+    return GetMailHeader(ReadMessageSource(path, mailnumber, record), header);
 }
 
 std::int32_t RoundedNumber(const std::string& value) {
@@ -89,12 +91,14 @@ std::string GetMessageProperty(int mailnumber, const std::string& property,
         if (!found) return;
         proc.step([&] {
             if (property == "CC" || property == "BCC") {
-                result = HeaderFromSource(record, path, property);
+                result = HeaderFromSource(mailnumber, record, path, property);
                 return;
             }
-            result = GetValueFromRecord(property, record);
-            if (Trim(result) == kSmfMarker)
-                result = HeaderFromSource(record, path, HeaderNameFor(property));
+            // A source that cannot be read leaves the result empty, never the marker.
+            std::string value = GetValueFromRecord(property, record);
+            if (Trim(value) == kSmfMarker)
+                value = HeaderFromSource(mailnumber, record, path, HeaderNameFor(property));
+            result = std::move(value);
         });
     });
     return result;
@@ -104,6 +108,8 @@ void WriteMessageProperty(int mailnumber, const std::string& property, const std
                           const std::string& path) {
     Procedure proc;
     proc.run([&] {
+        std::optional<FolderLock> lock;  // held from the read to the write of the record
+        proc.step([&] { lock.emplace(); });
         SaveMail record;
         bool found = false;
         proc.step([&] { EnsureIndex(path); });

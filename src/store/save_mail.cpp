@@ -21,6 +21,12 @@ bool SaveMail::flag(std::size_t offset) const {
     return bytes_[offset] != 0 || bytes_[offset + 1] != 0;
 }
 
+std::int16_t SaveMail::flagBits(std::size_t offset) const {
+    const auto low = static_cast<unsigned char>(bytes_[offset]);
+    const auto high = static_cast<unsigned char>(bytes_[offset + 1]);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+}
+
 void SaveMail::setFlag(std::size_t offset, bool value) {
     const char b = value ? static_cast<char>(0xFF) : 0;
     bytes_[offset] = b;

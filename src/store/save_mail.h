@@ -54,6 +54,8 @@ class SaveMail {
     std::int32_t number(std::size_t offset) const;
     void setNumber(std::size_t offset, std::int32_t value);
     bool flag(std::size_t offset) const;  // any non-zero value is true
+    // The flag's stored 16-bit value: 0 or -1 when written by the program.
+    std::int16_t flagBits(std::size_t offset) const;
     void setFlag(std::size_t offset, bool value);
     // The whole field as stored, padding included.
     std::string text(TextField f) const;

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "cli/cli_main.h"
-#include "cli_run.h"
 #include "cli/commands.h"
 #include "cli/mboxrd.h"
 #include "cli/message_file.h"
 #include "cli/received_headers.h"
+#include "cli_run.h"
 #include "core/date_values.h"
 #include "core/helpers.h"
 #include "store/folder_files.h"

@@ -188,10 +188,14 @@ TEST_F(FolderFilesTest, RecordFieldsAsText) {
     EXPECT_EQ(GetValueFromRecord("cc", record), "");
 }
 
-TEST_F(FolderFilesTest, StartAndLengthPointingOutsideTheDataFileFindNothing) {
+TEST_F(FolderFilesTest, StartAndLengthPointingOutsideTheDataFileAreReportedAsDamage) {
     Append("Inbox", "Subject: x\r\n\r\n", std::string(101, 'S'));
     WriteMessageProperty(2, "Start", "5000", "Inbox");
     EXPECT_EQ(GetMessageProperty(2, "Subject", "Inbox"), "");
+    ASSERT_EQ(desk.errors.size(), 1u);
+    EXPECT_EQ(desk.errors[0].description,
+              "The index of folder Inbox is damaged: message 2 points outside the folder's data "
+              "file. \"orvmail-cli repair Inbox\" rebuilds it.");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class ScriptedDesktop : public Desktop {
     std::vector<std::string> sounds;  // ids as asked, "&" kept; loops as "loop:" + id
     std::vector<ErrorReport> errors;
     std::vector<std::string> notices;  // system notices and questions, in order
+    std::vector<std::string> statusNotices;
     int yields = 0;
     std::int64_t clock = 0;  // tick() value; advanced by tickStep on every tick()
     std::int64_t tickStep = 0;
@@ -46,6 +47,7 @@ class ScriptedDesktop : public Desktop {
     ErrorChoice ShowErrorWindow(const ErrorReport& report) override;
     void SystemNotice(const std::string& text) override;
     bool SystemQuestion(const std::string& text) override;
+    void StatusNotice(const std::string& text) override { statusNotices.push_back(text); }
     void yield() override;
     std::int64_t tick() override;
     bool NetworkOnline() override { return online; }

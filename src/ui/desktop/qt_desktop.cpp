@@ -49,6 +49,14 @@ bool QtDesktop::SystemQuestion(const std::string& text) {
                                  FromCp1252(text)) == QMessageBox::Yes;
 }
 
+void QtDesktop::StatusNotice(const std::string& text) {
+    if (text.empty()) {
+        QApplication::restoreOverrideCursor();
+    } else {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+}
+
 void QtDesktop::yield() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }

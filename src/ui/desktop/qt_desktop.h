@@ -21,6 +21,8 @@ class QtDesktop : public Desktop {
     ErrorChoice ShowErrorWindow(const ErrorReport& report) override;
     void SystemNotice(const std::string& text) override;
     bool SystemQuestion(const std::string& text) override;
+    // The busy cursor while the program waits for something outside it.
+    void StatusNotice(const std::string& text) override;
     void yield() override;
     std::int64_t tick() override;
     bool NetworkOnline() override;

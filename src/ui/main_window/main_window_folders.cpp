@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTreeView>
 #include <algorithm>
-#include <filesystem>
 
 #include "core/desktop.h"
 #include "core/error_convention.h"
@@ -166,9 +165,7 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
         if (listing.messages.empty()) {
             emptyListShown();
             proc.step([&] {
-                std::error_code ec;
-                std::filesystem::remove(DataFilePath(base), ec);
-                SetFolderProp(base, "Unused", 0);
+                if (RemoveDataFileWhenAllDeleted(base, listing)) SetFolderProp(base, "Unused", 0);
             });
             ProgSound(sound::kWorkDone);
         } else {

@@ -274,6 +274,24 @@ class MainWindowTest : public QObject {
         QVERIFY(FileExists(DataFilePath("Inbox")));
     }
 
+    // Garbage whose records all read as deleted: the folder is damaged, not empty, and the
+    // messages in its data file stay.
+    void folderWithAGarbageIndexIsReportedAndKeepsItsDataFile() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;  // the error window answers "Ignore error"
+        for (const char* subject : {"One", "Two", "Three"})
+            Store("Inbox", {subject, "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+        const std::string data = test::TempHome::ReadFile(DataFilePath("Inbox"));
+        test::TempHome::WriteFile(IndexPath("Inbox"), std::string(4 * kRecordSize, '\x7f'));
+        auto window = LoadWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        QCOMPARE(desk.errors.size(), std::size_t(1));
+        QVERIFY(desk.errors[0].description.find("Inbox") != std::string::npos);
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        QCOMPARE(test::TempHome::ReadFile(DataFilePath("Inbox")), data);
+    }
+
     void outboxTakesOnlyUnsentMessagesAndOtherFoldersTakeAny() {
         test::TempHome home;
         test::ScriptedDesktop desk;

@@ -1,0 +1,221 @@
+#include "store/folder_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/date_values.h"
+#include "core/error_convention.h"
+#include "core/paths.h"
+#include "core/program_error.h"
+#include "store/folder_files.h"
+#include "store/folder_lock.h"
+
+namespace orv {
+
+namespace {
+
+// Record 1 is the header, so an index holds at most this many bytes.
+constexpr std::int64_t kLargestIndex = static_cast<std::int64_t>(kLastMessageNumber) * kRecordSize;
+
+bool IsUnusedCharacter(char c) {
+    return c == ' ' || c == '\0' || c == '-' || (c >= '0' && c <= '9');
+}
+
+void ReviewHeader(const SaveMail& header, std::vector<std::string>& damage) {
+    const std::string prefix = "the header record is damaged: ";
+    if (header.number(field::Unread) < 0) damage.push_back(prefix + "Unread is negative");
+    if (header.number(field::NoRealMail) < 0) damage.push_back(prefix + "NoRealMail is negative");
+    const std::int16_t expanded = header.flagBits(field::Expanded);
+    if (expanded != 0 && expanded != -1)
+        damage.push_back(prefix + "Expanded is neither true nor false");
+    const std::string unused = header.text(field::Unused);
+    if (!std::all_of(unused.begin(), unused.end(), IsUnusedCharacter))
+        damage.push_back(prefix + "Unused is no number");
+}
+
+std::int64_t EndOf(const SaveMail& record) {
+    return static_cast<std::int64_t>(record.start()) + record.length();
+}
+
+bool HasNegativeRange(const SaveMail& record) {
+    return record.start() < 0 || record.length() < 0;
+}
+
+struct StoredRange {
+    std::int64_t start;
+    std::int64_t end;
+    int number;
+};
+
+// Live messages that share bytes of the data file, each pair once.
+void ReviewOverlaps(std::vector<StoredRange> ranges, std::vector<std::string>& damage) {
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](const StoredRange& a, const StoredRange& b) { return a.start < b.start; });
+    const StoredRange* furthest = nullptr;
+    for (const StoredRange& range : ranges) {
+        if (range.end == range.start) continue;
+        if (furthest && range.start < furthest->end) {
+            const auto [low, high] = std::minmax(furthest->number, range.number);
+            damage.push_back("messages " + std::to_string(low) + " and " + std::to_string(high) +
+                             " overlap in the folder's data file");
+        }
+        if (!furthest || range.end > furthest->end) furthest = &range;
+    }
+}
+
+// Live records up to `last` must lie inside the data file and apart from each other.
+void ReviewRanges(const IndexFile& index, int last, std::int64_t dataSize,
+                  std::vector<std::string>& damage) {
+    std::vector<StoredRange> ranges;
+    for (int number = kFirstMessageNumber; number <= last; ++number) {
+        const SaveMail record = index.record(number);
+        if (record.deleted()) continue;
+        const std::string message = "message " + std::to_string(number);
+        if (HasNegativeRange(record)) {
+            damage.push_back(message + " has a negative start or length");
+        } else if (EndOf(record) > dataSize) {
+            damage.push_back(message + " points outside the folder's data file");
+        } else {
+            ranges.push_back({record.start(), EndOf(record), number});
+        }
+    }
+    ReviewOverlaps(std::move(ranges), damage);
+}
+
+bool IsWrittenFlag(const SaveMail& record, std::size_t offset) {
+    const std::int16_t bits = record.flagBits(offset);
+    return bits == 0 || bits == -1;
+}
+
+// A live record as saving writes it, pointing past the end of the data file with a range that
+// is otherwise sound: the shape a record has whose bytes never reached the disk.
+bool PointsPastEnd(const SaveMail& record, std::int64_t dataSize) {
+    return record.flagBits(field::Deleted) == 0 && IsWrittenFlag(record, field::Read) &&
+           IsWrittenFlag(record, field::Attachment) && !HasNegativeRange(record) &&
+           EndOf(record) > dataSize;
+}
+
+}  // namespace
+
+int IndexFile::records() const {
+    const auto whole = static_cast<int>(bytes.size() / kRecordSize);
+    return std::max(whole - 1, 0);
+}
+
+SaveMail IndexFile::record(int number) const {
+    RecordBytes recordBytes;
+    const auto offset = static_cast<std::ptrdiff_t>(number - 1) * kRecordSize;
+    std::copy_n(bytes.begin() + offset, kRecordSize, recordBytes.begin());
+    return SaveMail(recordBytes);
+}
+
+IndexFile LoadIndex(const std::string& base) {
+    FolderLock lock(FolderLock::Mode::Shared);
+    const std::string path = IndexPath(base);
+    IndexFile index;
+    index.exists = FileExists(path);
+    if (!index.exists) return index;
+    index.size = FileSizeOrZero(path);
+    if (index.size > kLargestIndex) return index;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) ThrowLastError(path);
+    index.bytes.resize(static_cast<std::size_t>(index.size));
+    file.read(index.bytes.data(), static_cast<std::streamsize>(index.bytes.size()));
+    index.bytes.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) ThrowLastError(path);
+    index.size = static_cast<std::int64_t>(index.bytes.size());
+    return index;
+}
+
+IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize) {
+    IndexReview review;
+    if (!index.exists) return review;
+    if (index.size > kLargestIndex) {
+        review.damage.push_back("the index is " + std::to_string(index.size) +
+                                " bytes long, more than a folder's records can fill");
+        return review;
+    }
+    if (index.size % static_cast<std::int64_t>(kRecordSize) != 0)
+        review.damage.push_back("the index is " + std::to_string(index.size) +
+                                " bytes long, which is no whole number of records");
+    review.records = index.records();
+    if (index.size >= static_cast<std::int64_t>(kRecordSize))
+        ReviewHeader(index.record(1), review.damage);
+    const int firstDropped = FirstDroppedRecord(review.records, dataSize,
+                                                [&](int number) { return index.record(number); });
+    review.kept = firstDropped - kFirstMessageNumber;
+    ReviewRanges(index, firstDropped - 1, dataSize, review.damage);
+    return review;
+}
+
+int FirstDroppedRecord(int records, std::int64_t dataSize,
+                       const std::function<SaveMail(int number)>& recordAt) {
+    const int last = records + 1;
+    const int none = last + 1;
+    // Saving appends sources one after another, so each record of the tail starts where the
+    // one before it ends, or later.
+    int first = none;
+    std::int64_t nextStart = 0;
+    for (int number = last; number >= kFirstMessageNumber; --number) {
+        const SaveMail record = recordAt(number);
+        if (!PointsPastEnd(record, dataSize) || (first != none && EndOf(record) > nextStart)) break;
+        first = number;
+        nextStart = record.start();
+    }
+    if (first == none || nextStart > dataSize) return none;
+    if (first > kFirstMessageNumber) {
+        const SaveMail before = recordAt(first - 1);
+        if (!HasNegativeRange(before) && EndOf(before) > nextStart) return none;
+    }
+    return first;
+}
+
+std::string DroppedTailText(int first, int last) {
+    if (first == last)
+        return "message " + std::to_string(first) +
+               " points past the end of the folder's data file (a save cut short) and is left "
+               "out";
+    return "messages " + std::to_string(first) + " to " + std::to_string(last) +
+           " point past the end of the folder's data file (a save cut short) and are left out";
+}
+
+void LogDroppedTail(const std::string& base, int first, int last, const std::string& addition) {
+    const DateValue now = Now();
+    AppendAutomaticLog(ShortDate(now) + " " + LongTime(now) + "  Folder " + base + ": " +
+                       DroppedTailText(first, last) + addition + ".");
+}
+
+FolderCheck CheckFolder(const std::string& base) {
+    FolderLock lock(FolderLock::Mode::Shared);
+    FolderCheck check;
+    const IndexFile index = LoadIndex(base);
+    const std::int64_t dataSize = FileSizeOrZero(DataFilePath(base));
+    if (!index.exists) {
+        if (dataSize > 0)
+            check.damage.push_back("the index is missing while the data file holds " +
+                                   std::to_string(dataSize) + " bytes");
+        return check;
+    }
+    const IndexReview review = ReviewIndex(index, dataSize);
+    check.damage = review.damage;
+    if (review.dropped() > 0)
+        check.notes.push_back(DroppedTailText(review.kept + kFirstMessageNumber,
+                                              review.records + kFirstMessageNumber - 1));
+    return check;
+}
+
+std::string KeepIndexCopy(const std::string& base) {
+    FolderLock lock;
+    const std::string kept = base + ".idx.damaged";
+    std::string name = kept;
+    for (int n = 2; FileExists(DataPath(name)); ++n) name = kept + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::copy_file(IndexPath(base), DataPath(name), ec);
+    if (ec) throw ErrorFromSystemError(ec, DataPath(name));
+    FlushToDisk(DataPath(name));
+    FlushToDisk(DataFolder());
+    return name;
+}
+
+}  // namespace orv

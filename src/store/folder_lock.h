@@ -1,0 +1,28 @@
+// The store's lock. Every writer of the folder files (the program, orvmail-cli, and later
+// receiving, rules and composing) holds it exclusively while it changes them, so that two
+// processes never interleave an append and a record; readers hold it shared, so they never
+// see a record half written. One lock covers all folders: moving and copying touch two
+// folders at once, and a single-user program gains nothing from finer locks.
+//
+// The lock is a flock(2) on a file in the data folder. It is re-entrant within a process: an
+// operation built from smaller locked operations takes it once and nests freely.
+#pragma once
+
+namespace orv {
+
+class FolderLock {
+  public:
+    enum class Mode { Shared, Exclusive };
+
+    // Waits until the lock is granted; after a second the desktop is told what the program is
+    // waiting for.
+    explicit FolderLock(Mode mode = Mode::Exclusive);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+};
+
+// The name of the lock file in the data folder.
+inline constexpr char kFolderLockFile[] = ".folders.lock";
+
+}  // namespace orv
