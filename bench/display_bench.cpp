@@ -1,5 +1,6 @@
 // Message display at its limits: formatting a 10 MB plain-text message, a message with 50
-// attachments, and a 2 MB HTML page (prepared for the web view, and as text).
+// attachments, a 2 MB HTML page (prepared for the web view, and as text), and an HTML page
+// with 10,000 inline pictures (written at the first showing, found again at the next ones).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +13,7 @@
 #include "display/display_settings.h"
 #include "display/html_to_text.h"
 #include "display/message_formatter.h"
+#include "message/base64.h"
 
 namespace {
 
@@ -58,6 +60,23 @@ std::string HTMLPage() {
     return html + "</body></html>";
 }
 
+std::string TenThousandPictures() {
+    constexpr int kPictures = 10000;
+    std::string mail = kHeaders +
+                       "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"r\"\r\n"
+                       "\r\n--r\r\nContent-Type: text/html\r\n\r\n<html><body>";
+    for (int i = 0; i < kPictures; ++i)
+        mail += "<img src=\"cid:picture" + std::to_string(i) + "@example.org\">\r\n";
+    mail += "</body></html>\r\n";
+    for (int i = 0; i < kPictures; ++i) {
+        mail += "--r\r\nContent-Type: image/gif; name=\"p" + std::to_string(i) +
+                ".gif\"\r\nContent-ID: <picture" + std::to_string(i) +
+                "@example.org>\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                orv::Base64Encode("GIF89a" + std::to_string(i)) + "\r\n";
+    }
+    return mail + "--r--\r\n";
+}
+
 void RemoveTempFiles(const orv::FormattedMail& shown) {
     for (const auto& path : shown.tempFiles) std::remove(path.c_str());
 }
@@ -90,6 +109,17 @@ void BM_FormatHTML2MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatHTML2MB)->Unit(benchmark::kMillisecond);
+
+void BM_FormatTenThousandPictures(benchmark::State& state) {
+    orv::bench::BenchHome home;
+    const std::string mail = TenThousandPictures();
+    const orv::DisplaySettings settings;
+    for (auto _ : state) {
+        const orv::FormattedMail shown = orv::FormatMail(mail, false, settings);
+        std::remove(shown.htmlPage.c_str());
+    }
+}
+BENCHMARK(BM_FormatTenThousandPictures)->Unit(benchmark::kMillisecond);
 
 void BM_HTML2Text2MB(benchmark::State& state) {
     const std::string html = HTMLPage();

@@ -61,7 +61,7 @@ void AppendCommand(std::string& html, std::string_view tag) {
 
 }  // namespace
 
-std::string EnrichedToHTML(const std::string& enriched) {
+std::string EnrichedToHTML(std::string_view enriched) {
     std::string html;
     html.reserve(enriched.size() + enriched.size() / 8);
     std::size_t pos = 0;

@@ -1,5 +1,7 @@
 #include "display/html_page.h"
 
+#include <algorithm>
+
 #include "core/helpers.h"
 #include "display/display_temp_file.h"
 #include "display/html_colors.h"
@@ -209,10 +211,10 @@ std::string HTMLHeaders(const std::string& hLine) {
     return result;
 }
 
-PreparedPage PrepareHTMLPage(const std::string& html, const std::string& subject,
+PreparedPage PrepareHTMLPage(std::string_view html, const std::string& subject,
                              const std::vector<std::pair<std::string, std::string>>& shownHeaders,
                              const DisplaySettings& settings) {
-    std::string text = html;
+    std::string text(html);
     if (settings.noHTMLScripts) {
         text = ReplaceChars(text, "<script", "<!-- [OrvMailDeactivateScript]");
         text = ReplaceChars(text, "</script>", "[/OrvMailDeactivateScript] //-->");
@@ -261,6 +263,39 @@ PreparedPage PrepareHTMLPage(const std::string& html, const std::string& subject
     prepared.page = parts.head + parts.bodyTag + sound + table + parts.content;
     prepared.currentHTML = parts.head + parts.bodyTag + sound + parts.content;
     return prepared;
+}
+
+std::string PointCidReferences(std::string_view html, const CidReferences& references) {
+    constexpr std::string_view kScheme = "cid:";
+    constexpr std::string_view kIdEnd = " \t\r\n\"'()<>";
+    std::string out;
+    out.reserve(html.size());
+    std::size_t copied = 0;
+    std::size_t at = FindNoCase(html, kScheme);
+    while (at != std::string_view::npos) {
+        const std::size_t idStart = at + kScheme.size();
+        // The id is looked at no further than the longest one can reach, so a long run of
+        // text without a delimiter is not walked again at every "cid:" in it.
+        const std::string_view window = html.substr(idStart, kMaxContentIDLength + 1);
+        const std::size_t idLength = std::min(window.find_first_of(kIdEnd), window.size());
+        const std::size_t idEnd = idStart + idLength;
+        const auto hit = idLength > kMaxContentIDLength
+                             ? references.end()
+                             : references.find(LCase(window.substr(0, idLength)));
+        if (hit == references.end()) {
+            at = FindNoCase(html, kScheme, idStart);
+            continue;
+        }
+        const bool quoted =
+            at > copied && html[at - 1] == '"' && idEnd < html.size() && html[idEnd] == '"';
+        const std::size_t from = quoted ? at - 1 : at;
+        out.append(html.substr(copied, from - copied));
+        out += hit->second;
+        copied = quoted ? idEnd + 1 : idEnd;
+        at = FindNoCase(html, kScheme, copied);
+    }
+    out.append(html.substr(copied));
+    return out;
 }
 
 std::string WriteHTMLPage(const std::string& page) {

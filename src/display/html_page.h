@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,9 +19,21 @@ struct PreparedPage {
 };
 
 // shownHeaders are the (name, value) pairs of the header table, in order.
-PreparedPage PrepareHTMLPage(const std::string& html, const std::string& subject,
+PreparedPage PrepareHTMLPage(std::string_view html, const std::string& subject,
                              const std::vector<std::pair<std::string, std::string>>& shownHeaders,
                              const DisplaySettings& settings);
+
+// The texts that replace the "cid:" references of a page, by picture id in lower case.
+using CidReferences = std::unordered_map<std::string, std::string>;
+
+// Content ids longer than a header line may be (998 characters) are not looked for.
+constexpr std::size_t kMaxContentIDLength = 998;
+
+// Replaces every reference "cid:" + id of a known picture, in one pass over the text: the
+// reference with the double quotes around it when it stands in them, else the bare one. The
+// id is compared without case and runs up to the next blank, line break, quote, bracket or
+// parenthesis.
+std::string PointCidReferences(std::string_view html, const CidReferences& references);
 
 // Writes the page to a new temporary file ("~OV_....html" in the data folder) and returns its
 // path. Throws ProgramError when it cannot be written.

@@ -59,7 +59,9 @@ std::vector<DisplayRun> MarkLinks(const std::vector<DisplayRun>& runs, std::uint
             while (markIndex < marks.size() &&
                    marks[markIndex].start + marks[markIndex].length <= pos)
                 ++markIndex;
-            DisplayRun piece = run;
+            // The piece takes the run's look only: copying the run would copy its whole
+            // text for every piece, and a long text holds many links.
+            DisplayRun piece{{}, run.color, run.bold, run.italic, run.underline, run.link};
             std::size_t pieceEnd = runEnd;
             if (markIndex < marks.size() && marks[markIndex].start <= pos) {
                 pieceEnd = std::min(runEnd, marks[markIndex].start + marks[markIndex].length);

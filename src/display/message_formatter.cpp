@@ -1,18 +1,22 @@
 #include "display/message_formatter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <new>
 #include <random>
+#include <stdexcept>
+#include <utility>
 
 #include "core/date_values.h"
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
-#include "display/display_temp_file.h"
 #include "display/enriched_text.h"
 #include "display/html_page.h"
 #include "display/html_to_text.h"
 #include "display/link_marks.h"
+#include "display/picture_files.h"
 #include "message/base64.h"
 #include "message/mail_headers.h"
 #include "message/mime_parts.h"
@@ -22,15 +26,29 @@
 namespace orv {
 namespace {
 
+constexpr auto npos = std::string_view::npos;
 constexpr std::int64_t kProgressInterval = 500;
 const std::string kEmptyTextPart =
     "Content-type: text/plain; charset=ISO-8859-1\r\n"
     "Content-transfer-Encoding: quoted-printable\r\n\r\n";
 
-std::string DecodeTransfer(const std::string& body, const std::string& encoding) {
+using SharedHeaders = std::shared_ptr<const std::string>;
+
+SharedText Own(std::string text) {
+    auto storage = std::make_shared<const std::string>(std::move(text));
+    const std::string_view view = *storage;
+    return {std::move(storage), view};
+}
+
+SharedText Within(const SharedText& whole, std::string_view piece) {
+    return {whole.storage, piece};
+}
+
+// The body as its transfer encoding gives it; a body without one stays the same view.
+SharedText DecodeTransfer(const SharedText& body, const std::string& encoding) {
     const std::string lower = LCase(encoding);
-    if (lower == "quoted-printable") return QPDecode(body);
-    if (lower == "base64") return Base64Decode(body);
+    if (lower == "quoted-printable") return Own(QPDecode(body.text));
+    if (lower == "base64") return Own(Base64Decode(body.text));
     return body;
 }
 
@@ -48,8 +66,51 @@ std::string WithoutTrailingLineEnds(std::string text) {
     return text;
 }
 
-std::string ContentTypeOf(const std::string& part) {
-    return LCase(GetMailHeaders(part).ContentType);
+// How many bytes of the part belong to the header block when the part is read behind the
+// inherited header lines: the block ends at the first empty line of the two together.
+std::size_t OwnHeaderBytes(std::string_view inherited, std::string_view part) {
+    if (inherited.empty() && part.starts_with("\r\n")) return 2;
+    const std::size_t tail = std::min<std::size_t>(inherited.size(), 3);
+    std::string seam(inherited.substr(inherited.size() - tail));
+    seam.append(part.substr(0, 3));
+    const std::size_t inSeam = seam.find("\r\n\r\n");
+    if (inSeam != std::string::npos && inSeam < tail) return inSeam + 4 - tail;
+    const std::size_t inPart = part.find("\r\n\r\n");
+    return inPart == npos ? part.size() : inPart + 4;
+}
+
+// One level of the MIME walk read as a message: the inherited header lines followed by the
+// level's own bytes. Only the header lines are put together; the body stays a view.
+struct ParsedPart {
+    MailMessage message;
+    std::string headerBlock;
+    SharedText body;
+};
+
+ParsedPart ParsePart(std::string_view inherited, const SharedText& part) {
+    std::string head(inherited);
+    head.append(part.text.substr(0, OwnHeaderBytes(inherited, part.text)));
+    ParsedPart parsed;
+    parsed.message = GetMailHeaders(head);
+    const auto length = static_cast<std::size_t>(parsed.message.HeaderLength);
+    if (length >= inherited.size()) {
+        parsed.body = Within(part, part.text.substr(length - inherited.size()));
+    } else {
+        // An inherited line that decoded into an empty line ended the block early.
+        parsed.body = Own(std::string(inherited.substr(length)) + std::string(part.text));
+    }
+    head.resize(length);
+    parsed.headerBlock = std::move(head);
+    return parsed;
+}
+
+// The headers of a part on its own; only its header block is copied to read them.
+MailMessage PartHeaders(std::string_view part) {
+    return GetMailHeaders(std::string(part.substr(0, OwnHeaderBytes({}, part))));
+}
+
+std::string ContentTypeOf(std::string_view part) {
+    return LCase(PartHeaders(part).ContentType);
 }
 
 bool Contains(const std::string& text, std::string_view what) {
@@ -106,6 +167,15 @@ std::string RandomHex() {
     return text;
 }
 
+// What is shown in place of a message when the memory to show it cannot be had.
+FormattedMail NotEnoughMemory(const DisplaySettings& settings) {
+    FormattedMail shown;
+    shown.fontName = settings.msgFont;
+    shown.fontSize = settings.msgFontSize;
+    AppendRun(shown.runs, {kNotEnoughMemoryText, settings.msgColor});
+    return shown;
+}
+
 // Throttled "Loading mail" captions while a long text is filled.
 class ProgressReporter {
   public:
@@ -152,53 +222,90 @@ class MailFormatter {
         return std::move(result_);
     }
 
-    void format(const std::string& mail, bool isPart, bool forceHTML, int depth) {
+    // Formats one level of the MIME walk: the header lines inherited from the level above
+    // (none for a whole message) followed by the level's own bytes. The inherited lines are
+    // let go as soon as they are read, so a deep walk does not hold them once per level.
+    void format(SharedHeaders inherited, const SharedText& mail, bool isPart, bool forceHTML,
+                int depth) {
         DisplayState& state = result_.state;
+        const std::string_view inheritedText = inherited ? *inherited : std::string_view();
         if (!isPart) {
             labelBlack_ = false;
             result_.attachments.clear();
-            state.currSource = mail;
+            state.currSource.assign(inheritedText);
+            state.currSource.append(mail.text);
         }
-        std::string allHeaders;
-        const MailMessage message = GetMailHeaders(mail, allHeaders);
-        if (message.HeaderLength == 0) {
+        Level level = readLevel(inheritedText, mail);
+        inherited.reset();
+        if (level.failed) {
             setText("Failure.");
             return;
         }
-        state.currMail = message;
-        state.headerBlock = mail.substr(0, message.HeaderLength);
-        std::string body = mail.substr(message.HeaderLength);
-        result_.subject = message.Subject;
         const bool htmlAllowed = forceHTML || !settings_.noHTML;
-
         if (depth >= kMaxPartDepth) {
-            showPlainText(body);
+            showPlainText(level.body.text);
             return;
         }
-        if (message.MimeVersion.empty() && message.ContentType.empty() && HasUUBlocks(body)) {
-            showUUEncoded(message, body, forceHTML, depth);
+        if (level.withoutMime && HasUUBlocks(level.body.text)) {
+            showUUEncoded(std::move(level.otherHeaders), level.body, forceHTML, depth);
             return;
         }
-        body = DecodeTransfer(body, message.ContentTransferEncoding);
-        const ContentTypeParts type = SplitContentType(message.ContentType);
+        const SharedText body = DecodeTransfer(level.body, level.encoding);
+        level.body = {};
+        const ContentTypeParts& type = level.type;
+        SharedHeaders& otherHeaders = level.otherHeaders;
         if (type.type == "multipart" && type.subtype == "alternative") {
-            showAlternative(message, body, type, isPart, htmlAllowed, forceHTML, depth);
+            showAlternative(std::move(otherHeaders), body, type, isPart, htmlAllowed, forceHTML,
+                            depth);
         } else if (type.type == "multipart") {
-            showMultipart(message, body, type, isPart, forceHTML, depth);
+            showMultipart(std::move(otherHeaders), body, type, isPart, forceHTML, depth);
         } else if (type.type != "text") {
-            showAsAttachment(message, depth);
+            showAsAttachment(std::move(otherHeaders), depth);
         } else if (type.subtype == "enriched") {
-            format(message.OtherHeaders + "Content-Type: text/html\r\n\r\n<html><body>" +
-                       EnrichedToHTML(body) + "</body></html>",
+            format(std::move(otherHeaders),
+                   Own("Content-Type: text/html\r\n\r\n<html><body>" + EnrichedToHTML(body.text) +
+                       "</body></html>"),
                    true, forceHTML, depth + 1);
         } else if (type.subtype == "html") {
-            showHTML(message, body, htmlAllowed, forceHTML, depth);
+            showHTML(std::move(otherHeaders), body.text, htmlAllowed, forceHTML, depth);
         } else {
-            showPlainText(body);
+            showPlainText(body.text);
         }
     }
 
   private:
+    // What the walk needs of one level once its header lines are read.
+    struct Level {
+        bool failed = false;  // the level has no header block
+        bool withoutMime = false;
+        ContentTypeParts type;
+        std::string encoding;
+        SharedHeaders otherHeaders;
+        SharedText body;
+    };
+
+    // Reads the header lines of a level into the display state and returns what the walk
+    // needs of them. The parsed record dies here: a string moved into the state hands back
+    // the buffer of the level before, which must not live on in the walk's frames.
+    Level readLevel(std::string_view inherited, const SharedText& mail) {
+        ParsedPart parsed = ParsePart(inherited, mail);
+        Level level;
+        if (parsed.message.HeaderLength == 0) {
+            level.failed = true;
+            return level;
+        }
+        level.withoutMime =
+            parsed.message.MimeVersion.empty() && parsed.message.ContentType.empty();
+        level.type = SplitContentType(parsed.message.ContentType);
+        level.encoding = parsed.message.ContentTransferEncoding;
+        level.otherHeaders = std::make_shared<const std::string>(parsed.message.OtherHeaders);
+        level.body = std::move(parsed.body);
+        result_.subject = parsed.message.Subject;
+        result_.state.headerBlock = std::move(parsed.headerBlock);
+        result_.state.currMail = std::move(parsed.message);
+        return level;
+    }
+
     void setText(const std::string& text) {
         result_.runs.clear();
         AppendRun(result_.runs, {text, settings_.msgColor});
@@ -208,24 +315,24 @@ class MailFormatter {
         AttachTotxtMsg(result_.runs, text, settings_, isLink);
     }
 
-    void showUUEncoded(const MailMessage& message, const std::string& body, bool forceHTML,
+    void showUUEncoded(SharedHeaders otherHeaders, const SharedText& body, bool forceHTML,
                        int depth) {
-        UUSplit split = SplitUUBlocks(body);
-        format(message.OtherHeaders + "\r\n" + split.text, true, forceHTML, depth + 1);
+        const UUSplit split = SplitUUBlocks(body.text);
+        format(std::move(otherHeaders), Own("\r\n" + std::string(split.text)), true, forceHTML,
+               depth + 1);
         if (!result_.state.htmlShown) note(kHasAttachmentsNote);
         result_.attachments.clear();
-        for (auto& block : split.blocks) {
-            result_.attachments.push_back({UUBlockCaption(block), std::move(block)});
-        }
+        for (const std::string_view block : split.blocks)
+            result_.attachments.push_back({UUBlockCaption(block), nullptr, Within(body, block)});
         labelBlack_ = true;
     }
 
-    void showMultipart(const MailMessage& message, const std::string& body,
+    void showMultipart(SharedHeaders otherHeaders, const SharedText& body,
                        const ContentTypeParts& type, bool isPart, bool forceHTML, int depth) {
         labelBlack_ = true;
-        std::vector<std::string> parts;
-        for (auto& part : SplitParts(body, BoundaryOf(type.params))) {
-            if (Contains(LCase(part), "content-type:")) parts.push_back(std::move(part));
+        std::vector<std::string_view> parts;
+        for (const std::string_view part : SplitParts(body.text, BoundaryOf(type.params))) {
+            if (FindNoCase(part, "content-type:") != npos) parts.push_back(part);
         }
         std::size_t chosen = parts.size();
         for (std::size_t i = 0; i < parts.size() && chosen == parts.size(); ++i) {
@@ -238,11 +345,14 @@ class MailFormatter {
         if (chosen == parts.size()) parts.push_back(kEmptyTextPart);
 
         if (type.subtype == "signed") {
-            format(message.OtherHeaders + parts.front(), false, forceHTML, depth + 1);
+            format(std::move(otherHeaders), Within(body, parts.front()), false, forceHTML,
+                   depth + 1);
             return;
         }
         std::vector<bool> inlinePicture(parts.size(), false);
-        if (type.subtype == "related") writeInlinePictures(parts, chosen, inlinePicture);
+        const SharedText shown = type.subtype == "related"
+                                     ? writeInlinePictures(body, parts, chosen, inlinePicture)
+                                     : Within(body, parts[chosen]);
 
         std::vector<int> attachmentParts;
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -253,53 +363,65 @@ class MailFormatter {
                 labelBlack_ = false;
             } else {
                 result_.attachments.clear();
+                result_.attachments.reserve(attachmentParts.size());
                 for (const int index : attachmentParts) {
                     result_.attachments.push_back(
-                        {AttachmentCaption(GetMailHeaders(parts[index]),
+                        {AttachmentCaption(PartHeaders(parts[index]),
                                            result_.attachments.size() + 1),
-                         message.OtherHeaders + parts[index]});
+                         otherHeaders, Within(body, parts[index])});
                 }
             }
-            result_.state.parts = parts;
+            result_.state.partsStorage = body.storage;
+            result_.state.parts = std::move(parts);
             result_.state.chosenPart = static_cast<int>(chosen);
-            result_.state.attachmentParts = attachmentParts;
+            result_.state.attachmentParts = std::move(attachmentParts);
         }
-        format(message.OtherHeaders + parts[chosen], true, forceHTML, depth + 1);
+        format(std::move(otherHeaders), shown, true, forceHTML, depth + 1);
         if (type.subtype != "related" && !result_.state.htmlShown && labelBlack_)
             note(kHasAttachmentsNote);
     }
 
-    // Writes each other part with a Content-ID to a temporary file and points the chosen
-    // part's "cid:" references at it.
-    void writeInlinePictures(std::vector<std::string>& parts, std::size_t chosen,
-                             std::vector<bool>& inlinePicture) {
-        std::string& chosenPart = parts[chosen];
+    // Gives each other part with a Content-ID its picture file and returns the chosen part
+    // with its "cid:" references pointing at those files.
+    SharedText writeInlinePictures(const SharedText& body,
+                                   const std::vector<std::string_view>& parts, std::size_t chosen,
+                                   std::vector<bool>& inlinePicture) {
+        CidReferences references;
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            const MailMessage part = GetMailHeaders(parts[i]);
             // The shown part may carry an id of its own; it is the page, not a picture.
-            if (part.ContentID.empty() || i == chosen) continue;
+            if (i == chosen) continue;
+            const MailMessage part = PartHeaders(parts[i]);
+            if (part.ContentID.empty()) continue;
             inlinePicture[i] = true;
+            const std::string path = pictureFile(parts[i], part);
             std::string id = part.ContentID;
             std::erase(id, '<');
             std::erase(id, '>');
-            std::string path;
-            proc_.step([&] {
-                path = WriteTempFile("OV_", PictureExtension(part.ContentType),
-                                     DecodeTransfer(parts[i].substr(part.HeaderLength),
-                                                    part.ContentTransferEncoding));
-            });
             if (path.empty() || id.empty()) continue;
-            result_.tempFiles.push_back(path);
-            const std::string reference = "\"" + PageReference(path) + "\"";
-            chosenPart = ReplaceChars(chosenPart, "\"cid:" + id + "\"", reference);
-            chosenPart = ReplaceChars(chosenPart, "cid:" + id, reference);
+            references.emplace(LCase(id), "\"" + PageReference(path) + "\"");
         }
+        if (references.empty()) return Within(body, parts[chosen]);
+        return Own(PointCidReferences(parts[chosen], references));
     }
 
-    void showAlternative(const MailMessage& message, const std::string& body,
+    // The file of one inline picture, written unless an earlier showing wrote it; "" when
+    // it cannot be written.
+    std::string pictureFile(std::string_view part, const MailMessage& headers) {
+        const auto decode = [&] {
+            const SharedText encoded{nullptr, part.substr(headers.HeaderLength)};
+            return std::string(DecodeTransfer(encoded, headers.ContentTransferEncoding).text);
+        };
+        PictureFile file;
+        proc_.step(
+            [&] { file = InlinePictureFile(part, PictureExtension(headers.ContentType), decode); });
+        if (file.written) result_.tempFiles.push_back(file.path);
+        return file.path;
+    }
+
+    void showAlternative(SharedHeaders otherHeaders, const SharedText& body,
                          const ContentTypeParts& type, bool isPart, bool htmlAllowed,
                          bool forceHTML, int depth) {
-        std::vector<std::string> parts = SplitParts(body, BoundaryOf(type.params));
+        std::vector<std::string_view> parts = SplitParts(body.text, BoundaryOf(type.params));
         if (parts.empty()) parts.push_back(kEmptyTextPart);
         std::size_t plain = parts.size();
         std::size_t html = parts.size();
@@ -317,39 +439,43 @@ class MailFormatter {
         } else if (hasPlain) {
             shown = plain;
         }
+        const SharedText shownPart = Within(body, parts[shown]);
         if (!isPart) {
-            result_.state.parts = parts;
+            result_.state.partsStorage = body.storage;
+            result_.state.parts = std::move(parts);
             result_.state.chosenPart = static_cast<int>(shown);
         }
-        format(message.OtherHeaders + parts[shown], true, forceHTML, depth + 1);
+        format(std::move(otherHeaders), shownPart, true, forceHTML, depth + 1);
         if (shown == plain && hasHTML && !htmlAllowed) note(kAlsoInHTMLNote, true);
     }
 
     // A message whose body is neither text nor multipart is shown as the single attachment
     // of an empty text.
-    void showAsAttachment(const MailMessage& message, int depth) {
+    void showAsAttachment(SharedHeaders otherHeaders, int depth) {
         const std::string boundary =
             "ORVAN-Mail-Message-Boundary-" + RandomHex() + "-" + ShortDate(Now());
-        const std::string wrapper = WithoutTrailingLineEnds(message.OtherHeaders) + "\r\n" +
-                                    "Content-type: multipart/mixed; boundary = \"" + boundary +
-                                    "\"\r\n\r\n" + "--" + boundary + "\r\n" +
-                                    "Content-type: text/plain; charset=ISO-8859-1\r\n\r\n\r\n\r\n" +
-                                    "--" + boundary + "\r\n" + result_.state.currSource +
-                                    "\r\n\r\n" + "--" + boundary + "--";
-        format(wrapper, false, false, depth + 1);
+        const SharedText wrapper =
+            Own(WithoutTrailingLineEnds(*otherHeaders) + "\r\n" +
+                "Content-type: multipart/mixed; boundary = \"" + boundary + "\"\r\n\r\n" + "--" +
+                boundary + "\r\n" + "Content-type: text/plain; charset=ISO-8859-1\r\n\r\n\r\n\r\n" +
+                "--" + boundary + "\r\n" + result_.state.currSource + "\r\n\r\n" + "--" + boundary +
+                "--");
+        otherHeaders.reset();
+        format(nullptr, wrapper, false, false, depth + 1);
     }
 
-    void showHTML(const MailMessage& message, const std::string& body, bool htmlAllowed,
+    void showHTML(SharedHeaders otherHeaders, std::string_view body, bool htmlAllowed,
                   bool forceHTML, int depth) {
         if (!htmlAllowed) {
-            format(message.OtherHeaders + "Content-Type: text/plain\r\n\r\n" +
-                       HTML2Text(body, "[%imgalt]"),
-                   true, forceHTML, depth + 1);
+            format(
+                std::move(otherHeaders),
+                Own("Content-Type: text/plain\r\n\r\n" + HTML2Text(std::string(body), "[%imgalt]")),
+                true, forceHTML, depth + 1);
             note(kAlsoInHTMLNote, true);
             return;
         }
         const PreparedPage prepared = PrepareHTMLPage(
-            body, message.Subject,
+            body, result_.state.currMail.Subject,
             ShownHeaderValues(settings_.shownHeaders, result_.state.headerBlock), settings_);
         std::string path;
         proc_.step([&] { path = WriteHTMLPage(prepared.page); });
@@ -361,9 +487,9 @@ class MailFormatter {
         setText("HTML");
     }
 
-    void showPlainText(const std::string& body) {
-        result_.state.currPlainText = body;
-        std::string text = WithCrLf(body);
+    void showPlainText(std::string_view body) {
+        result_.state.currPlainText.assign(body);
+        std::string text = WithCrLf(std::string(body));
         if (text.size() < 4 || text.compare(text.size() - 4, 4, "\r\n\r\n") != 0) text += "\r\n";
         result_.runs.clear();
         result_.state.htmlShown = false;
@@ -403,6 +529,12 @@ class MailFormatter {
 
 }  // namespace
 
+std::string AttachmentEntry::tag() const {
+    std::string message = inheritedHeaders ? *inheritedHeaders : std::string();
+    message.append(part.text);
+    return message;
+}
+
 void AttachTotxtMsg(std::vector<DisplayRun>& runs, const std::string& stringToAttach,
                     const DisplaySettings& settings, bool isLink) {
     AppendRun(runs, {"[", settings.msgHeaderColor});
@@ -418,10 +550,16 @@ void AttachTotxtMsg(std::vector<DisplayRun>& runs, const std::string& stringToAt
 
 FormattedMail FormatMail(const std::string& mail, bool forceHTML, const DisplaySettings& settings,
                          const ProgressCallback& progress) {
-    Procedure proc;
-    MailFormatter formatter(settings, progress, proc);
-    proc.run([&] { formatter.format(mail, false, forceHTML, 0); });
-    return formatter.take();
+    try {
+        Procedure proc;
+        MailFormatter formatter(settings, progress, proc);
+        proc.run([&] { formatter.format(nullptr, Own(mail), false, forceHTML, 0); });
+        return formatter.take();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+        // A size beyond what a string can hold is the same shortage in another form.
+    }
+    return NotEnoughMemory(settings);
 }
 
 }  // namespace orv

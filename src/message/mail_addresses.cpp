@@ -59,19 +59,21 @@ std::string WithoutQuotedParts(std::string_view text) {
 }
 
 // The address of an entry: the part in angle brackets, then the word holding the "@"
-// (the last word when none holds one).
+// (the last word when none holds one). Words are dropped from the front until the one that
+// holds the first "@", so that "@" is looked for once and a long entry is walked once.
 std::string BareAddress(std::string_view entry) {
     const std::size_t lt = entry.find('<');
     if (lt != npos) {
         const std::size_t gt = entry.find('>', lt + 1);
         entry = entry.substr(lt + 1, gt == npos ? npos : gt - lt - 1);
     }
+    const std::size_t at = entry.find('@');
+    std::size_t wordStart = 0;
     while (true) {
-        const std::size_t space = entry.find(' ');
-        if (space == npos) return std::string(entry);
-        const std::size_t at = entry.find('@');
-        if (at != npos && at < space) return std::string(entry.substr(0, space));
-        entry.remove_prefix(space + 1);
+        const std::size_t space = entry.find(' ', wordStart);
+        if (space == npos) return std::string(entry.substr(wordStart));
+        if (at < space) return std::string(entry.substr(wordStart, space - wordStart));
+        wordStart = space + 1;
     }
 }
 

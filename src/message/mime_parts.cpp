@@ -1,5 +1,7 @@
 #include "message/mime_parts.h"
 
+#include <utility>
+
 #include "core/helpers.h"
 
 namespace orv {
@@ -39,25 +41,66 @@ std::string BoundaryOf(const std::string& params) {
     return {};
 }
 
-std::vector<std::string> SplitParts(std::string_view body, const std::string& boundary) {
-    std::vector<std::string> parts;
+namespace {
+
+// Finds a pattern in a text in linear time (Knuth-Morris-Pratt): a boundary comes from the
+// message and may be long and repetitive, where a plain search would take quadratic time.
+class PatternFinder {
+  public:
+    explicit PatternFinder(std::string pattern) : pattern_(std::move(pattern)) {
+        fallback_.assign(pattern_.size() + 1, 0);
+        std::size_t matched = 0;
+        for (std::size_t i = 1; i < pattern_.size(); ++i) {
+            while (matched > 0 && pattern_[i] != pattern_[matched]) matched = fallback_[matched];
+            if (pattern_[i] == pattern_[matched]) ++matched;
+            fallback_[i + 1] = matched;
+        }
+    }
+
+    const std::string& pattern() const { return pattern_; }
+
+    // The first occurrence at or after from, or npos.
+    std::size_t find(std::string_view text, std::size_t from) const {
+        std::size_t matched = 0;
+        for (std::size_t i = from; i < text.size(); ++i) {
+            while (matched > 0 && text[i] != pattern_[matched]) matched = fallback_[matched];
+            if (text[i] == pattern_[matched]) ++matched;
+            if (matched == pattern_.size()) return i + 1 - matched;
+        }
+        return std::string_view::npos;
+    }
+
+  private:
+    std::string pattern_;
+    std::vector<std::size_t> fallback_;
+};
+
+}  // namespace
+
+std::vector<std::string_view> SplitParts(std::string_view body, const std::string& boundary) {
+    std::vector<std::string_view> parts;
     if (boundary.empty()) return parts;
-    const std::string delimiter = "\r\n--" + boundary;
-    const std::string text = "\r\n" + std::string(body);
-    std::size_t partStart = std::string::npos;
-    std::size_t at = text.find(delimiter);
-    while (at != std::string::npos) {
-        const std::size_t behind = at + delimiter.size();
-        const std::string_view follow = std::string_view(text).substr(behind, 2);
+    const PatternFinder delimiter("\r\n--" + boundary);
+    const std::string_view opening = std::string_view(delimiter.pattern()).substr(2);
+    std::size_t partStart = std::string_view::npos;
+    std::size_t at = 0;
+    std::size_t behind = opening.size();
+    if (!body.starts_with(opening)) {
+        at = delimiter.find(body, 0);
+        behind = at + delimiter.pattern().size();
+    }
+    while (at != std::string_view::npos) {
+        const std::string_view follow = body.substr(behind, 2);
         const bool closing = follow == "--";
-        const bool opening = follow == "\r\n";
-        if (closing || opening) {
-            if (partStart != std::string::npos)
-                parts.push_back(text.substr(partStart, at - partStart));
+        if (closing || follow == "\r\n") {
+            // A delimiter whose CR LF is the line end of the one before closes an empty part.
+            if (partStart != std::string_view::npos)
+                parts.push_back(body.substr(partStart, at > partStart ? at - partStart : 0));
             if (closing) break;
             partStart = behind + 2;
         }
-        at = text.find(delimiter, behind);
+        at = delimiter.find(body, behind);
+        behind = at + delimiter.pattern().size();
     }
     return parts;
 }

@@ -12,17 +12,6 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-// The value of the hex digits at the start of text (at most two), 0 when there are none.
-int LeadingHexValue(std::string_view text) {
-    int value = 0;
-    for (const char c : text.substr(0, 2)) {
-        const int digit = HexDigitValue(c);
-        if (digit < 0) break;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
 // Where the text after a soft line break starting at "=" (index eq) continues, or npos when
 // the "=" does not start one: a CR within the two characters after it, taken with its LF
 // when the pair lies within the four characters counted from the "=".
@@ -153,9 +142,17 @@ std::string QPDecode(std::string_view buffer) {
             i = softEnd;
             continue;
         }
-        const std::string_view digits = buffer.substr(eq + 1, 2);
-        out += static_cast<char>(LeadingHexValue(digits));
-        i = eq + 1 + digits.size();
+        // An "=" that starts neither a soft break nor two hex digits is kept as written, and
+        // decoding goes on right behind it: the robust reading RFC 2045 advises.
+        const int high = eq + 2 < buffer.size() ? HexDigitValue(buffer[eq + 1]) : -1;
+        const int low = high < 0 ? -1 : HexDigitValue(buffer[eq + 2]);
+        if (low < 0) {
+            out += '=';
+            i = eq + 1;
+            continue;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i = eq + 3;
     }
     return out;
 }

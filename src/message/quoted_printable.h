@@ -7,7 +7,7 @@
 namespace orv {
 
 // Soft line breaks ("=" before a line end) are joined; "=XX" gives the character of that
-// code. A malformed escape gives the value of its leading hex digits (0 when none).
+// code. An "=" followed by anything but two hex digits stays as written.
 std::string QPDecode(std::string_view buffer);
 
 // Escapes "=" and every character of code 128 or more. With maxLen above 0 (1 to 49 count

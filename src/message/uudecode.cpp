@@ -1,10 +1,15 @@
 #include "message/uudecode.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "core/helpers.h"
 #include "core/program_error.h"
@@ -14,6 +19,8 @@ namespace orv {
 namespace {
 
 constexpr std::size_t kWriteChunk = 1024;
+// The highest number a taken name gets; as many files as a decoding run can count.
+constexpr int kMaxNameNumber = INT16_MAX;
 
 // The value of one character of uuencoded data; the grave accent stands for a blank.
 unsigned UUValue(char c) {
@@ -59,12 +66,52 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// The file the person chose: created, or emptied when it exists.
+FileHandle OpenChosenFile(const std::string& path) {
+    FileHandle file(std::fopen(path.c_str(), "wb"));
+    if (!file) ThrowLastError();
+    return file;
+}
+
+// The name with a number before its extension: "notes (2).txt", or "notes (2)" without one.
+std::string NumberedName(const std::string& name, int number) {
+    const std::string mark = " (" + std::to_string(number) + ")";
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name + mark;
+    return name.substr(0, dot) + mark + name.substr(dot);
+}
+
+// A new file in the folder for a name from the text. A name that is taken, by an earlier
+// block or by any file already there, gets the next free number, so decoding never
+// overwrites a file; the exclusive create does not follow a link placed under that name.
+// nextNumber remembers per name where the search goes on, so many blocks of one name do not
+// try every taken number again.
+FileHandle CreateNewFile(const std::string& folder, const std::string& name,
+                         std::unordered_map<std::string, int>& nextNumber) {
+    int& number = nextNumber.try_emplace(name, 1).first->second;
+    for (; number <= kMaxNameNumber; ++number) {
+        const std::string path = folder + (number == 1 ? name : NumberedName(name, number));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            ThrowLastError();
+        }
+        ++number;
+        FileHandle file(::fdopen(fd, "wb"));
+        if (!file) {
+            const int error = errno;
+            ::close(fd);
+            throw ErrorFromErrno(error);
+        }
+        return file;
+    }
+    throw ErrorFromErrno(EEXIST);
+}
+
 // One output file: bytes are collected and written in chunks.
 class DecodedFile {
   public:
-    explicit DecodedFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-        if (!file_) ThrowLastError();
-    }
+    explicit DecodedFile(FileHandle file) : file_(std::move(file)) {}
 
     void add(std::string_view line) {
         DecodeDataLine(line, pending_);
@@ -99,6 +146,7 @@ std::int16_t UUTools::UUDecodeFile(const std::string& inputFilename, const std::
     const bool namesFromText = folder.empty() || folder.back() == '/';
 
     std::int16_t files = 0;
+    std::unordered_map<std::string, int> nextNumber;
     std::unique_ptr<DecodedFile> current;
     bool skipping = false;  // inside a block whose name cannot be used
     std::string line;
@@ -117,9 +165,10 @@ std::int16_t UUTools::UUDecodeFile(const std::string& inputFilename, const std::
             }
         } else if (line.starts_with("begin ")) {
             if (!namesFromText) {
-                current = std::make_unique<DecodedFile>(folder);
+                current = std::make_unique<DecodedFile>(OpenChosenFile(folder));
             } else if (const std::string name = BeginLineFileName(line); !name.empty()) {
-                current = std::make_unique<DecodedFile>(folder + Cp1252ToUtf8(name));
+                current = std::make_unique<DecodedFile>(
+                    CreateNewFile(folder, Cp1252ToUtf8(name), nextNumber));
             } else {
                 skipping = true;
             }

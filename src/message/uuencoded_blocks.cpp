@@ -5,50 +5,59 @@
 namespace orv {
 namespace {
 
-// Start of the next line that begins with "begin 6" at or after from, in the lower-cased body.
-std::size_t NextBeginLine(const std::string& lower, std::size_t from) {
-    if (from == 0 && lower.compare(0, 7, "begin 6") == 0) return 0;
-    const std::size_t at = lower.find("\r\nbegin 6", from == 0 ? 0 : from - 2);
-    return at == std::string::npos ? at : at + 2;
+constexpr auto npos = std::string_view::npos;
+constexpr std::string_view kBegin = "begin 6";
+
+// Position of the first CR LF at or after from that is followed by word (compared without
+// case), or npos. Only line breaks are compared, so the body is not copied or lower-cased.
+std::size_t FindLineBreakBefore(std::string_view body, std::string_view word, std::size_t from) {
+    for (std::size_t at = body.find("\r\n", from); at != npos; at = body.find("\r\n", at + 1)) {
+        if (StartsWithNoCase(body.substr(at + 2), word)) return at;
+    }
+    return npos;
+}
+
+// Start of the next line that begins with "begin 6" at or after from.
+std::size_t NextBeginLine(std::string_view body, std::size_t from) {
+    if (from == 0 && StartsWithNoCase(body, kBegin)) return 0;
+    const std::size_t at = FindLineBreakBefore(body, kBegin, from == 0 ? 0 : from - 2);
+    return at == npos ? at : at + 2;
 }
 
 // End of the block that starts at begin: behind its "end" line and that line's break.
-std::size_t BlockEnd(const std::string& lower, std::size_t begin) {
-    std::size_t at = lower.find("\r\nend", begin);
-    while (at != std::string::npos) {
+std::size_t BlockEnd(std::string_view body, std::size_t begin) {
+    std::size_t at = FindLineBreakBefore(body, "end", begin);
+    while (at != npos) {
         const std::size_t behind = at + 5;
-        if (behind == lower.size()) return behind;
-        if (lower.compare(behind, 2, "\r\n") == 0) return behind + 2;
-        at = lower.find("\r\nend", behind);
+        if (behind == body.size()) return behind;
+        if (body.substr(behind, 2) == "\r\n") return behind + 2;
+        at = FindLineBreakBefore(body, "end", behind);
     }
-    return lower.size();
+    return body.size();
 }
 
 }  // namespace
 
-bool HasUUBlocks(const std::string& body) {
-    const std::string lower = LCase(body);
-    if (lower.compare(0, 7, "begin 6") == 0) return true;
-    const std::size_t begin = lower.find("\r\nbegin 6");
-    return begin != std::string::npos && lower.find("\r\nend\r\n", begin) != std::string::npos;
+bool HasUUBlocks(std::string_view body) {
+    if (StartsWithNoCase(body, kBegin)) return true;
+    const std::size_t begin = FindLineBreakBefore(body, kBegin, 0);
+    return begin != npos && FindLineBreakBefore(body, "end\r\n", begin) != npos;
 }
 
-UUSplit SplitUUBlocks(const std::string& body) {
-    const std::string lower = LCase(body);
+UUSplit SplitUUBlocks(std::string_view body) {
     UUSplit split;
-    std::size_t begin = NextBeginLine(lower, 0);
+    std::size_t begin = NextBeginLine(body, 0);
     split.text = body.substr(0, begin);
-    while (begin != std::string::npos) {
-        const std::size_t end = BlockEnd(lower, begin);
+    while (begin != npos) {
+        const std::size_t end = BlockEnd(body, begin);
         split.blocks.push_back(body.substr(begin, end - begin));
-        begin = end >= lower.size() ? std::string::npos : NextBeginLine(lower, end);
+        begin = end >= body.size() ? npos : NextBeginLine(body, end);
     }
     return split;
 }
 
-std::string UUBlockCaption(const std::string& block) {
-    const std::size_t lineEnd = block.find("\r\n");
-    const std::string line = block.substr(0, lineEnd);
+std::string UUBlockCaption(std::string_view block) {
+    const std::string_view line = block.substr(0, block.find("\r\n"));
     const std::string name = line.size() > 9 ? Trim(line.substr(9)) : std::string();
     return "File \"&" + name + "\"";
 }

@@ -137,5 +137,32 @@ TEST(HTMLPage, WrittenToATemporaryFile) {
     EXPECT_EQ(test::TempHome::ReadFile(path), "<html>x</html>");
 }
 
+TEST(PointCidReferences, ReplacesKnownIdsQuotedOrBare) {
+    const CidReferences references{{"logo@x", "\"/d/~OV_1.gif\""}, {"a", "\"/d/a.png\""}};
+    struct Case {
+        std::string html, expected;
+    };
+    const Case cases[] = {
+        {"<img src=\"cid:logo@x\">", "<img src=\"/d/~OV_1.gif\">"},
+        {"<img src=CID:Logo@X>", "<img src=\"/d/~OV_1.gif\">"},
+        {"url(cid:logo@x)", "url(\"/d/~OV_1.gif\")"},
+        {"cid:unknown cid:a", "cid:unknown \"/d/a.png\""},
+        {"\"cid:a\"\"cid:a\"", "\"/d/a.png\"\"/d/a.png\""},
+        {"\"cid:a\"cid:a\"", "\"/d/a.png\"\"/d/a.png\"\""},
+        {"\"cid:ab\" cid:a.b", "\"cid:ab\" cid:a.b"},  // ids that only begin like a known one
+        {"x\"cid:a", "x\"\"/d/a.png\""},               // a quote without a partner stays
+        {"cid:cid:a", "cid:\"/d/a.png\""},
+        {"text cid:", "text cid:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PointCidReferences(c.html, references), c.expected);
+}
+
+TEST(PointCidReferences, OverlongIdsAreNotLookedFor) {
+    const std::string id(kMaxContentIDLength + 1, 'i');
+    const CidReferences references{{id, "\"/d/long.gif\""}};
+    EXPECT_EQ(PointCidReferences("<img src=\"cid:" + id + "\">", references),
+              "<img src=\"cid:" + id + "\">");
+}
+
 }  // namespace
 }  // namespace orv

@@ -51,8 +51,8 @@ TEST_F(FormatMailTest, MixedWithTextAndTwoFiles) {
     ASSERT_EQ(shown.attachments.size(), 2u);
     EXPECT_EQ(shown.attachments[0].caption, "File \"&report.pdf\"");
     EXPECT_EQ(shown.attachments[1].caption, "&Data dump");
-    EXPECT_EQ(shown.attachments[0].tag.rfind("From: Anna Berg", 0), 0u);
-    EXPECT_NE(shown.attachments[0].tag.find("JVBERi0xLjQK"), std::string::npos);
+    EXPECT_EQ(shown.attachments[0].tag().rfind("From: Anna Berg", 0), 0u);
+    EXPECT_NE(shown.attachments[0].tag().find("JVBERi0xLjQK"), std::string::npos);
     EXPECT_EQ(shown.state.chosenPart, 0);
     EXPECT_EQ(shown.state.attachmentParts, (std::vector<int>{1, 2}));
     EXPECT_EQ(shown.state.currPlainText,
@@ -141,8 +141,8 @@ TEST_F(FormatMailTest, PlainTextWithTwoUUEncodedFiles) {
     ASSERT_EQ(shown.attachments.size(), 2u);
     EXPECT_EQ(shown.attachments[0].caption, "File \"&one.txt\"");
     EXPECT_EQ(shown.attachments[1].caption, "File \"&two.txt\"");
-    EXPECT_EQ(shown.attachments[0].tag, "begin 644 one.txt\r\n#9F]O\r\n`\r\nend\r\n");
-    EXPECT_EQ(shown.attachments[1].tag, "begin 644 two.txt\r\n#8F%R\r\n`\r\nend\r\n");
+    EXPECT_EQ(shown.attachments[0].tag(), "begin 644 one.txt\r\n#9F]O\r\n`\r\nend\r\n");
+    EXPECT_EQ(shown.attachments[1].tag(), "begin 644 two.txt\r\n#8F%R\r\n`\r\nend\r\n");
 }
 
 TEST_F(FormatMailTest, ImageOnlyMessageIsItsOwnAttachment) {
@@ -153,7 +153,7 @@ TEST_F(FormatMailTest, ImageOnlyMessageIsItsOwnAttachment) {
               "\r\n\r\n\r\n\r\n\r\n[This message has attachments] ");
     ASSERT_EQ(shown.attachments.size(), 1u);
     EXPECT_EQ(shown.attachments[0].caption, "File \"&snap.gif\"");
-    EXPECT_NE(shown.attachments[0].tag.find(source), std::string::npos);
+    EXPECT_NE(shown.attachments[0].tag().find(source), std::string::npos);
     EXPECT_TRUE(shown.attached);
 }
 

@@ -60,6 +60,15 @@ TEST(GetMailAdresses, StopsAtTheEntryLimitOnHugeLists) {
     EXPECT_EQ(entries.back(), "a32000@x");
 }
 
+TEST(GetMailAdresses, LongEntriesOfWordsKeepTheWordWithTheAt) {
+    std::string words;
+    for (int i = 0; i < 200000; ++i) words += "a ";
+    EXPECT_THAT(GetMailAdresses(words + "x@y z", true), ElementsAre("x@y"));
+    EXPECT_THAT(GetMailAdresses(words + "last", true), ElementsAre("last"));
+    EXPECT_THAT(GetMailAdresses("Name <" + words + "in@brackets>", true),
+                ElementsAre("in@brackets"));
+}
+
 TEST(GetRealName, TakesQuotedBracketedAndParenthesisedNames) {
     EXPECT_EQ(GetRealName(kMixedList), "Doe, John, bob@example.net, Carl Smith");
     EXPECT_EQ(GetRealName("Ann Other <ann@x>; \"\" <empty@x>; (Bob) bob@y"),

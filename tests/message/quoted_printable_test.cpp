@@ -41,10 +41,19 @@ TEST(QPDecode, DecodesEscapesAndSoftBreaks) {
         {"first=\rsecond", "firstsecond"},     // a lone CR
         {"hard\r\nbreak", "hard\r\nbreak"},
         {"under_score", "under_score"},
-        {"x=4", "x\x04"},                       // cut short at the end
-        {"=G1rest", std::string("\0rest", 5)},  // no hex digit: code 0, two characters eaten
-        {"=1Grest", "\x01rest"},
-        {"end=", std::string("end\0", 4)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QPDecode(c.input), c.expected) << c.input;
+}
+
+TEST(QPDecode, KeepsInvalidEscapesAsWritten) {
+    struct Case {
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {"=ZZ", "=ZZ"},         {"a=G1rest", "a=G1rest"},
+        {"=1Grest", "=1Grest"}, {"x=4", "x=4"},  // cut short at the end
+        {"end=", "end="},       {"==41", "=A"},  // decoding goes on right behind a kept "="
+        {"=3d=zz=3D", "==zz="}, {"bare=\nlf", "bare=\nlf"},  // only a CR makes a soft break
     };
     for (const auto& c : cases) EXPECT_EQ(QPDecode(c.input), c.expected) << c.input;
 }

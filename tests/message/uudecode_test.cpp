@@ -43,8 +43,11 @@ TEST(UUDecodeFile, AGivenFileNameWinsAndAnEmptyFolderMeansTheInputsFolder) {
     EXPECT_EQ(test::TempHome::ReadFile(home.file("chosen.dat")), "abc");
     EXPECT_FALSE(fs::exists(home.file("ignored.txt")));
 
-    // An existing file is replaced, not partly overwritten.
-    test::TempHome::WriteFile(home.file("ignored.txt"), "much longer old content");
+    // The chosen file is replaced, not partly overwritten.
+    test::TempHome::WriteFile(home.file("chosen.dat"), "much longer old content");
+    EXPECT_EQ(UUTools().UUDecodeFile(input, home.file("chosen.dat")), 1);
+    EXPECT_EQ(test::TempHome::ReadFile(home.file("chosen.dat")), "abc");
+
     EXPECT_EQ(UUTools().UUDecodeFile(input, ""), 1);
     EXPECT_EQ(test::TempHome::ReadFile(home.file("ignored.txt")), "abc");
 }
@@ -65,6 +68,45 @@ TEST(UUDecodeFile, NamesFromTheTextCannotLeaveTheFolder) {
     EXPECT_EQ(test::TempHome::ReadFile(home.file("out/escaped.txt")), "abc");
     EXPECT_EQ(test::TempHome::ReadFile(home.file("out/win.txt")), "abc");
     EXPECT_EQ(FilesIn(home.file("out")), 2u);
+}
+
+TEST(UUDecodeFile, ATakenNameGetsANumber) {
+    test::TempHome home;
+    fs::create_directory(home.file("out"));
+    test::TempHome::WriteFile(home.file("out/old.txt"), "kept");
+    fs::create_symlink(home.file("target"), home.file("out/link"));
+    const std::string input = home.file("same.txt");
+    // "#86)C" is abc, "#>'EZ" is xyz, "!80``" is a.
+    test::TempHome::WriteFile(input,
+                              "begin 644 ../../x.txt\n#86)C\nend\n"
+                              "begin 644 /etc/x.txt\n#>'EZ\nend\n"
+                              "begin 644 x.txt\n!80``\nend\n"
+                              "begin 644 old.txt\n#86)C\nend\n"
+                              "begin 644 link\n#86)C\nend\n"
+                              "begin 644 .hidden\n#86)C\nend\n"
+                              "begin 644 .hidden\n#>'EZ\nend\n");
+    EXPECT_EQ(UUTools().UUDecodeFile(input, home.file("out/")), 7);
+    const std::pair<const char*, const char*> expected[] = {
+        {"x.txt", "abc"},       {"x (2).txt", "xyz"}, {"x (3).txt", "a"}, {"old.txt", "kept"},
+        {"old (2).txt", "abc"}, {"link (2)", "abc"},  {".hidden", "abc"}, {".hidden (2)", "xyz"},
+    };
+    for (const auto& [name, bytes] : expected) {
+        EXPECT_EQ(test::TempHome::ReadFile(home.file("out/") + name), bytes) << name;
+    }
+    EXPECT_FALSE(fs::exists(home.file("target")));
+    EXPECT_EQ(FilesIn(home.file("out")), 9u);
+}
+
+TEST(UUDecodeFile, ManyBlocksOfOneNameAreNumberedInTurn) {
+    test::TempHome home;
+    fs::create_directory(home.file("out"));
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "begin 644 same.txt\n#86)C\nend\n";
+    const std::string input = home.file("same.txt");
+    test::TempHome::WriteFile(input, text);
+    EXPECT_EQ(UUTools().UUDecodeFile(input, home.file("out/")), 300);
+    EXPECT_EQ(FilesIn(home.file("out")), 300u);
+    EXPECT_EQ(test::TempHome::ReadFile(home.file("out/same (300).txt")), "abc");
 }
 
 TEST(UUDecodeFile, TextWithoutBlocksWritesNothing) {
