@@ -1,8 +1,8 @@
 // The whole message display on arbitrary message text: FormatMail with HTML display on and
 // off, the complete message of the first and last attachment, and the temporary files it writes,
-// which must lie in the data folder. No desktop is installed, so the silent one answers every
-// question and leaves a procedure at an error. The data folder is a temporary folder that is
-// emptied after every input.
+// which must lie in the data folder; subject, text and captions must be UTF-8. No desktop is
+// installed, so the silent one answers every question and leaves a procedure at an error. The data
+// folder is a temporary folder that is emptied after every input.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "core/text_codec.h"
 #include "display/message_formatter.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,14 @@ const std::string& DataFolderForTheRun() {
 
 void CheckShown(const orv::FormattedMail& shown, const std::string& folder) {
     if (shown.runs.empty()) std::abort();
+    // Whatever the bytes, what the window is given is UTF-8.
+    if (!orv::IsValidUtf8(shown.subject)) std::abort();
+    for (const auto& run : shown.runs) {
+        if (!orv::IsValidUtf8(run.text)) std::abort();
+    }
+    for (const auto& attachment : shown.attachments) {
+        if (!orv::IsValidUtf8(attachment.caption)) std::abort();
+    }
     // A tag is put together when one attachment is saved; every tag at once would copy the
     // inherited header lines once per attachment, the very cost the display avoids.
     if (!shown.attachments.empty()) {

@@ -1,8 +1,10 @@
-// Header reading on arbitrary message text: unfolding, encoded words, the header fields.
+// Header reading on arbitrary message text: unfolding, encoded words in any charset, the
+// header fields, all of it UTF-8 once read.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "core/text_codec.h"
 #include "message/header_reader.h"
 #include "message/mail_headers.h"
 
@@ -13,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (message.HeaderLength < 0 || static_cast<std::size_t>(message.HeaderLength) > size) {
         std::abort();
     }
-    orv::GetMailHeader(mail, "subject");
-    orv::DecodeEncodedWords(mail);
+    // Decoded header text is UTF-8 whatever the bytes and charsets were.
+    if (!orv::IsValidUtf8(allHeaders) || !orv::IsValidUtf8(message.Subject)) std::abort();
+    if (!orv::IsValidUtf8(orv::GetMailHeader(mail, "subject"))) std::abort();
+    if (!orv::IsValidUtf8(orv::DecodeEncodedWords(mail))) std::abort();
     orv::OverwriteHeader(mail.substr(0, static_cast<std::size_t>(message.HeaderLength)), "X-Flag",
                          "1");
     return 0;

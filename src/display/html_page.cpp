@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "display/display_temp_file.h"
+#include "display/html_charset.h"
 #include "display/html_colors.h"
 
 namespace orv {
@@ -141,6 +142,24 @@ std::string RecolourBlackInTags(const std::string& content, const std::string& c
     return result;
 }
 
+// Whether an HTML colour ("#rrggbb", "#rgb", "black", "navy") is dark enough that black text
+// cannot be read on it.
+bool IsDarkColour(const std::string& color) {
+    if (color == "black" || color == "navy") return true;
+    std::string hex = color.starts_with('#') ? color.substr(1) : color;
+    if (hex.size() == 3) hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    const auto channel = [&](std::size_t at) { return std::stoi(hex.substr(at, 2), nullptr, 16); };
+    return 299 * channel(0) + 587 * channel(2) + 114 * channel(4) < 128 * 1000;
+}
+
+// The tag with one more attribute before its closing ">".
+std::string WithAttribute(const std::string& tag, const std::string& attribute) {
+    const std::size_t close = tag.ends_with('>') ? tag.size() - 1 : tag.size();
+    return tag.substr(0, close) + " " + attribute + tag.substr(close);
+}
+
 std::string WithoutBackgroundPicture(const std::string& bodyTag) {
     const std::size_t at = FindNoCase(bodyTag, "background=");
     if (at == std::string::npos) return bodyTag;
@@ -219,17 +238,19 @@ PreparedPage PrepareHTMLPage(std::string_view html, const std::string& subject,
         text = ReplaceChars(text, "<script", "<!-- [OrvMailDeactivateScript]");
         text = ReplaceChars(text, "</script>", "[/OrvMailDeactivateScript] //-->");
     }
-    PageParts parts = SplitAtBody(WithTitle(text, subject));
+    PageParts parts = SplitAtBody(WithUtf8Declaration(WithTitle(text, subject)));
     const std::string sound = TakeSound(parts);
 
     const std::string background = BodyAttribute(parts.bodyTag, "bgcolor", std::string(kWhite));
     const std::string textColor = BodyAttribute(parts.bodyTag, "text", std::string(kBlack));
+    const bool declaresTextColor = !BodyAttribute(parts.bodyTag, "text", "").empty();
     std::string headerTheme = HTMLColor(settings.msgHeaderColor);
     std::string textTheme = HTMLColor(settings.msgColor);
     const std::string linkTheme = HTMLColor(settings.msgLinkColor);
     const bool defaultColours = background == kWhite && textColor == kBlack;
     if (!settings.overwriteHTMLColors && !defaultColours) {
-        textTheme = textColor;
+        // Only a colour the page names is its own: black is merely what a browser assumes.
+        if (declaresTextColor) textTheme = textColor;
         if (EqualsNoCase(headerTheme, background)) headerTheme = textColor;
     }
 
@@ -248,6 +269,9 @@ PreparedPage PrepareHTMLPage(std::string_view html, const std::string& subject,
         parts.content = RecolourBlackInTags(parts.content, textTheme);
         parts.bodyTag = "<body bgcolor=#000000 text=" + textTheme + " vlink=" + linkTheme +
                         " link=" + linkTheme + ">";
+    } else if (!declaresTextColor && IsDarkColour(background)) {
+        // A dark page that names no text colour would be written in the browser's black.
+        parts.bodyTag = WithAttribute(parts.bodyTag, "text=" + textTheme);
     }
     if (settings.dontShowBG) parts.bodyTag = WithoutBackgroundPicture(parts.bodyTag);
 

@@ -1,11 +1,13 @@
 #include "display/html_to_text.h"
 
 #include <array>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/text_codec.h"
 
 namespace orv {
 namespace {
@@ -37,7 +39,7 @@ std::string EntityText(const std::string& name) {
     if (name == "brvbar") return "|";
     for (std::size_t i = 0; i < kLatin1Entities.size(); ++i) {
         if (!kLatin1Entities[i].empty() && name == kLatin1Entities[i])
-            return std::string(1, static_cast<char>(161 + i));
+            return Cp1252ToUtf8(std::string(1, static_cast<char>(161 + i)));
     }
     return {};
 }
@@ -125,8 +127,11 @@ class TextBuilder {
     }
 
     void tag() {
-        const std::size_t close = html_.find('>', pos_ + 1);
+        // Once no ">" follows, none follows any later "<" either: the text is not searched
+        // again for each of them.
+        const std::size_t close = noTagEnds_ ? std::string_view::npos : html_.find('>', pos_ + 1);
         if (close == std::string_view::npos) {
+            noTagEnds_ = true;
             ++pos_;  // a "<" that opens no tag is dropped
             return;
         }
@@ -169,6 +174,9 @@ class TextBuilder {
             add("\r\n-- \r\n");
         } else if (name == "script") {
             skipPast("</script>");
+        } else if (name == "style" || name == "title") {
+            // Style sheets and a title outside the head are no text of the message.
+            skipToEndTagIfAny("</" + name + ">");
         } else if (name == "pre") {
             preformatted();
         }
@@ -225,6 +233,18 @@ class TextBuilder {
         pos_ = end == std::string_view::npos ? html_.size() : end + endTag.size();
     }
 
+    // Skips to behind the end tag when one follows; a missing end tag is remembered, so that
+    // many start tags without one do not search the rest of the text each.
+    void skipToEndTagIfAny(const std::string& endTag) {
+        if (missingEndTags_.contains(endTag)) return;
+        const std::size_t end = FindNoCase(html_, endTag, pos_);
+        if (end == std::string_view::npos) {
+            missingEndTags_.insert(endTag);
+        } else {
+            pos_ = end + endTag.size();
+        }
+    }
+
     void add(std::string_view piece) {
         out_.append(piece);
         if (quoteDepth_ > 0 && EndsWith(kCrLf)) out_ += "> ";
@@ -262,6 +282,8 @@ class TextBuilder {
     std::size_t pos_ = 0;
     int quoteDepth_ = 0;
     std::string linkTarget_;
+    bool noTagEnds_ = false;
+    std::set<std::string> missingEndTags_;
 };
 
 // The part of the document between the body tag and its end tag, or all of it.

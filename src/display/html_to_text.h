@@ -6,7 +6,8 @@
 
 namespace orv {
 
-// The text of an HTML document with CR LF line ends. imgText is the pattern written for each
+// The text of an HTML document in UTF-8 with CR LF line ends; the named entities of the
+// Latin-1 letters come out as UTF-8 too. imgText is the pattern written for each
 // picture ("%imgalt" is its alternative text, "%imgsrc" its source); "" drops pictures.
 std::string HTML2Text(const std::string& origHTML, const std::string& imgText = "");
 

@@ -8,11 +8,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/charset_decoder.h"
 #include "core/date_values.h"
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "display/enriched_text.h"
+#include "display/html_charset.h"
 #include "display/html_page.h"
 #include "display/html_to_text.h"
 #include "display/link_marks.h"
@@ -28,6 +30,9 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 constexpr std::int64_t kProgressInterval = 500;
+// Text the display made itself is UTF-8 and says so, so that it is not decoded a second way.
+constexpr std::string_view kUtf8TextHeader = "Content-Type: text/plain; charset=utf-8\r\n\r\n";
+constexpr std::string_view kUtf8HTMLHeader = "Content-Type: text/html; charset=utf-8\r\n\r\n";
 const std::string kEmptyTextPart =
     "Content-type: text/plain; charset=ISO-8859-1\r\n"
     "Content-transfer-Encoding: quoted-printable\r\n\r\n";
@@ -117,6 +122,24 @@ bool Contains(const std::string& text, std::string_view what) {
     return text.find(what) != std::string::npos;
 }
 
+// The part a multipart shows: the first text or multipart one holding text. With HTML not
+// allowed, a plain text (or a multipart that may hold one) is preferred to an HTML part
+// before it, which is then listed as an attachment. parts.size() when there is none.
+std::size_t ChosenPart(const std::vector<std::string_view>& parts, bool htmlAllowed) {
+    std::size_t first = parts.size();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string contentType = ContentTypeOf(parts[i]);
+        const bool plain = Contains(contentType, "text/plain") ||
+                           Contains(contentType, "multipart/alternative") ||
+                           Contains(contentType, "multipart/mixed");
+        const bool html =
+            Contains(contentType, "text/html") || Contains(contentType, "multipart/related");
+        if (plain || (html && htmlAllowed)) return i;
+        if (html && first == parts.size()) first = i;
+    }
+    return first;
+}
+
 // The extension for an inline picture: the text after the last "." of its "name=".
 std::string PictureExtension(const std::string& contentType) {
     const std::size_t at = FindNoCase(contentType, "name=");
@@ -149,11 +172,26 @@ std::string PageReference(const std::string& path) {
     return reference;
 }
 
+std::string CharsetOf(const ContentTypeParts& type) {
+    return ParameterValue(type.params, "charset");
+}
+
 std::string AttachmentCaption(const MailMessage& part, std::size_t number) {
+    // A name in the extended form of RFC 2231 is shown decoded, in quotes like a plain one.
+    if (HasExtendedParameter(part.ContentDisposition, "filename")) {
+        const std::string name = ParameterValue(part.ContentDisposition, "filename");
+        if (!name.empty()) return "File \"&" + name + "\"";
+    }
     const std::size_t at = FindNoCase(part.ContentDisposition, "filename=");
     if (at != std::string::npos) {
         const std::string name = part.ContentDisposition.substr(at + 9);
-        if (!name.empty()) return "File " + name.substr(0, 1) + "&" + name.substr(1);
+        if (!name.empty()) {
+            // The mark goes behind the whole first character, not between its bytes.
+            std::size_t first = 1;
+            while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80)
+                ++first;
+            return "File " + name.substr(0, first) + "&" + name.substr(first);
+        }
     }
     if (!part.ContentDescription.empty()) return "&" + part.ContentDescription;
     return "&Attachment " + std::to_string(number);
@@ -237,13 +275,14 @@ class MailFormatter {
         }
         Level level = readLevel(inheritedText, mail);
         inherited.reset();
+        if (!isPart) listHeaders_ = level.otherHeaders;
         if (level.failed) {
             setText("Failure.");
             return;
         }
         const bool htmlAllowed = forceHTML || !settings_.noHTML;
         if (depth >= kMaxPartDepth) {
-            showPlainText(level.body.text);
+            showPlainText(DecodeToUtf8(level.body.text, ""));
             return;
         }
         if (level.withoutMime && HasUUBlocks(level.body.text)) {
@@ -258,18 +297,20 @@ class MailFormatter {
             showAlternative(std::move(otherHeaders), body, type, isPart, htmlAllowed, forceHTML,
                             depth);
         } else if (type.type == "multipart") {
-            showMultipart(std::move(otherHeaders), body, type, isPart, forceHTML, depth);
+            showMultipart(std::move(otherHeaders), body, type, isPart, htmlAllowed, forceHTML,
+                          depth);
         } else if (type.type != "text") {
             showAsAttachment(std::move(otherHeaders), depth);
         } else if (type.subtype == "enriched") {
             format(std::move(otherHeaders),
-                   Own("Content-Type: text/html\r\n\r\n<html><body>" + EnrichedToHTML(body.text) +
-                       "</body></html>"),
+                   Own(std::string(kUtf8HTMLHeader) + "<html><body>" +
+                       EnrichedToHTML(DecodeToUtf8(body.text, CharsetOf(type))) + "</body></html>"),
                    true, forceHTML, depth + 1);
         } else if (type.subtype == "html") {
-            showHTML(std::move(otherHeaders), body.text, htmlAllowed, forceHTML, depth);
+            showHTML(std::move(otherHeaders), body.text, CharsetOf(type), htmlAllowed, forceHTML,
+                     depth);
         } else {
-            showPlainText(body.text);
+            showPlainText(DecodeToUtf8(body.text, CharsetOf(type)));
         }
     }
 
@@ -315,6 +356,13 @@ class MailFormatter {
         AttachTotxtMsg(result_.runs, text, settings_, isLink);
     }
 
+    // Nested multiparts each have attachments to tell of; the text tells of them once.
+    void noteAttachmentsOnce() {
+        static const std::string kShownNote = "[" + kHasAttachmentsNote + "] ";
+        if (!result_.runs.empty() && result_.runs.back().text.ends_with(kShownNote)) return;
+        note(kHasAttachmentsNote);
+    }
+
     void showUUEncoded(SharedHeaders otherHeaders, const SharedText& body, bool forceHTML,
                        int depth) {
         const UUSplit split = SplitUUBlocks(body.text);
@@ -328,20 +376,14 @@ class MailFormatter {
     }
 
     void showMultipart(SharedHeaders otherHeaders, const SharedText& body,
-                       const ContentTypeParts& type, bool isPart, bool forceHTML, int depth) {
+                       const ContentTypeParts& type, bool isPart, bool htmlAllowed, bool forceHTML,
+                       int depth) {
         labelBlack_ = true;
         std::vector<std::string_view> parts;
         for (const std::string_view part : SplitParts(body.text, BoundaryOf(type.params))) {
             if (FindNoCase(part, "content-type:") != npos) parts.push_back(part);
         }
-        std::size_t chosen = parts.size();
-        for (std::size_t i = 0; i < parts.size() && chosen == parts.size(); ++i) {
-            const std::string contentType = ContentTypeOf(parts[i]);
-            if (Contains(contentType, "text/plain") ||
-                Contains(contentType, "multipart/alternative") ||
-                Contains(contentType, "text/html"))
-                chosen = i;
-        }
+        const std::size_t chosen = ChosenPart(parts, htmlAllowed);
         if (chosen == parts.size()) parts.push_back(kEmptyTextPart);
 
         if (type.subtype == "signed") {
@@ -358,27 +400,31 @@ class MailFormatter {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             if (i != chosen && !inlinePicture[i]) attachmentParts.push_back(static_cast<int>(i));
         }
-        if (!isPart) {
-            if (attachmentParts.empty()) {
-                labelBlack_ = false;
-            } else {
-                result_.attachments.clear();
-                result_.attachments.reserve(attachmentParts.size());
-                for (const int index : attachmentParts) {
-                    result_.attachments.push_back(
-                        {AttachmentCaption(PartHeaders(parts[index]),
-                                           result_.attachments.size() + 1),
-                         otherHeaders, Within(body, parts[index])});
-                }
+        // The attachments of an inner multipart/mixed join the list of the message; they
+        // inherit the header lines of the message, as the outer ones do.
+        const bool listsAttachments = !isPart || type.subtype == "mixed";
+        if (!isPart && attachmentParts.empty()) labelBlack_ = false;
+        const auto listAttachments = [&](bool beforeChosen) {
+            if (!listsAttachments) return;
+            for (const int index : attachmentParts) {
+                if ((static_cast<std::size_t>(index) < chosen) != beforeChosen) continue;
+                result_.attachments.push_back(
+                    {AttachmentCaption(PartHeaders(parts[index]), result_.attachments.size() + 1),
+                     listHeaders_, Within(body, parts[index])});
             }
+        };
+        // In part order: those before the chosen part, the chosen part's own, those behind.
+        listAttachments(true);
+        if (!isPart) {
             result_.state.partsStorage = body.storage;
-            result_.state.parts = std::move(parts);
+            result_.state.parts = parts;
             result_.state.chosenPart = static_cast<int>(chosen);
-            result_.state.attachmentParts = std::move(attachmentParts);
+            result_.state.attachmentParts = attachmentParts;
         }
         format(std::move(otherHeaders), shown, true, forceHTML, depth + 1);
+        listAttachments(false);
         if (type.subtype != "related" && !result_.state.htmlShown && labelBlack_)
-            note(kHasAttachmentsNote);
+            noteAttachmentsOnce();
     }
 
     // Gives each other part with a Content-ID its picture file and returns the chosen part
@@ -464,18 +510,21 @@ class MailFormatter {
         format(nullptr, wrapper, false, false, depth + 1);
     }
 
-    void showHTML(SharedHeaders otherHeaders, std::string_view body, bool htmlAllowed,
-                  bool forceHTML, int depth) {
+    // An HTML body in the charset of its header, or of its own declaration when the header
+    // names none.
+    void showHTML(SharedHeaders otherHeaders, std::string_view body, const std::string& charset,
+                  bool htmlAllowed, bool forceHTML, int depth) {
+        const std::string html = DecodeToUtf8(
+            body, NormalizeCharsetName(charset).empty() ? DeclaredHTMLCharset(body) : charset);
         if (!htmlAllowed) {
-            format(
-                std::move(otherHeaders),
-                Own("Content-Type: text/plain\r\n\r\n" + HTML2Text(std::string(body), "[%imgalt]")),
-                true, forceHTML, depth + 1);
+            format(std::move(otherHeaders),
+                   Own(std::string(kUtf8TextHeader) + HTML2Text(html, "[%imgalt]")), true,
+                   forceHTML, depth + 1);
             note(kAlsoInHTMLNote, true);
             return;
         }
         const PreparedPage prepared = PrepareHTMLPage(
-            body, result_.state.currMail.Subject,
+            html, result_.state.currMail.Subject,
             ShownHeaderValues(settings_.shownHeaders, result_.state.headerBlock), settings_);
         std::string path;
         proc_.step([&] { path = WriteHTMLPage(prepared.page); });
@@ -525,6 +574,8 @@ class MailFormatter {
     Procedure& proc_;
     FormattedMail result_;
     bool labelBlack_ = false;
+    // The header lines of the message whose attachment list is filled.
+    SharedHeaders listHeaders_;
 };
 
 }  // namespace

@@ -2,20 +2,36 @@
 
 #include <vector>
 
-#include "message/charsets.h"
-
 namespace orv {
 namespace {
 
 constexpr std::size_t kFoldWidth = 45;
 constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr std::string_view kWordStart = "=?UTF-8?Q?";
+constexpr std::string_view kWordEnd = "?=";
+// An encoded word is at most 75 characters long (RFC 2047).
+constexpr std::size_t kMaxWordLength = 75;
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The number of bytes of the first maxCharacters characters of the UTF-8 text.
+std::size_t BytesOfCharacters(std::string_view text, std::size_t maxCharacters) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsContinuationByte(text[i])) continue;
+        if (characters++ == maxCharacters) return i;
+    }
+    return text.size();
+}
 
 // The value cut after the last blank within each 45 characters while it is longer; the
 // pieces keep their trailing blank. Folding ends where no blank lies within the limit.
 std::vector<std::string_view> FoldAtBlanks(std::string_view value) {
     std::vector<std::string_view> pieces;
-    while (value.size() > kFoldWidth) {
-        const std::size_t blank = value.substr(0, kFoldWidth).rfind(' ');
+    for (std::size_t limit; (limit = BytesOfCharacters(value, kFoldWidth)) < value.size();) {
+        const std::size_t blank = value.substr(0, limit).rfind(' ');
         if (blank == std::string_view::npos) break;
         pieces.push_back(value.substr(0, blank + 1));
         value.remove_prefix(blank + 1);
@@ -31,33 +47,55 @@ bool NeedsEscape(char c) {
     return code >= 128 || c == '=' || c == '?' || c == '_' || c == '\r' || c == '\n';
 }
 
-// The line as a Q encoded word, or unchanged when it holds nothing that needs encoding.
-std::string EncodeLine(std::string_view line, const std::string& charset) {
-    bool needed = false;
+bool NeedsEncoding(std::string_view line) {
     for (const char c : line) {
         const auto code = static_cast<unsigned char>(c);
-        if (code >= 128 || c == '=' || c == '\r' || c == '\n') needed = true;
+        if (code >= 128 || c == '=' || c == '\r' || c == '\n') return true;
     }
-    if (!needed) return std::string(line);
-    std::string word = "=?" + charset + "?Q?";
-    for (const char c : line) {
-        if (c == ' ') {
-            word += '_';
-        } else if (NeedsEscape(c)) {
-            const auto code = static_cast<unsigned char>(c);
-            word += '=';
-            word += kUpperHex[code >> 4];
-            word += kUpperHex[code & 15];
-        } else {
-            word += c;
+    return false;
+}
+
+void AppendQ(std::string& out, char c) {
+    if (c == ' ') {
+        out += '_';
+    } else if (NeedsEscape(c)) {
+        const auto code = static_cast<unsigned char>(c);
+        out += '=';
+        out += kUpperHex[code >> 4];
+        out += kUpperHex[code & 15];
+    } else {
+        out += c;
+    }
+}
+
+// The line as Q encoded words in UTF-8, or unchanged when it holds nothing that needs
+// encoding. A word that would grow beyond 75 characters is continued in the next one on a
+// line of its own; a character is never split between two words.
+std::string EncodeLine(std::string_view line) {
+    if (!NeedsEncoding(line)) return std::string(line);
+    std::string result;
+    std::string word(kWordStart);
+    std::string character;
+    for (std::size_t i = 0; i < line.size();) {
+        character.clear();
+        do {
+            AppendQ(character, line[i++]);
+        } while (i < line.size() && IsContinuationByte(line[i]));
+        if (word.size() > kWordStart.size() &&
+            word.size() + character.size() + kWordEnd.size() > kMaxWordLength) {
+            result += word;
+            result += kWordEnd;
+            result += "\r\n\t";
+            word = kWordStart;
         }
+        word += character;
     }
-    return word + "?=";
+    return result + word + std::string(kWordEnd);
 }
 
 }  // namespace
 
-std::string HeaderEncodeWithCharset(std::string_view header, const std::string& charset) {
+std::string HeaderEncode(std::string_view header) {
     std::string result;
     bool first = true;
     for (std::string_view piece : FoldAtBlanks(header)) {
@@ -69,13 +107,9 @@ std::string HeaderEncodeWithCharset(std::string_view header, const std::string& 
             piece.remove_prefix(1);
         }
         first = false;
-        result += EncodeLine(piece, charset);
+        result += EncodeLine(piece);
     }
     return result;
-}
-
-std::string HeaderEncode(std::string_view header) {
-    return HeaderEncodeWithCharset(header, GetCurrCharset());
 }
 
 }  // namespace orv

@@ -6,10 +6,9 @@
 
 namespace orv {
 
-// Folds the value at blanks into lines of at most 45 characters (joined by CR LF and a tab)
-// and writes every line that needs it as a Q encoded word in the current charset.
+// Folds the UTF-8 value at blanks into lines of at most 45 characters (joined by CR LF and a
+// tab) and writes every line that needs it as Q encoded words in UTF-8, whatever charset the
+// body goes out in: every reader decodes UTF-8 words, and no character is lost.
 std::string HeaderEncode(std::string_view header);
-// The same with a given charset name.
-std::string HeaderEncodeWithCharset(std::string_view header, const std::string& charset);
 
 }  // namespace orv

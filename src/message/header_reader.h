@@ -1,5 +1,5 @@
 // Reads the header block of a message line by line: continuation lines are unfolded into
-// one line and encoded words in ISO-8859-1 or Windows-1252 are decoded.
+// one line, and the line is decoded to UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,10 @@ class HeaderLineReader {
     bool ended_ = false;
 };
 
-// Decodes the Q and B encoded words of the two charsets the program reads as its own
-// (ISO-8859-1 and Windows-1252); words in other charsets stay as written.
+// The header line as UTF-8: Q and B encoded words in any charset decoded (adjacent words
+// separated only by blanks joined without them; a charset the system does not know read as
+// text without one), malformed words kept as written, and raw bytes outside the words kept
+// when they are valid UTF-8 and read as Windows-1252 when not.
 std::string DecodeEncodedWords(std::string_view line);
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "message/header_reader.h"
+#include "message/mime_parts.h"
 
 namespace orv {
 namespace {
@@ -65,6 +66,16 @@ bool TakeHeaderField(MailMessage& message, std::string_view line) {
     return false;
 }
 
+// "filename=" + the text after "name=" of a Content-Type line; a name given only in the
+// extended form of RFC 2231 is decoded and quoted. "" when the line names no file.
+std::string FileNameOfContentType(const std::string& line) {
+    const std::size_t name = LCase(line).find("name=");
+    if (name != std::string::npos) return "filename=" + Trim(line.substr(name + 5));
+    if (HasExtendedParameter(line, "name"))
+        return "filename=\"" + ParameterValue(line, "name") + "\"";
+    return {};
+}
+
 void AppendLine(std::string& joined, bool& first, std::string_view line) {
     if (!first) joined += "\r\n";
     joined += line;
@@ -81,12 +92,8 @@ MailMessage GetMailHeaders(const std::string& mail, std::string& allHeaders) {
     HeaderLineReader reader(mail);
     std::string line;
     while (reader.next(line)) {
-        if (TakeHeaderField(message, line) && message.ContentDisposition.empty()) {
-            const std::size_t name = LCase(line).find("name=");
-            if (name != std::string::npos) {
-                message.ContentDisposition = "filename=" + Trim(line.substr(name + 5));
-            }
-        }
+        if (TakeHeaderField(message, line) && message.ContentDisposition.empty())
+            message.ContentDisposition = FileNameOfContentType(line);
         if (!IsStructureHeader(line)) AppendLine(message.OtherHeaders, firstOther, line);
         AppendLine(allHeaders, firstAll, line);
     }

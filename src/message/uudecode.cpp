@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/charset_decoder.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
-#include "core/text_codec.h"
 
 namespace orv {
 namespace {
@@ -168,7 +168,7 @@ std::int16_t UUTools::UUDecodeFile(const std::string& inputFilename, const std::
                 current = std::make_unique<DecodedFile>(OpenChosenFile(folder));
             } else if (const std::string name = BeginLineFileName(line); !name.empty()) {
                 current = std::make_unique<DecodedFile>(
-                    CreateNewFile(folder, Cp1252ToUtf8(name), nextNumber));
+                    CreateNewFile(folder, DecodeToUtf8(name, ""), nextNumber));
             } else {
                 skipping = true;
             }

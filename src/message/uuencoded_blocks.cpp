@@ -1,5 +1,6 @@
 #include "message/uuencoded_blocks.h"
 
+#include "core/charset_decoder.h"
 #include "core/helpers.h"
 
 namespace orv {
@@ -59,7 +60,7 @@ UUSplit SplitUUBlocks(std::string_view body) {
 std::string UUBlockCaption(std::string_view block) {
     const std::string_view line = block.substr(0, block.find("\r\n"));
     const std::string name = line.size() > 9 ? Trim(line.substr(9)) : std::string();
-    return "File \"&" + name + "\"";
+    return "File \"&" + DecodeToUtf8(name, "") + "\"";
 }
 
 }  // namespace orv

@@ -49,6 +49,22 @@ TEST(RenderCommand, FileAndStoredMessageShowTextNoteAndAttachments) {
     EXPECT_EQ(run.out, expected);
 }
 
+TEST(RenderCommand, EncodedSubjectAndUtf8BodyAreShownAsWritten) {
+    TempHome home;
+    const std::string file = home.file("today.eml");
+    TempHome::WriteFile(file,
+                        "From: anna@example.org\r\n"
+                        "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_=E2=80=93_caf=C3=A9?=\r\n"
+                        "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+                        "Content-Transfer-Encoding: 8bit\r\n\r\n"
+                        "Grüße aus Köln – “quoted” 日本語 €\r\n");
+    const CliRun run = Cli({"render", "--file", file});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Subject: Grüße – café\nFrom:    anna@example.org\n\n\n"
+              "Grüße aus Köln – “quoted” 日本語 €\n\n");
+}
+
 TEST(RenderCommand, HTMLAsTextOrAsThePreparedPage) {
     TempHome home;
     CliRun run = Cli({"render", "--file", Fixture("alternative.eml")});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/html_charset.h"
 #include "support/temp_home.h"
 
 namespace orv {
@@ -45,6 +46,58 @@ TEST(HTMLPage, OwnColoursAreKeptUnlessOverwritten) {
               "<body bgcolor=#000000 text=#9F98FF vlink=#F6D876 link=#F6D876>");
 }
 
+TEST(HTMLPage, DarkBackgroundWithoutTextColourGetsTheThemesText) {
+    DisplaySettings settings;
+    EXPECT_EQ(
+        BodyTagOf(PrepareHTMLPage("<body bgcolor=\"#000000\">x</body>", "S", {}, settings).page),
+        "<body bgcolor=#000000 text=#9F98FF vlink=#F6D876 link=#F6D876>");
+    EXPECT_EQ(BodyTagOf(PrepareHTMLPage("<body bgcolor=black>x</body>", "S", {}, settings).page),
+              "<body bgcolor=black text=#9F98FF>");
+    EXPECT_EQ(BodyTagOf(PrepareHTMLPage("<body bgcolor=#203>x</body>", "S", {}, settings).page),
+              "<body bgcolor=#203 text=#9F98FF>");
+    // A light page keeps the browser's black; a colour the page names is its own.
+    EXPECT_EQ(BodyTagOf(PrepareHTMLPage("<body bgcolor=#ffffcc>x</body>", "S", {}, settings).page),
+              "<body bgcolor=#ffffcc>");
+    EXPECT_EQ(
+        BodyTagOf(
+            PrepareHTMLPage("<body bgcolor=#000080 text=#ffff00>x</body>", "S", {}, settings).page),
+        "<body bgcolor=#000080 text=#ffff00>");
+}
+
+TEST(HTMLPage, DeclaresUtf8InPlaceOfThePagesOwnCharset) {
+    DisplaySettings settings;
+    const auto page = PrepareHTMLPage(
+        "<!DOCTYPE html><html lang=de><head>\r\n<META http-equiv=\"Content-Type\" "
+        "content=\"text/html; charset=iso-8859-1\">\r\n<meta charset='windows-1252'/>"
+        "<meta name=author content=Anna></head><body>Grüße</body></html>",
+        "S", {}, settings);
+    EXPECT_EQ(page.page.rfind("<!DOCTYPE html><html lang=de><head><meta charset=\"utf-8\">", 0), 0u)
+        << page.page;
+    EXPECT_EQ(page.page.find("8859"), std::string::npos);
+    EXPECT_EQ(page.page.find("1252"), std::string::npos);
+    EXPECT_NE(page.page.find("<meta name=author content=Anna>"), std::string::npos);
+    EXPECT_NE(page.currentHTML.find("<meta charset=\"utf-8\">"), std::string::npos);
+    // A <header> element is no head.
+    const auto noHead = PrepareHTMLPage("<header>Top</header>", "S", {}, settings);
+    EXPECT_EQ(noHead.page.find("<header><meta"), std::string::npos) << noHead.page;
+}
+
+TEST(DeclaredHTMLCharset, MetaCharsetOrContentTypeBeforeTheBody) {
+    struct Case {
+        std::string html, charset;
+    };
+    const Case cases[] = {
+        {"<html><head><meta charset=\"Shift_JIS\"></head>", "Shift_JIS"},
+        {"<META HTTP-EQUIV=Content-Type CONTENT='text/html; charset = koi8-r'>", "koi8-r"},
+        {"<meta name=x content=y><meta charset=utf-8>", "utf-8"},
+        {"<meta name=description content=\"no charset here\">", ""},
+        {"<body><meta charset=big5>", ""},
+        {"<metadata charset=x>", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DeclaredHTMLCharset(c.html), c.charset) << c.html;
+}
+
 TEST(HTMLPage, BackgroundPictureKeepsColoursOrIsRemoved) {
     DisplaySettings settings;
     const std::string html = "<body background=\"sky.jpg\" bgcolor=#ffffff>x</body>";
@@ -59,7 +112,10 @@ TEST(HTMLPage, PageWithoutHeadOrBodyGetsBoth) {
     DisplaySettings settings;
     settings.noHTMLScrollbar = true;
     const auto page = PrepareHTMLPage("<b>bold</b>", "Hi <there>", {}, settings);
-    EXPECT_EQ(page.page.rfind("<html><head><title>Hi &lt;there&gt;</title>\r\n</head>", 0), 0u)
+    EXPECT_EQ(
+        page.page.rfind(
+            "<html><head><meta charset=\"utf-8\"><title>Hi &lt;there&gt;</title>\r\n</head>", 0),
+        0u)
         << page.page;
     EXPECT_NE(page.page.find("</table><p>\r\n<basefont face=\"Courier New\" size=2><b>bold</b>"),
               std::string::npos);
@@ -71,7 +127,8 @@ TEST(HTMLPage, TitleReplacedAndScrollbarStyleAdded) {
     DisplaySettings settings;
     const auto page = PrepareHTMLPage("<html><head><title>old</title></head><body>x</body></html>",
                                       "New", {}, settings);
-    EXPECT_NE(page.page.find("<head><title>New</title>\r\n</head>\r\n<style type=\"text/css\">"
+    EXPECT_NE(page.page.find("<head><meta charset=\"utf-8\"><title>New</title>\r\n</head>\r\n"
+                             "<style type=\"text/css\">"
                              "<!--\r\nbody {scrollbar-base-color:#CE6363; "
                              "scrollbar-track-color:#9C9CFF; }\r\n--></style><body"),
               std::string::npos)

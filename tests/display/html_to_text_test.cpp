@@ -29,6 +29,11 @@ TEST(HTML2Text, TagsAndWhitespace) {
         {"<pre>  keep\r\n   this</pre>", "keep\r\n   this"},
         {"a < b", "a  b"},
         {"<unknown attr=1>x</unknown>", "x"},
+        // Style sheets and titles inside the body are no text; without an end tag the rest is.
+        {"a<STYLE type=\"text/css\">p { color: red; }</style>b", "ab"},
+        {"<style>\r\n.x {}\r\n</style><title>T</title>text", "text"},
+        {"a<style>b", "ab"},
+        {"a<<<<b", "ab"},
     };
     for (const auto& c : cases) EXPECT_EQ(HTML2Text(c.html), c.text) << c.html;
 }
@@ -54,7 +59,8 @@ TEST(HTML2Text, Images) {
 
 TEST(HTML2Text, Entities) {
     const Case cases[] = {
-        {"&auml;&Auml;&plusmn;&szlig;&yuml;&iexcl;", "\xE4\xC4\xB1\xDF\xFF\xA1"},
+        {"&auml;&Auml;&plusmn;&szlig;&yuml;&iexcl;", "äÄ±ßÿ¡"},
+        {"日本語 &amp; Ελληνικά", "日本語 & Ελληνικά"},
         {"&amp;&quot;&lt;&gt;a&nbsp;b&brvbar;", "&\"<>a b|"},
         {"&euro; &shy; &AMP;", "&euro; &shy; &AMP;"},
         {"&#233;", "&#233;"},
@@ -69,6 +75,15 @@ TEST(HTML2Text, BlockquoteQuotesEachLine) {
               "Ann wrote:one\r\n> two\r\n> threeafter");
     EXPECT_EQ(HTML2Text("x<blockquote><p>a</p><p>b</p></blockquote><p>c"),
               "x\r\n\r\n> a\r\n\r\n> b\r\n\r\nc");
+}
+
+TEST(HTML2Text, UnclosedTagsAreReadInLinearTime) {
+    // Each start tag without its end, and each "<" without a ">", would otherwise search the
+    // rest of a 2 MB text again.
+    std::string html;
+    while (html.size() < 2'000'000) html += "<style>x<title>";
+    EXPECT_EQ(HTML2Text(html).size(), html.size() / 15);
+    EXPECT_EQ(HTML2Text(std::string(2'000'000, '<') + "end"), "end");
 }
 
 TEST(HTMLEncode, EscapesAndLinks) {

@@ -45,8 +45,7 @@ TEST_F(FormatMailTest, MixedWithTextAndTwoFiles) {
               "Date:    Tue, 01 Dec 2026 10:00:00 +0100\r\n"
               "From:    Anna Berg <anna@example.org>\r\n"
               "To:      ben@example.net\r\n\r\n\r\n"
-              "Hello Ben,\r\nhere are the two files. Gr\xFC\xDF"
-              "e\r\n[This message has attachments] ");
+              "Hello Ben,\r\nhere are the two files. Grüße\r\n[This message has attachments] ");
     EXPECT_TRUE(shown.attached);
     ASSERT_EQ(shown.attachments.size(), 2u);
     EXPECT_EQ(shown.attachments[0].caption, "File \"&report.pdf\"");
@@ -55,9 +54,7 @@ TEST_F(FormatMailTest, MixedWithTextAndTwoFiles) {
     EXPECT_NE(shown.attachments[0].tag().find("JVBERi0xLjQK"), std::string::npos);
     EXPECT_EQ(shown.state.chosenPart, 0);
     EXPECT_EQ(shown.state.attachmentParts, (std::vector<int>{1, 2}));
-    EXPECT_EQ(shown.state.currPlainText,
-              "Hello Ben,\r\nhere are the two files. Gr\xFC\xDF"
-              "e");
+    EXPECT_EQ(shown.state.currPlainText, "Hello Ben,\r\nhere are the two files. Grüße");
 
     const auto header = RunsWith(shown, "Subject: ");
     ASSERT_EQ(header.size(), 1u);
@@ -232,6 +229,60 @@ TEST_F(FormatMailTest, ProgressIsThrottled) {
     EXPECT_EQ(captions.back(), "");
     // One caption per 500 ticks, after the first 500.
     EXPECT_LE(captions.size(), 3000u * 2 / 500 + 2);
+}
+
+TEST_F(FormatMailTest, TruncatedMultipartShowsItsLastPart) {
+    settings.shownHeaders.clear();
+    const std::string mail =
+        "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+        "--b\r\nContent-Type: text/plain\r\n\r\nThe text, cut off in trans";
+    EXPECT_EQ(text(format(mail)), "\r\n\r\nThe text, cut off in trans\r\n");
+    const auto withFile =
+        format(mail + "fer.\r\n--b\r\nContent-Type: application/pdf; name=a.pdf\r\n\r\nJVBER");
+    EXPECT_EQ(text(withFile),
+              "\r\n\r\nThe text, cut off in transfer.\r\n[This message has attachments] ");
+    ASSERT_EQ(withFile.attachments.size(), 1u);
+    EXPECT_EQ(withFile.attachments[0].caption, "File a&.pdf");
+}
+
+TEST_F(FormatMailTest, WithHTMLOffAPlainPartAfterAnHTMLOneIsTheText) {
+    settings.shownHeaders.clear();
+    const std::string mail =
+        "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+        "--b\r\nContent-Type: text/html\r\n\r\n<p>HTML text</p>\r\n"
+        "--b\r\nContent-Type: application/zip; name=a.zip\r\n\r\nUEsD\r\n"
+        "--b\r\nContent-Type: text/plain\r\n\r\nPlain text\r\n--b--\r\n";
+    settings.noHTML = true;
+    const auto plain = format(mail);
+    EXPECT_EQ(text(plain), "\r\n\r\nPlain text\r\n[This message has attachments] ");
+    EXPECT_EQ(plain.state.chosenPart, 2);
+    EXPECT_EQ(plain.state.attachmentParts, (std::vector<int>{0, 1}));
+    settings.noHTML = false;
+    const auto html = format(mail);
+    EXPECT_TRUE(html.state.htmlShown);
+    EXPECT_EQ(html.state.chosenPart, 0);
+}
+
+TEST_F(FormatMailTest, AttachmentsOfAnInnerMixedPartAreListed) {
+    settings.shownHeaders.clear();
+    const std::string mail =
+        "Subject: Forwarded\r\nContent-Type: multipart/mixed; boundary=outer\r\n\r\n"
+        "--outer\r\nContent-Type: multipart/mixed; boundary=inner\r\n\r\n"
+        "--inner\r\nContent-Type: text/plain\r\n\r\nSee both files.\r\n"
+        "--inner\r\nContent-Type: application/pdf\r\n"
+        "Content-Disposition: attachment; filename=\"inner.pdf\"\r\n\r\nJVBER\r\n"
+        "--inner--\r\n"
+        "--outer\r\nContent-Type: application/zip; name=\"outer.zip\"\r\n\r\nUEsD\r\n"
+        "--outer--\r\n";
+    const auto shown = format(mail);
+    EXPECT_EQ(text(shown), "\r\n\r\nSee both files.\r\n[This message has attachments] ");
+    ASSERT_EQ(shown.attachments.size(), 2u);
+    EXPECT_EQ(shown.attachments[0].caption, "File \"&inner.pdf\"");
+    EXPECT_EQ(shown.attachments[1].caption, "File \"&outer.zip\"");
+    EXPECT_EQ(shown.attachments[0].tag(),
+              "Subject: Forwarded\r\nContent-Type: application/pdf\r\n"
+              "Content-Disposition: attachment; filename=\"inner.pdf\"\r\n\r\nJVBER");
+    EXPECT_TRUE(shown.attached);
 }
 
 TEST(AttachTotxtMsg, NoteInBrackets) {

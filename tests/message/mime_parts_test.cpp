@@ -17,7 +17,9 @@ TEST(SplitParts, FindsThePartsBetweenTheDelimiters) {
     const Case cases[] = {
         {"--b\r\none\r\n--b\r\ntwo\r\n--b--\r\n", "b", {"one", "two"}},
         {"preamble\r\n--b\r\none\r\n--b--", "b", {"one"}},
-        {"--b\r\nopen to the end", "b", {}},
+        // A message cut off in transfer: the end of the body closes the last part.
+        {"--b\r\nopen to the end", "b", {"open to the end"}},
+        {"--b\r\none\r\n--b\r\ncut off\r\n", "b", {"one", "cut off\r\n"}},
         {"--b\r\none\r\n--bx\r\nstill one\r\n--b--", "b", {"one\r\n--bx\r\nstill one"}},
         {"--b\r\n\r\n--b\r\n--b--", "b", {"", ""}},  // the last CR LF closes both
         // A repetitive boundary with near matches all through the text.
@@ -46,6 +48,32 @@ TEST(SplitParts, LongBoundaryWithNearMatchesOnEveryLine) {
     EXPECT_THAT(SplitParts(body, boundary), ElementsAre(std::string_view(body).substr(
                                                 boundary.size() + 4, 40 * (boundary.size() + 4))));
     EXPECT_THAT(SplitParts("no delimiter here", boundary), IsEmpty());
+}
+
+TEST(ParameterValue, PlainQuotedAndTheExtendedFormsWithCharsetAndContinuations) {
+    struct Case {
+        std::string params, name, value;
+    };
+    const Case cases[] = {
+        {"attachment; filename=report.pdf; size=12", "filename", "report.pdf"},
+        {"text/plain; CHARSET=\"utf-8\"", "charset", "utf-8"},
+        {"x; name=\"a \\\"quoted\\\" ; name\"; other=1", "name", "a \"quoted\" ; name"},
+        {"attachment; filename*=UTF-8''%E2%82%AC%20rates.pdf", "filename", "€ rates.pdf"},
+        {"attachment; filename*=iso-8859-1'de'Gr%FC%DFe.txt", "FILENAME", "Grüße.txt"},
+        {"attachment; filename*0*=KOI8-R''%F0%D2%C9; filename*1*=%D7%C5%D4; filename*2=.doc",
+         "filename", "Привет.doc"},
+        // Continuations are joined by number, not by their order in the header.
+        {"a; name*1=\"two\"; name*0=\"one-\"", "name", "one-two"},
+        // The extended form wins over the plain fallback beside it.
+        {"a; filename=\"fallback.pdf\"; filename*=utf-8''%C3%A9t%C3%A9.pdf", "filename", "été.pdf"},
+        // A split UTF-8 character is joined before decoding; a stray "%" stays.
+        {"a; name*0*=utf-8''%E6%97; name*1*=%A5 100%", "name", "日 100%"},
+        {"a; filename=x.pdf", "name", ""},
+        {"a; name*x=bad", "name", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParameterValue(c.params, c.name), c.value) << c.params;
+    EXPECT_TRUE(HasExtendedParameter("a; filename*0=\"x\"", "filename"));
+    EXPECT_FALSE(HasExtendedParameter("a; filename=\"x*\"", "filename"));
 }
 
 TEST(SplitContentType, TypeSubtypeAndParameters) {

@@ -1,0 +1,272 @@
+#include "core/charset_decoder.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <unordered_map>
+#include <utility>
+
+#include "core/text_codec.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+constexpr std::string_view kUtf8 = "UTF-8";
+constexpr std::string_view kWindows1252 = "WINDOWS-1252";
+// Longer names are no charset: the longest the system knows is well below this.
+constexpr std::size_t kMaxCharsetName = 40;
+
+struct Alias {
+    std::string_view name;  // lower case
+    std::string_view charset;
+};
+
+// The names mail programs write for a charset the converter knows by another name, or for its
+// subset; an empty charset means the name declares nothing.
+constexpr std::array<Alias, 75> kAliases{{
+    {"utf8", kUtf8},
+    {"unicode-1-1-utf-8", kUtf8},
+    {"x-unicode20utf8", kUtf8},
+    {"us-ascii", ""},
+    {"ascii", ""},
+    {"us", ""},
+    {"ansi_x3.4-1968", ""},
+    {"iso646-us", ""},
+    {"default", ""},
+    {"unknown", ""},
+    {"unknown-8bit", ""},
+    {"x-unknown", ""},
+    {"x-user-defined", ""},
+    {"8bit", ""},
+    {"none", ""},
+    // Mail labelled Latin-1 is written on systems that use Windows-1252, its superset.
+    {"iso-8859-1", kWindows1252},
+    {"iso8859-1", kWindows1252},
+    {"iso_8859-1", kWindows1252},
+    {"iso_8859-1:1987", kWindows1252},
+    {"latin1", kWindows1252},
+    {"latin-1", kWindows1252},
+    {"l1", kWindows1252},
+    {"cp819", kWindows1252},
+    {"ibm819", kWindows1252},
+    {"csisolatin1", kWindows1252},
+    {"windows-1252", kWindows1252},
+    {"cp1252", kWindows1252},
+    {"x-cp1252", kWindows1252},
+    {"shift_jis", "CP932"},
+    {"shift-jis", "CP932"},
+    {"sjis", "CP932"},
+    {"x-sjis", "CP932"},
+    {"ms_kanji", "CP932"},
+    {"csshiftjis", "CP932"},
+    {"windows-31j", "CP932"},
+    {"ms932", "CP932"},
+    {"gb2312", "GB18030"},
+    {"gbk", "GB18030"},
+    {"x-gbk", "GB18030"},
+    {"cp936", "GB18030"},
+    {"ms936", "GB18030"},
+    {"windows-936", "GB18030"},
+    {"euc-cn", "GB18030"},
+    {"x-euc-cn", "GB18030"},
+    {"gb_2312-80", "GB18030"},
+    {"csgb2312", "GB18030"},
+    {"chinese", "GB18030"},
+    {"big5", "BIG5-HKSCS"},
+    {"big-5", "BIG5-HKSCS"},
+    {"x-x-big5", "BIG5-HKSCS"},
+    {"cn-big5", "BIG5-HKSCS"},
+    {"csbig5", "BIG5-HKSCS"},
+    {"euc-kr", "CP949"},
+    {"cseuckr", "CP949"},
+    {"ks_c_5601-1987", "CP949"},
+    {"ks_c_5601-1989", "CP949"},
+    {"ksc5601", "CP949"},
+    {"ksc_5601", "CP949"},
+    {"korean", "CP949"},
+    {"csksc56011987", "CP949"},
+    {"windows-949", "CP949"},
+    {"x-windows-949", "CP949"},
+    {"uhc", "CP949"},
+    {"x-euc-jp", "EUC-JP"},
+    {"iso-8859-8-i", "ISO-8859-8"},
+    {"iso-8859-8-e", "ISO-8859-8"},
+    {"visual", "ISO-8859-8"},
+    {"logical", "ISO-8859-8"},
+    {"iso-8859-6-i", "ISO-8859-6"},
+    {"iso-8859-6-e", "ISO-8859-6"},
+    {"x-mac-roman", "MACINTOSH"},
+    {"mac", "MACINTOSH"},
+    {"tis-620", "CP874"},
+    {"iso-8859-11", "CP874"},
+    {"windows-874", "CP874"},
+}};
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+           c == ':' || c == '+';
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Charsets in which ASCII bytes may stand for other characters: their text is always converted.
+bool KeepsAsciiAsIs(std::string_view charset) {
+    for (const std::string_view prefix :
+         {"UTF-7", "UTF-16", "UTF-32", "UCS-", "UNICODE", "ISO-2022", "HZ", "CP1200", "UTF7"}) {
+        if (charset.starts_with(prefix)) return false;
+    }
+    return true;
+}
+
+// iconv conversions to UTF-8, opened once per thread and charset. A charset the system does
+// not know is remembered as such, so a message full of it does not ask again and again.
+class ConverterCache {
+  public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache() { closeAll(); }
+
+    // The conversion from the charset, or null when the system does not know it.
+    iconv_t* find(const std::string& charset) {
+        auto hit = converters_.find(charset);
+        if (hit == converters_.end()) {
+            // A message may name many charsets; the cache stays small all the same.
+            if (converters_.size() >= kMaxConverters) closeAll();
+            hit = converters_.emplace(charset, iconv_open("UTF-8", charset.c_str())).first;
+        }
+        return hit->second == kNoConverter ? nullptr : &hit->second;
+    }
+
+  private:
+    static constexpr std::size_t kMaxConverters = 32;
+    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+    void closeAll() {
+        for (auto& [name, converter] : converters_) {
+            if (converter != kNoConverter) iconv_close(converter);
+        }
+        converters_.clear();
+    }
+
+    std::unordered_map<std::string, iconv_t> converters_;
+};
+
+// Converts the whole text; a byte the charset does not allow where it stands becomes U+FFFD
+// and conversion goes on behind it, an incomplete character at the end becomes one U+FFFD.
+std::string Convert(iconv_t converter, std::string_view bytes) {
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::array<char, 4096> buffer{};
+    // iconv never writes to its input; the interface merely lacks the const.
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        char* outAt = buffer.data();
+        std::size_t outLeft = buffer.size();
+        const std::size_t result = iconv(converter, &in, &inLeft, &outAt, &outLeft);
+        out.append(buffer.data(), static_cast<std::size_t>(outAt - buffer.data()));
+        if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        out += kReplacementCharacter;
+        if (errno != EILSEQ) break;
+        ++in;
+        --inLeft;
+    }
+    char* outAt = buffer.data();
+    std::size_t outLeft = buffer.size();
+    // A stateful charset may still owe the bytes that end its last shift.
+    iconv(converter, nullptr, nullptr, &outAt, &outLeft);
+    out.append(buffer.data(), static_cast<std::size_t>(outAt - buffer.data()));
+    return out;
+}
+
+// The length of the well-formed UTF-8 character at the start of the text (shortest form, no
+// surrogate, at most U+10FFFF), or 0 when the bytes there are none.
+std::size_t Utf8CharacterLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+    }
+    // The second byte decides about overlong forms, surrogates and code points too large.
+    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0) ||
+        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))
+        return 0;
+    return length;
+}
+
+// The text with every byte that does not belong to a well-formed character as U+FFFD.
+std::string ReplaceMalformedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharacterLength(text);
+        if (length == 0) {
+            out += kReplacementCharacter;
+            text.remove_prefix(1);
+        } else {
+            out += text.substr(0, length);
+            text.remove_prefix(length);
+        }
+    }
+    return out;
+}
+
+// Valid UTF-8 as it is; anything else as Windows-1252, the charset of text that names none.
+std::string DecodeUndeclared(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+}
+
+std::string DecodeWithIconv(std::string_view bytes, const std::string& charset) {
+    thread_local ConverterCache cache;
+    iconv_t* converter = cache.find(charset);
+    if (!converter) return DecodeUndeclared(bytes);
+    // The converter lets through some forms that are not UTF-8 (code points beyond U+10FFFF).
+    std::string text = Convert(*converter, bytes);
+    return IsValidUtf8(text) ? text : ReplaceMalformedUtf8(text);
+}
+
+}  // namespace
+
+std::string NormalizeCharsetName(std::string_view name) {
+    const std::size_t begin = name.find_first_not_of(" \t\"'");
+    if (begin == std::string_view::npos) return {};
+    name = name.substr(begin, name.find_last_not_of(" \t\"'") + 1 - begin);
+    if (name.size() > kMaxCharsetName) return {};
+    std::string lower;
+    for (const char c : name) {
+        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        if (!IsNameCharacter(folded)) return {};
+        lower += folded;
+    }
+    for (const Alias& alias : kAliases) {
+        if (alias.name == lower) return std::string(alias.charset);
+    }
+    std::string upper;
+    for (const char c : lower) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return upper;
+}
+
+std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
+    const std::string name = NormalizeCharsetName(charset);
+    if (name.empty()) return DecodeUndeclared(bytes);
+    if (name == kWindows1252) return Cp1252ToUtf8(bytes);
+    if (name == kUtf8) return IsValidUtf8(bytes) ? std::string(bytes) : ReplaceMalformedUtf8(bytes);
+    if (KeepsAsciiAsIs(name) && IsAscii(bytes)) return std::string(bytes);
+    return DecodeWithIconv(bytes, name);
+}
+
+}  // namespace orv
