@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "cli/terminal_password.h"
-#include "cli/terminal_text.h"
 
 namespace orv::cli {
 
@@ -20,7 +19,7 @@ std::string CliDesktop::OrvMsgBox(const std::string& prompt, const std::string& 
                                   const std::string& title, ExtraControl extra,
                                   const std::string& extraText) {
     if (extra == ExtraControl::PasswordLine) return AskPassword(prompt, buttons, title);
-    err_ << ToTerminal(title) << ": " << ToTerminal(prompt) << "\n";
+    err_ << title << ": " << prompt << "\n";
     return "1;" + extraText;
 }
 
@@ -29,32 +28,32 @@ std::string CliDesktop::OrvMsgBox(const std::string& prompt, const std::string& 
 std::string CliDesktop::AskPassword(const std::string& prompt, const std::string& buttons,
                                     const std::string& title) {
     const std::optional<std::string> typed =
-        ReadPasswordFromTerminal(ToTerminal(title) + ": " + ToTerminal(prompt) + "\nPassword: ");
+        ReadPasswordFromTerminal(title + ": " + prompt + "\nPassword: ");
     if (!typed) {
         noTerminalForPassword_ = true;
         const auto lastButton = std::count(buttons.begin(), buttons.end(), ';') + 1;
         return std::to_string(lastButton) + ";";
     }
-    return "1;" + FromTerminal(*typed);
+    return "1;" + *typed;
 }
 
 ErrorChoice CliDesktop::ShowErrorWindow(const ErrorReport& report) {
     failed_ = true;
-    err_ << "orvmail-cli: error " << report.number << " (" << ToTerminal(report.description)
-         << ") in " << report.module << "." << report.procedure << "\n";
+    err_ << "orvmail-cli: error " << report.number << " (" << report.description << ") in "
+         << report.module << "." << report.procedure << "\n";
     return ErrorChoice::ExitProcedure;
 }
 
 void CliDesktop::SystemNotice(const std::string& text) {
-    err_ << ToTerminal(text) << "\n";
+    err_ << text << "\n";
 }
 
 void CliDesktop::StatusNotice(const std::string& text) {
-    if (!text.empty()) err_ << "orvmail-cli: " << ToTerminal(text) << std::endl;
+    if (!text.empty()) err_ << "orvmail-cli: " << text << std::endl;
 }
 
 bool CliDesktop::SystemQuestion(const std::string& text) {
-    err_ << ToTerminal(text) << "\n";
+    err_ << text << "\n";
     return false;
 }
 

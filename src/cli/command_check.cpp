@@ -1,7 +1,6 @@
 // check: whether the index of a folder fits its data file.
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
-#include "cli/terminal_text.h"
 #include "store/folder_check.h"
 
 namespace orv::cli {
@@ -12,15 +11,13 @@ void RunCheck(const Args& args, CliIo& io) {
     if (args.size() != 1) throw UsageError("check takes one FOLDER");
     const std::string base = ExistingFolder(args[0]);
     const FolderCheck check = CheckFolder(base);
-    const std::string name = ToTerminal(base);
-    for (const std::string& problem : check.damage)
-        io.out << name << ": " << ToTerminal(problem) << "\n";
-    for (const std::string& note : check.notes) io.out << name << ": " << ToTerminal(note) << "\n";
+    for (const std::string& problem : check.damage) io.out << base << ": " << problem << "\n";
+    for (const std::string& note : check.notes) io.out << base << ": " << note << "\n";
     if (check.damage.empty()) {
-        io.out << name << ": no damage found\n";
+        io.out << base << ": no damage found\n";
         return;
     }
-    throw CliError("folder \"" + name + "\" is damaged; \"orvmail-cli repair " + name +
+    throw CliError("folder \"" + base + "\" is damaged; \"orvmail-cli repair " + base +
                    "\" rebuilds its index");
 }
 

@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "cli/mboxrd.h"
-#include "cli/terminal_text.h"
 #include "core/atomic_file.h"
 #include "message/mail_addresses.h"
 #include "message/mail_headers.h"

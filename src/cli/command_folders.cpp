@@ -1,6 +1,5 @@
 // folders: the folder tree with the unread counts, as the main window shows it.
 #include "cli/commands.h"
-#include "cli/terminal_text.h"
 #include "store/folder_tree.h"
 #include "store/folder_tree_model.h"
 
@@ -9,9 +8,8 @@ namespace orv::cli {
 namespace {
 
 void PrintNode(const FolderTreeModel& tree, const std::string& key, int depth, CliIo& io) {
-    io.out << std::string(static_cast<std::size_t>(depth) * 2, ' ')
-           << ToTerminal(tree.nodeText(key));
-    if (depth > 0) io.out << "\t" << ToTerminal(GetFileByNode(tree, key));
+    io.out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << tree.nodeText(key);
+    if (depth > 0) io.out << "\t" << GetFileByNode(tree, key);
     io.out << "\n";
     for (const std::string& child : tree.childKeys(key)) PrintNode(tree, child, depth + 1, io);
 }

@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "cli/message_file.h"
-#include "cli/terminal_text.h"
 #include "core/helpers.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
@@ -15,7 +14,7 @@ namespace {
 void PrintField(CliIo& io, const char* name, std::string value) {
     while (value.ends_with("\r\n")) value.resize(value.size() - 2);
     const std::string text = ReplaceChars(value, "\r\n", "\n ");
-    io.out << name << ": " << ToTerminal(text) << "\n";
+    io.out << name << ": " << text << "\n";
 }
 
 void PrintHeaders(const MailMessage& m, CliIo& io) {

@@ -6,7 +6,6 @@
 #include "cli/folder_argument.h"
 #include "cli/message_file.h"
 #include "cli/received_headers.h"
-#include "cli/terminal_text.h"
 #include "store/message_store.h"
 
 namespace orv::cli {
@@ -23,9 +22,9 @@ void RunImport(const Args& args, CliIo& io) {
     for (const auto& [path, source] : files) {
         MailMessage headers = ReceivedHeaders(source, Now());
         const std::string error = SaveMsg(headers, source, base);
-        if (!error.empty()) throw CliError("\"" + path + "\": " + ToTerminal(error));
+        if (!error.empty()) throw CliError("\"" + path + "\": " + error);
     }
-    io.out << "Imported " << files.size() << " message(s) into " << ToTerminal(base) << "\n";
+    io.out << "Imported " << files.size() << " message(s) into " << base << "\n";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // list: the live messages of a folder, one line each.
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
-#include "cli/terminal_text.h"
 #include "store/folder_reader.h"
 
 namespace orv::cli {
@@ -14,8 +13,8 @@ void RunList(const Args& args, CliIo& io) {
     const bool recipients = ListShowsRecipients(base);
     for (const ListedMessage& m : ReadFolder(base).messages) {
         io.out << m.number << '\t' << (m.record.read() ? 'R' : 'U') << '\t'
-               << (m.record.attachment() ? 'A' : '-') << '\t' << ToTerminal(m.date) << '\t'
-               << ToTerminal(recipients ? m.to : m.from) << '\t' << ToTerminal(m.subject) << '\n';
+               << (m.record.attachment() ? 'A' : '-') << '\t' << m.date << '\t'
+               << (recipients ? m.to : m.from) << '\t' << m.subject << '\n';
     }
 }
 

@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "cli/message_file.h"
-#include "cli/terminal_text.h"
 #include "core/helpers.h"
 #include "display/display_settings.h"
 #include "display/message_formatter.h"
@@ -54,7 +53,7 @@ std::string MessageSource(const RenderArgs& args) {
 
 // Terminal lines end with LF.
 std::string TerminalText(const std::string& text) {
-    return ToTerminal(ReplaceChars(text, "\r\n", "\n"));
+    return ReplaceChars(text, "\r\n", "\n");
 }
 
 // A menu caption without its "&" accelerator mark.

@@ -1,7 +1,6 @@
 // repair: a folder's index rebuilt from its data file.
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
-#include "cli/terminal_text.h"
 #include "store/folder_repair.h"
 
 namespace orv::cli {
@@ -12,19 +11,18 @@ void RunRepair(const Args& args, CliIo& io) {
     if (args.size() != 1) throw UsageError("repair takes one FOLDER");
     const std::string base = ExistingFolder(args[0]);
     const RepairReport report = RepairFolder(base);
-    const std::string name = ToTerminal(base);
     if (!report.changed) {
-        io.out << name << ": no damage found; the index is left as it is\n";
+        io.out << base << ": no damage found; the index is left as it is\n";
         return;
     }
-    io.out << name << ": " << report.kept << " record(s) kept, " << report.recovered
+    io.out << base << ": " << report.kept << " record(s) kept, " << report.recovered
            << " message(s) recovered from the data file, " << report.dropped
            << " record(s) left out\n";
     if (report.strayBytes > 0)
-        io.out << name << ": " << report.strayBytes
+        io.out << base << ": " << report.strayBytes
                << " byte(s) of the data file belong to no message\n";
     if (!report.keptIndex.empty())
-        io.out << name << ": the old index is kept as " << ToTerminal(report.keptIndex) << "\n";
+        io.out << base << ": the old index is kept as " << report.keptIndex << "\n";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "cli/cli_command.h"
-#include "cli/terminal_text.h"
 #include "store/folder_files.h"
 
 namespace orv::cli {
@@ -22,7 +21,7 @@ bool IsStandardFolder(const std::string& base) {
 }  // namespace
 
 std::string ExistingFolder(const std::string& argument) {
-    std::string base = FromTerminal(argument);
+    std::string base = argument;
     std::replace(base.begin(), base.end(), '/', '-');
     if (base.empty() || (!IsStandardFolder(base) && !FileExists(IndexPath(base))))
         throw CliError("there is no folder \"" + argument + "\"");
@@ -37,10 +36,9 @@ StoredMessage ExistingMessage(const std::string& base, const std::string& argume
         throw CliError("\"" + argument + "\" is not a message number");
     if (message.number < kFirstMessageNumber ||
         !ReadRecord(IndexPath(base), message.number, message.record))
-        throw CliError("folder \"" + ToTerminal(base) + "\" has no message " + argument);
+        throw CliError("folder \"" + base + "\" has no message " + argument);
     if (message.record.deleted())
-        throw CliError("message " + argument + " of folder \"" + ToTerminal(base) +
-                       "\" is deleted");
+        throw CliError("message " + argument + " of folder \"" + base + "\" is deleted");
     return message;
 }
 

@@ -9,7 +9,6 @@
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/system_info.h"
-#include "core/text_codec.h"
 
 namespace orv {
 
@@ -69,16 +68,14 @@ void AppendAutomaticLog(const std::string& logText) {
 
 bool SaveErrorLog(const std::string& logText) {
     std::string path = SavedLogPath();
-    std::string shownPath = Utf8ToCp1252(path);
-    if (std::ifstream(path).good() &&
-        !desktop().SystemQuestion("Overwrite file '" + shownPath + "'?"))
+    if (std::ifstream(path).good() && !desktop().SystemQuestion("Overwrite file '" + path + "'?"))
         return false;
     CreatePrivateFile(path);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << logText << kCrLf;
     file.close();
     if (!file) return false;
-    desktop().SystemNotice("The error log was saved in the file '" + shownPath + "'.");
+    desktop().SystemNotice("The error log was saved in the file '" + path + "'.");
     return true;
 }
 

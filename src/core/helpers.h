@@ -22,7 +22,9 @@ double Val(std::string_view text);
 // The whole number of a setting text (Val rounded towards zero).
 long ValLong(std::string_view text);
 
-// Lower and upper case of Windows-1252 text (ASCII and the accented Latin-1 letters).
+// Lower and upper case of the ASCII letters of UTF-8 text; other characters stay as they are
+// and every position stays where it was. Names that must match whatever their letters
+// (folder names) fold with LowerCaseUtf8 instead.
 std::string LCase(std::string_view text);
 std::string UCase(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -54,7 +54,7 @@ void CreateFolders(const std::string& folder) {
 void MakePrivate(const std::string& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
-    const std::string shown = Utf8ToCp1252(folder);
+    const std::string shown = StoredTextToUtf8(folder);
     if (::chmod(folder.c_str(), 0700) == 0) {
         NoticeOnce("The folder " + shown +
                    " was open to other users; ORVAN Mail made it private, since it holds your "
@@ -117,8 +117,8 @@ std::string FindProgramFile(const std::string& relativePath) {
     return {};
 }
 
-std::string DataPath(const std::string& cp1252Name) {
-    return DataFolder() + Cp1252ToUtf8(cp1252Name);
+std::string DataPath(const std::string& name) {
+    return DataFolder() + name;
 }
 
 void ResetPathCache() {

@@ -24,8 +24,8 @@ std::string ExecutableName();
 // The running executable's full path.
 std::string ExecutablePath();
 
-// A path in the data folder for a Windows-1252 file name (converted to UTF-8 on disk).
-std::string DataPath(const std::string& cp1252Name);
+// The path of a file in the data folder; the name is UTF-8, as file names on disk are.
+std::string DataPath(const std::string& name);
 
 // Forgets the folders worked out so far (tests change the environment between cases).
 void ResetPathCache();

@@ -5,14 +5,12 @@
 #include <filesystem>
 #include <new>
 
-#include "core/text_codec.h"
-
 namespace orv {
 
 namespace {
 
 ProgramError WithPath(long number, const std::string& description, const std::string& path) {
-    return {number, path.empty() ? description : description + ": " + Utf8ToCp1252(path)};
+    return {number, path.empty() ? description : description + ": " + path};
 }
 
 }  // namespace
@@ -41,9 +39,9 @@ ProgramError ErrorFromErrno(int e, const std::string& path) {
             return {err::OutOfMemory, "Out of memory"};
         default: {
             const std::string reason = std::strerror(e);
-            return {err::PathFileAccessError,
-                    "Path/File access error: " +
-                        (path.empty() ? reason : Utf8ToCp1252(path) + " (" + reason + ")")};
+            return {
+                err::PathFileAccessError,
+                "Path/File access error: " + (path.empty() ? reason : path + " (" + reason + ")")};
         }
     }
 }

@@ -15,12 +15,12 @@ const std::string kUtf8Mark = "\xEF\xBB\xBF";
 const std::string kUtf16LeMark = "\xFF\xFE";
 
 // The editor's own form keeps the strings of hex values as UTF-16LE; REGEDIT4 as single bytes
-// of the system's character set.
+// of the system's character set (Windows-1252).
 enum class RegForm { Unicode, Regedit4 };
 
-std::string Quoted(const std::string& cp1252) {
+std::string Quoted(const std::string& text) {
     std::string out = "\"";
-    for (char c : Cp1252ToUtf8(cp1252)) {
+    for (char c : text) {
         if (c == '\\' || c == '"') out += '\\';
         out += c;
     }
@@ -57,9 +57,9 @@ std::string ValueText(const RegValue& value) {
     switch (value.type) {
         case regtype::String:
             if (!HasControlCharacters(value.data)) return Quoted(value.data);
-            return "hex(1):" + HexText("", Cp1252ToUtf16Le(value.data) + std::string(2, '\0'));
+            return "hex(1):" + HexText("", Utf8ToUtf16Le(value.data) + std::string(2, '\0'));
         case regtype::ExpandString:
-            return HexText("hex(2):", Cp1252ToUtf16Le(value.data) + std::string(2, '\0'));
+            return HexText("hex(2):", Utf8ToUtf16Le(value.data) + std::string(2, '\0'));
         case regtype::DWord: {
             unsigned number = 0;
             for (std::size_t i = 0; i < 4 && i < value.data.size(); ++i)
@@ -95,7 +95,6 @@ bool ReadQuoted(const std::string& text, std::size_t& pos, std::string& out) {
         char c = text[pos];
         if (c == '"') {
             ++pos;
-            out = Utf8ToCp1252(out);
             return true;
         }
         if (c == '\\' && pos + 1 < text.size()) c = text[++pos];
@@ -157,8 +156,8 @@ bool ParseValueData(const std::string& data, RegValue& value, RegForm form) {
     if (data[3] == '(') value.type = std::stoi(data.substr(4), nullptr, 16);
     value.data = HexBytes(data.substr(colon + 1));
     if (value.type == regtype::String || value.type == regtype::ExpandString) {
-        value.data = form == RegForm::Unicode ? Utf16LeToCp1252(WithoutTerminator(value.data))
-                                              : WithoutZeroBytes(value.data);
+        value.data = form == RegForm::Unicode ? Utf16LeToUtf8(WithoutTerminator(value.data))
+                                              : StoredTextToUtf8(WithoutZeroBytes(value.data));
     }
     return true;
 }
@@ -186,28 +185,10 @@ std::vector<std::string> LogicalLines(const std::string& text) {
     return lines;
 }
 
-// True when the bytes are well-formed UTF-8 (plain ASCII included).
-bool IsUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80                   ? 1
-                                   : lead >= 0xC2 && lead < 0xE0 ? 2
-                                   : lead >= 0xE0 && lead < 0xF0 ? 3
-                                   : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
-}
-
-// The file's text as UTF-8 without a byte-order mark. UTF-16 passes through Windows-1252, the
-// character set the store keeps names and values in, so nothing the store can hold is lost.
+// The file's text without a byte-order mark, UTF-16 converted to UTF-8.
 std::string Utf8Text(const std::string& bytes) {
     if (bytes.starts_with(kUtf16LeMark))
-        return Cp1252ToUtf8(Utf16LeToCp1252(std::string_view(bytes).substr(kUtf16LeMark.size())));
+        return Utf16LeToUtf8(std::string_view(bytes).substr(kUtf16LeMark.size()));
     if (bytes.starts_with(kUtf8Mark)) return bytes.substr(kUtf8Mark.size());
     return bytes;
 }
@@ -223,7 +204,7 @@ std::optional<RegForm> FormOfHeader(const std::string& line) {
 bool ParseKeyLine(const std::string& line, RegStatement& statement) {
     std::size_t close = line.rfind(']');
     if (close == std::string::npos) return false;
-    std::string inner = Utf8ToCp1252(line.substr(1, close - 1));
+    std::string inner = line.substr(1, close - 1);
     statement.kind = RegStatement::CreateKey;
     if (!inner.empty() && inner[0] == '-') {
         statement.kind = RegStatement::DeleteKey;
@@ -238,7 +219,7 @@ bool ParseKeyLine(const std::string& line, RegStatement& statement) {
 
 void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode& key,
                    bool recursive) {
-    out += "[" + Cp1252ToUtf8(fullPath) + "]" + kLineEnd;
+    out += "[" + fullPath + "]" + kLineEnd;
     for (const auto& [lowered, named] : key.values) {
         out += named.name.empty() ? std::string("@") : Quoted(named.name);
         out += "=" + ValueText(named.value) + kLineEnd;
@@ -250,17 +231,16 @@ void AppendKeyText(std::string& out, const std::string& fullPath, const KeyNode&
 }
 
 bool ParseRegFile(const std::string& bytes, std::vector<RegStatement>& statements) {
-    std::string text = Utf8Text(bytes);
+    const std::string text = Utf8Text(bytes);
     const std::optional<RegForm> form = FormOfHeader(text.substr(0, text.find_first_of("\r\n")));
     if (!form) return false;
-    // REGEDIT4 text is in the system's single-byte character set, unless a program that
-    // knew better wrote it in UTF-8.
-    if (*form == RegForm::Regedit4 && !IsUtf8(text)) text = Cp1252ToUtf8(text);
-    std::vector<std::string> lines = LogicalLines(text);
+    const std::vector<std::string> lines = LogicalLines(text);
     bool inKey = false;
     RegStatement key{};
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        // REGEDIT4 files, the Windows program's and lines edited by hand may hold the system's
+        // single-byte character set instead of UTF-8.
+        const std::string line = StoredTextToUtf8(lines[i]);
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             bool understood = ParseKeyLine(line, key);

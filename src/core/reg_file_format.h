@@ -27,6 +27,7 @@ struct RegStatement {
 
 // The statements of an export file (CR LF or LF): the editor's form in UTF-8, or in UTF-16LE
 // with a byte-order mark, or the older REGEDIT4 form; blanks after the header line are allowed.
+// Names and values come out as UTF-8: a line that is not valid UTF-8 is read as Windows-1252.
 // False when neither header is there.
 bool ParseRegFile(const std::string& bytes, std::vector<RegStatement>& statements);
 

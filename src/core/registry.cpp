@@ -88,8 +88,8 @@ bool SetAsideUnreadable(const std::string& path) {
     for (int attempt = 1; attempt <= kNamesToTry; ++attempt) {
         const std::string name = attempt == 1 ? aside : aside + "-" + std::to_string(attempt);
         if (RenameToFreeName(path, name)) {
-            NoticeOnce("ORVAN Mail could not read its settings file " + Utf8ToCp1252(path) +
-                       ". The file was kept as " + Utf8ToCp1252(name) +
+            NoticeOnce("ORVAN Mail could not read its settings file " + StoredTextToUtf8(path) +
+                       ". The file was kept as " + StoredTextToUtf8(name) +
                        ", and ORVAN Mail goes on without the settings it holds.");
             return true;
         }
@@ -97,7 +97,7 @@ bool SetAsideUnreadable(const std::string& path) {
     }
     // Gone in the meantime (another copy of the program replaced it): nothing to keep.
     if (errno == ENOENT) return true;
-    NoticeOnce("ORVAN Mail could not read its settings file " + Utf8ToCp1252(path) +
+    NoticeOnce("ORVAN Mail could not read its settings file " + StoredTextToUtf8(path) +
                " and could not rename it. No settings are saved until the file can be read or "
                "is removed.");
     return false;

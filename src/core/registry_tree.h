@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "core/helpers.h"
 #include "core/registry.h"
+#include "core/text_codec.h"
 
 namespace orv {
 
+// Names are UTF-8: their case is folded per character, so that no two letters fold together
+// byte by byte.
 struct LessNoCase {
     bool operator()(const std::string& a, const std::string& b) const {
-        return LCase(a) < LCase(b);
+        return LowerCaseUtf8(a) < LowerCaseUtf8(b);
     }
 };
 

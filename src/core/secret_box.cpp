@@ -16,7 +16,6 @@
 #include "core/paths.h"
 #include "core/program_error.h"
 #include "core/startup.h"
-#include "core/text_codec.h"
 
 namespace orv {
 
@@ -82,13 +81,12 @@ Bytes DeriveHash(const std::string& password, const Bytes& salt, int iterations)
 void KeepPrivate(int fd, const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
-    const std::string shown = Utf8ToCp1252(path);
     if (::fchmod(fd, 0600) == 0) {
-        NoticeOnce("The key file " + shown +
+        NoticeOnce("The key file " + path +
                    ", which protects your stored account passwords, was readable by other "
                    "users; ORVAN Mail made it private.");
     } else {
-        NoticeOnce("The key file " + shown +
+        NoticeOnce("The key file " + path +
                    ", which protects your stored account passwords, is readable by other "
                    "users, and ORVAN Mail could not make it private.");
     }
@@ -108,7 +106,7 @@ bool ReadKeyFile(Key& key) {
     ::close(fd);
     if (n < 0) throw ErrorFromErrno(readError, path);
     if (static_cast<std::size_t>(n) != key.size()) {
-        throw ProgramError(err::PathFileAccessError, "Damaged key file " + Utf8ToCp1252(path));
+        throw ProgramError(err::PathFileAccessError, "Damaged key file " + path);
     }
     return true;
 }

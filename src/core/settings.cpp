@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/registry.h"
+#include "core/text_codec.h"
 
 namespace orv {
 
@@ -23,8 +24,9 @@ std::string GetINIString(const std::string& app, const std::string& item, const 
                          const std::string& fileName) {
     std::string iniFile = EndsWithNoCase(fileName, ".INI") ? fileName : std::string();
     std::string text = QueryValue(SettingsKeyPath(fileName, app), item);
+    // Genuine INI files come from the Windows program, in its single-byte character set.
     if (text.empty() && WithoutIniExtension(fileName).size() <= kIniFallbackNameLimit)
-        text = GetRealINIString(app, item, def, iniFile);
+        text = StoredTextToUtf8(GetRealINIString(app, item, def, iniFile));
     return text.empty() ? def : text;
 }
 

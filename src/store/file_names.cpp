@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/helpers.h"
+
 namespace orv {
 
 namespace {
@@ -17,8 +19,8 @@ std::string DeleteNoFNChars(const std::string& oldFileName) {
     return result;
 }
 
-bool HasForbiddenFolderLetters(const std::string& name) {
-    return name.find_first_of(kNoFolderNameChars) != std::string::npos;
+bool IsInvalidFolderName(const std::string& name) {
+    return Trim(name).empty() || name.find_first_of(kNoFolderNameChars) != std::string::npos;
 }
 
 }  // namespace orv

@@ -41,7 +41,7 @@ std::string NewFolderCommand(FolderTreeView& tree, const std::string& selectedKe
                                              "New folder", ExtraControl::InputLine, "New folder");
         if (AnswerButton(answer) != 1) return;
         const std::string name = AnswerValue(answer);
-        if (HasForbiddenFolderLetters(name)) {
+        if (IsInvalidFolderName(name)) {
             OrvMsgBox("Please don't use the following letters:\r\n\\ / : * ? \" < > | - .", "OK",
                       "New Folder");
             return;
@@ -65,7 +65,7 @@ bool RenameFolderCommand(FolderTreeView& tree, const std::string& key, const std
             ProgSound(sound::kRefused);
             return;
         }
-        if (HasForbiddenFolderLetters(newText)) {
+        if (IsInvalidFolderName(newText)) {
             OrvMsgBox("Please don't use the following letters:\r\n. \\ / : * ? \" < > | -", "OK",
                       "Error");
             return;

@@ -9,8 +9,10 @@
 
 namespace orv {
 
-// Names (Windows-1252) of the files in the data folder, sorted; hidden files (a leading
-// point) are left out.
+// Names of the files in the data folder as they are on disk (UTF-8), sorted; hidden files (a
+// leading point) are left out. A file whose name is not valid UTF-8 (named in Windows-1252
+// elsewhere) is renamed once to the UTF-8 form of that name, with a line in the error log;
+// when that fails it is left out.
 std::vector<std::string> DataFolderFileNames();
 
 // Names of the files of the folder base and its sub-folders.

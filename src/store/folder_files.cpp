@@ -10,7 +10,6 @@
 
 #include "core/paths.h"
 #include "core/program_error.h"
-#include "core/text_codec.h"
 #include "store/folder_lock.h"
 
 namespace orv {
@@ -110,9 +109,9 @@ std::optional<std::string> ReadRange(const std::string& dataPath, std::int64_t s
     return bytes;
 }
 
-// The folder's base name back from the path of its data file (named in UTF-8 on disk).
+// The folder's base name back from the path of its data file.
 std::string BaseOfDataPath(const std::string& dataPath) {
-    return Utf8ToCp1252(std::filesystem::path(dataPath).stem().string());
+    return std::filesystem::path(dataPath).stem().string();
 }
 
 }  // namespace

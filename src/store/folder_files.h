@@ -11,7 +11,7 @@
 
 namespace orv {
 
-// Full paths of a folder's files for its Windows-1252 base name ("Inbox-Work").
+// Full paths of a folder's files for its base name ("Inbox-Work").
 std::string IndexPath(const std::string& base);
 std::string DataFilePath(const std::string& base);
 

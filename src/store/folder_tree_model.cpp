@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/helpers.h"
+#include "core/text_codec.h"
 
 namespace orv {
 
@@ -70,7 +70,7 @@ void FolderTreeModel::sortChildren(const std::string& key) {
     if (it == nodes_.end()) return;
     std::stable_sort(it->second.children.begin(), it->second.children.end(),
                      [&](const std::string& a, const std::string& b) {
-                         return LCase(nodes_.at(a).text) < LCase(nodes_.at(b).text);
+                         return LowerCaseUtf8(nodes_.at(a).text) < LowerCaseUtf8(nodes_.at(b).text);
                      });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text_codec.h"
+
 namespace orv {
 
 std::int32_t SaveMail::number(std::size_t offset) const {
@@ -34,13 +36,13 @@ void SaveMail::setFlag(std::size_t offset, bool value) {
 }
 
 std::string SaveMail::text(TextField f) const {
-    return std::string(bytes_.data() + f.offset, f.size);
+    return StoredTextToUtf8(std::string_view(bytes_.data() + f.offset, f.size));
 }
 
 void SaveMail::setText(TextField f, const std::string& value) {
-    const std::size_t n = std::min(value.size(), f.size);
-    std::memcpy(bytes_.data() + f.offset, value.data(), n);
-    std::fill(bytes_.begin() + f.offset + n, bytes_.begin() + f.offset + f.size, ' ');
+    const std::string fitting = CutUtf8(value, f.size);
+    std::memcpy(bytes_.data() + f.offset, fitting.data(), fitting.size());
+    std::fill(bytes_.begin() + f.offset + fitting.size(), bytes_.begin() + f.offset + f.size, ' ');
 }
 
 SaveMail NewFolderHeader() {
@@ -49,8 +51,8 @@ SaveMail NewFolderHeader() {
     return header;
 }
 
-std::string ShortenString(const std::string& text, std::size_t maxLength) {
-    return text.size() <= maxLength ? text : kSmfMarker;
+std::string ShortenString(const std::string& text, std::size_t maxBytes) {
+    return text.size() <= maxBytes ? text : kSmfMarker;
 }
 
 }  // namespace orv

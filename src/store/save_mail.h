@@ -57,9 +57,11 @@ class SaveMail {
     // The flag's stored 16-bit value: 0 or -1 when written by the program.
     std::int16_t flagBits(std::size_t offset) const;
     void setFlag(std::size_t offset, bool value);
-    // The whole field as stored, padding included.
+    // The whole field as UTF-8, padding included. A field that is not valid UTF-8 was written
+    // by the Windows program in Windows-1252 and is read as such.
     std::string text(TextField f) const;
-    // Stores the text left-aligned and blank-padded; a longer text is cut to the field.
+    // Stores the UTF-8 text left-aligned and blank-padded; a longer text is cut to the field's
+    // byte width on a character boundary.
     void setText(TextField f, const std::string& value);
 
     std::int32_t start() const { return number(field::Start); }
@@ -75,8 +77,9 @@ class SaveMail {
 // The header record of a new index: zero bytes with Expanded true.
 SaveMail NewFolderHeader();
 
-// A text that fits its field unchanged, else the marker that sends readers to the source.
+// A text that fits its field's byte width unchanged, else the marker that sends readers to
+// the source.
 inline const std::string kSmfMarker = "[SMF]";
-std::string ShortenString(const std::string& text, std::size_t maxLength);
+std::string ShortenString(const std::string& text, std::size_t maxBytes);
 
 }  // namespace orv

@@ -161,6 +161,35 @@ TEST_F(CliTest, FoldersShowsTheTreeWithCounts) {
     EXPECT_EQ(Cli({"list", "Inbox/Work"}).code, 0);
 }
 
+TEST_F(CliTest, Utf8TextIsPrintedAsItIs) {
+    const std::string folder = "\xE6\x97\xA5\xE6\x9C\xAC";  // a folder in Japanese
+    const std::string subject =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
+        "\xE2\x82\xAC";
+    std::string longSubject;
+    for (int i = 0; i < 120; ++i) longSubject += "\xE8\xAA\x9E";
+    CreateNewDataFile("Inbox-" + folder);
+    const auto message = [](const std::string& text) {
+        return "From: J\xC3\xBCrgen <j@example.org>\r\nSubject: " + text +
+               "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nbody\r\n";
+    };
+    ASSERT_EQ(Cli({"import", "Inbox/" + folder, WriteFile("a.eml", message(subject)),
+                   WriteFile("b.eml", message(longSubject))})
+                  .code,
+              0);
+
+    CliRun run = Cli({"list", "Inbox/" + folder});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("\tJ\xC3\xBCrgen\t" + subject + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\t" + longSubject + "\n"), std::string::npos) << run.out;
+    run = Cli({"headers", "Inbox-" + folder, "2"});
+    EXPECT_NE(run.out.find("Subject: " + subject + "\n"), std::string::npos) << run.out;
+    run = Cli({"folders"});
+    EXPECT_NE(run.out.find("    " + folder + " (2)\tInbox-" + folder + "\n"), std::string::npos)
+        << run.out;
+}
+
 TEST_F(CliTest, ErrorsExitNonZeroWithAClearMessage) {
     ASSERT_EQ(Cli({"import", "Inbox", WriteFile("a.eml", kCrLfMessage)}).code, 0);
     struct Case {

@@ -4,8 +4,6 @@
 
 #include <clocale>
 
-#include "core/text_codec.h"
-
 namespace orv {
 namespace {
 
@@ -34,12 +32,22 @@ TEST(Helpers, ReplaceChars) {
         const char *text, *find, *insert, *result;
     };
     const Case cases[] = {
-        {"Hello World", "WORLD", "there", "Hello there"},     {"aaa", "a", "aa", "aaaaaa"},
-        {"%GN and %gn", "%gn", "Bob", "Bob and Bob"},         {"abc", "", "x", "abc"},
-        {"\xC4rger \xE4rger", "\xE4", "ae", "aerger aerger"},
+        {"Hello World", "WORLD", "there", "Hello there"},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"%GN and %gn", "%gn", "Bob", "Bob and Bob"},
+        {"abc", "", "x", "abc"},
+        // Letters beyond ASCII are matched as written.
+        {"\xC3\x84rger \xC3\xA4rger", "\xC3\xA4", "ae", "\xC3\x84rger aerger"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplaceChars(c.text, c.find, c.insert), c.result) << c.text;
+}
+
+TEST(Helpers, CaseChangesLeaveMultiByteCharactersWhole) {
+    EXPECT_EQ(LCase("Content-TYPE: Gr\xC3\x9C\xC3\x9F"), "content-type: gr\xC3\x9C\xC3\x9F");
+    EXPECT_EQ(UCase("\xCE\xB1\xCE\xB2 subject"), "\xCE\xB1\xCE\xB2 SUBJECT");
+    EXPECT_EQ(FindNoCase("\xC3\xA4 FROM: x", "from:"), 3u);
+    EXPECT_FALSE(EqualsNoCase("\xC3\x8A", "\xC3\x9A"));  // \u00CA and \u00DA stay apart
 }
 
 TEST(Helpers, ValTakesTheLeadingNumber) {
@@ -50,15 +58,6 @@ TEST(Helpers, ValTakesTheLeadingNumber) {
     const Case cases[] = {{"", 0},        {"abc", 0}, {"12abc", 12}, {" -3.5", -3.5},
                           {"0.75", 0.75}, {"+7", 7},  {"1e3", 1000}, {"inf", 0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
-}
-
-TEST(Helpers, Windows1252AndUtf8RoundTrip) {
-    std::string all;
-    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-    EXPECT_EQ(Cp1252ToUtf8("\x80 \xE4"), "\xE2\x82\xAC \xC3\xA4");
-    EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC\xE6\x97\xA5"), "\x80?");
-    EXPECT_EQ(Utf16LeToCp1252(Cp1252ToUtf16Le(all)), all);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ const std::string kAccounts = "Software\\Kelbrun\\ORVAN Mail\\Accounts";
 
 void FillSample() {
     SetKeyValue(kAccounts, "", "2");
-    SetKeyValue(kAccounts + "\\k0000", "Name", "Privat \xE4 \"home\"");
+    SetKeyValue(kAccounts + "\\k0000", "Name", "Privat \xC3\xA4 \"home\"");
     SetKeyValue(kAccounts + "\\k0000", "Signature", "line 1\r\nline 2");
     SetKeyValue(kAccounts + "\\k0000", "Port", "110", regtype::DWord);
     SetRawValue(kAccounts + "\\k0001", "Blob", {regtype::Binary, std::string(40, '\x7f')});
@@ -55,7 +55,7 @@ TEST(RegistryExport, ImportGivesBackEveryValue) {
     TempHome fresh;
     ASSERT_TRUE(ImportRegistryText(text));
     EXPECT_EQ(QueryValue(kAccounts, ""), "2");
-    EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Name"), "Privat \xE4 \"home\"");
+    EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Name"), "Privat \xC3\xA4 \"home\"");
     EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Signature"), "line 1\r\nline 2");
     EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Port"), "110");
     EXPECT_EQ(GetRawValue(kAccounts + "\\k0001", "Blob")->data, std::string(40, '\x7f'));
@@ -90,7 +90,7 @@ const std::string kUnicodeExport =
     "\"Name\"=\"Privat\"\r\n";
 
 std::string Utf16LeWithBom(const std::string& utf8) {
-    return "\xFF\xFE" + Cp1252ToUtf16Le(Utf8ToCp1252(utf8));
+    return "\xFF\xFE" + Utf8ToUtf16Le(utf8);
 }
 
 // Files in the config folder whose names start with prefix.
@@ -115,13 +115,16 @@ TEST(RegistryFile, ReadsTheEditorsOtherForms) {
         {"UTF-16LE with byte-order mark",
          Utf16LeWithBom(kRegFileHeader + "\r\n\r\n" + kUnicodeExport)},
         {"header with trailing blanks", kRegFileHeader + " \t\r\n\r\n" + kUnicodeExport},
+        {"a line in Windows-1252",
+         kRegFileHeader + "\r\n\r\n" +
+             std::regex_replace(kUnicodeExport, std::regex("M\xC3\xBC"), "M\xFC")},
     };
     for (const auto& [form, text] : forms) {
         SCOPED_TRACE(form);
         TempHome home;
         const std::string file = RegistryFilePath(RegRoot::CurrentUser);
         TempHome::WriteFile(file, text);
-        EXPECT_EQ(QueryValue(kProgram, "Name"), "M\xFCller");
+        EXPECT_EQ(QueryValue(kProgram, "Name"), "M\xC3\xBCller");
         EXPECT_EQ(QueryValue(kProgram, "Port"), "110");
         const RegValue path = GetRawValue(kProgram, "Path").value_or(RegValue{});
         EXPECT_EQ(path.type, regtype::ExpandString);
@@ -137,6 +140,38 @@ TEST(RegistryFile, ReadsTheEditorsOtherForms) {
                   std::string::npos);
         EXPECT_TRUE(FilesStartingWith(home.path(), "user.reg.unreadable").empty());
     }
+}
+
+TEST(RegistryFile, ValuesInEveryScriptRoundTripAndStayReadable) {
+    TempHome home;
+    const std::string greek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80";
+    const std::string folder = "/home/j\xC3\xBCrgen/\xE6\x97\xA5\xE6\x9C\xAC";
+    SetKeyValue(kProgram + "\\K\xC3\xB6ln", "Gru\xC3\x9F", greek);
+    SetKeyValue(kProgram, "Signature", japanese + "\r\n" + greek);
+    SetRawValue(kProgram, "Folder", {regtype::ExpandString, folder});
+
+    const std::string written = TempHome::ReadFile(RegistryFilePath(RegRoot::CurrentUser));
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail\\K\xC3\xB6ln]\r\n"
+                           "\"Gru\xC3\x9F\"=\"" +
+                           greek + "\""),
+              std::string::npos)
+        << written;
+    ResetRegistryCache();
+    EXPECT_EQ(QueryValue(kProgram + "\\k\xC3\xB6ln", "gru\xC3\x9F"), greek);
+    EXPECT_EQ(QueryValue(kProgram + "\\K\xC3\x96LN", "Gru\xC3\x9F"), greek);
+    EXPECT_EQ(QueryValue(kProgram, "Signature"), japanese + "\r\n" + greek);
+    EXPECT_EQ(GetRawValue(kProgram, "Folder").value_or(RegValue{}).data, folder);
+}
+
+TEST(RegistryFile, NamesDifferingInOneLetterStayApart) {
+    TempHome home;
+    // "Ê" and "Ú" differ in the second byte only, by the distance of a case pair in Windows-1252.
+    SetKeyValue(kAccounts + "\\\xC3\x8A", "Name", "first");
+    SetKeyValue(kAccounts + "\\\xC3\x9A", "Name", "second");
+    EXPECT_EQ(RegGetSubKeys(RegRoot::CurrentUser, kAccounts),
+              (std::vector<std::string>{"\xC3\x8A", "\xC3\x9A"}));
+    EXPECT_EQ(QueryValue(kAccounts + "\\\xC3\xAA", "Name"), "first");
 }
 
 TEST(RegistryFile, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {

@@ -37,6 +37,17 @@ TEST(Settings, IniFileIsAFallbackForShortFileNamesOnlyAndNeverWritten) {
     EXPECT_EQ(TempHome::ReadFile(home.file("XS.INI")), "[main]\r\nSoundPath = /opt/sounds\r\n");
 }
 
+TEST(Settings, IniValuesInWindows1252ReadAsTheSameLetters) {
+    TempHome home;
+    TempHome::WriteFile(home.file("XS.INI"),
+                        "[Main]\r\nGreeting=Gr\xFC\xDF"
+                        "e \x80\r\nName=J\xC3\xBCrgen\r\n");
+    EXPECT_EQ(GetINIString("Main", "Greeting", "", "XS.INI"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x82\xAC");
+    EXPECT_EQ(GetINIString("Main", "Name", "", "XS.INI"), "J\xC3\xBCrgen");
+}
+
 TEST(Settings, IniValuesAreCutAt499Characters) {
     TempHome home;
     TempHome::WriteFile(home.file("XS.INI"), "[Main]\nLanguage=" + std::string(600, 'x') + "\n");

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "core/error_convention.h"
 #include "store/folder_file_set.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
@@ -69,14 +70,56 @@ TEST_F(FolderCommandsTest, TreeShowsSubFoldersSortedWithUnreadCounts) {
     EXPECT_EQ(GetFileByNode(tree, ""), "");
 }
 
-TEST_F(FolderCommandsTest, FolderNamesAreUtf8OnDisk) {
+const std::string kBaer = "B\xC3\xA4r";
+const std::string kGreek = "\xCE\x91\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xBF";
+const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC";
+
+TEST_F(FolderCommandsTest, FolderNamesInAnyScriptAreTheirUtf8FileNames) {
     Build();
-    desk.boxAnswers = {"1;B\xE4r"};  // "Bär" in Windows-1252
-    EXPECT_EQ(NewFolderCommand(tree, "Inbox"), "Inbox-B\xE4r");
-    EXPECT_TRUE(std::filesystem::exists(home.file("Inbox-B\xC3\xA4r.idx")));
+    for (const std::string& name : {kJapanese, kGreek, kBaer}) {
+        desk.boxAnswers = {"1;" + name};
+        EXPECT_EQ(NewFolderCommand(tree, "Inbox"), "Inbox-" + name);
+        EXPECT_TRUE(std::filesystem::exists(home.file("Inbox-" + name + ".idx")));
+    }
     FolderTreeModel rebuilt;
     BuildFolderTree(rebuilt);
-    EXPECT_EQ(rebuilt.childKeys("Inbox"), Names{"Inbox-B\xE4r"});
+    const Names sorted{"Inbox-" + kBaer, "Inbox-" + kGreek, "Inbox-" + kJapanese};
+    EXPECT_EQ(rebuilt.childKeys("Inbox"), sorted);
+    EXPECT_EQ(rebuilt.nodeText("Inbox-" + kGreek), kGreek);
+}
+
+TEST_F(FolderCommandsTest, FilesNamedInWindows1252AreRenamedToUtf8AndShown) {
+    MakeFolder("Inbox-K\xF6ln", 1);
+    MakeFolder("Inbox-K\xF6ln-Z\xFCrich");
+    Build();
+    const std::string koeln = "Inbox-K\xC3\xB6ln";
+    EXPECT_EQ(tree.childKeys("Inbox"), Names{koeln});
+    EXPECT_EQ(tree.nodeText(koeln), "K\xC3\xB6ln (1)");
+    EXPECT_EQ(tree.childKeys(koeln), Names{koeln + "-Z\xC3\xBCrich"});
+    EXPECT_EQ(FolderFileSet(koeln),
+              (Names{koeln + "-Z\xC3\xBCrich.001", koeln + "-Z\xC3\xBCrich.idx", koeln + ".001",
+                     koeln + ".idx"}));
+    EXPECT_NE(TempHome::ReadFile(AutomaticLogPath())
+                  .find("The file " + koeln + ".idx in the data folder was named in Windows-1252"),
+              std::string::npos);
+    // A second file of the same name in Windows-1252 would take the place of the first: it is
+    // left alone and left out.
+    TempHome::WriteFile(home.file("Inbox-K\xF6ln.001"), "other");
+    EXPECT_EQ(FolderFileSet(koeln).size(), 4u);
+    EXPECT_EQ(TempHome::ReadFile(home.file(koeln + ".001")), "data");
+    EXPECT_EQ(TempHome::ReadFile(home.file("Inbox-K\xF6ln.001")), "other");
+    EXPECT_EQ(TempHome::ReadFile(home.file(koeln + ".001")), "data");
+}
+
+TEST_F(FolderCommandsTest, TakenNamesAreComparedWithoutCaseInEveryScript) {
+    MakeFolder("Inbox-Work");
+    MakeFolder("Inbox-\xC3\x84rger");
+    MakeFolder("Inbox-\xC3\x8A");  // "Ê": byte by byte its case would fold onto "Ú"
+    Build();
+    EXPECT_FALSE(RenameFolderCommand(tree, "Inbox-Work", "\xC3\xA4RGER"));
+    EXPECT_EQ(desk.boxes.back().prompt, "A folder with that name does already exist");
+    EXPECT_TRUE(RenameFolderCommand(tree, "Inbox-Work", "\xC3\x9A"));
+    EXPECT_TRUE(FileExists(IndexPath("Inbox-\xC3\x9A")));
 }
 
 TEST_F(FolderCommandsTest, NewFolderTakesTheNextFreeName) {
@@ -106,8 +149,8 @@ TEST_F(FolderCommandsTest, NewFolderRefusals) {
 
     desk.boxAnswers = {"2;Work"};
     EXPECT_EQ(NewFolderCommand(tree, "Sent"), "");
-    for (const char* bad :
-         {"a-b", "a.b", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
+    for (const char* bad : {"a-b", "a.b", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b",
+                            "a|b", "", "   "}) {
         desk.boxAnswers = {std::string("1;") + bad};
         EXPECT_EQ(NewFolderCommand(tree, "Sent"), "") << bad;
         EXPECT_EQ(desk.boxes.back().title, "New Folder") << bad;
@@ -123,7 +166,7 @@ TEST_F(FolderCommandsTest, RenameRefusals) {
     Build();
     EXPECT_FALSE(RenameFolderCommand(tree, "Inbox", "Post"));
     EXPECT_EQ(desk.sounds, (Names{"05"}));
-    for (const char* bad : {"Wo-rk", "Work.old", "a|b"}) {
+    for (const char* bad : {"Wo-rk", "Work.old", "a|b", "", " \t"}) {
         EXPECT_FALSE(RenameFolderCommand(tree, "Inbox-Work", bad));
         EXPECT_EQ(desk.boxes.back().title, "Error");
         EXPECT_EQ(desk.boxes.back().prompt,

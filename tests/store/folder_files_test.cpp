@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/helpers.h"
+#include "core/text_codec.h"
 #include "store/folder_props.h"
 #include "store/message_append.h"
 #include "store/message_props.h"
@@ -158,6 +159,51 @@ TEST_F(FolderFilesTest, OverlongTextsAreReadBackThroughTheSource) {
     SaveMail record;
     ASSERT_TRUE(ReadRecord(idx("Inbox"), 2, record));
     EXPECT_EQ(Trim(GetValueFromRecord("subject", record)), "[SMF]");
+    EXPECT_EQ(GetDFValue("Subject", record, "Inbox"), subject);
+}
+
+TEST_F(FolderFilesTest, TextsAreCutToTheFieldOnACharacterBoundary) {
+    const std::string a = "\xC3\xA4";              // two bytes
+    const std::string sun = "\xE6\x97\xA5";        // three bytes
+    const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
+    std::string mixed = "x";
+    while (mixed.size() < 101) mixed += mixed.size() % 3 ? a : sun;
+    SaveMail record;
+    for (const std::string& text :
+         {mixed, "2024" + smile + smile + smile + smile + smile, std::string(19, '1') + a}) {
+        for (TextField f : {field::Subject, field::RDate}) {
+            record.setText(f, text);
+            const std::string stored = Trim(record.text(f));
+            EXPECT_TRUE(text.starts_with(stored)) << text;
+            EXPECT_LE(stored.size(), f.size);
+            EXPECT_GT(stored.size() + 4, std::min(text.size(), f.size)) << text;
+            EXPECT_TRUE(IsValidUtf8(stored)) << "ends in half a character: " << text;
+        }
+    }
+    WriteMessageProperty(Append("Inbox", "x"), "RDate", "2024" + smile + "0101", "Inbox");
+    EXPECT_EQ(Trim(GetMessageProperty(2, "RDate", "Inbox")), "2024" + smile + "0101");
+}
+
+TEST_F(FolderFilesTest, FieldsWrittenInWindows1252ReadAsTheSameLetters) {
+    Append("Inbox", "Subject: x\r\n\r\nbody");
+    std::string index = TempHome::ReadFile(idx("Inbox"));
+    const auto put = [&](TextField f, const std::string& cp1252) {
+        index.replace(kRecordSize + f.offset, f.size,
+                      cp1252 + std::string(f.size - cp1252.size(), ' '));
+    };
+    put(field::Subject,
+        "Gr\xFC\xDF"
+        "e aus K\xF6ln \x80 \x93Zitat\x94");
+    put(field::From, "J\xFCrgen M\xFCller");
+    TempHome::WriteFile(idx("Inbox"), index);
+
+    const std::string subject =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus K\xC3\xB6ln \xE2\x82\xAC \xE2\x80\x9CZitat\xE2\x80\x9D";
+    EXPECT_EQ(Trim(GetMessageProperty(2, "Subject", "Inbox")), subject);
+    EXPECT_EQ(Trim(GetMessageProperty(2, "From", "Inbox")), "J\xC3\xBCrgen M\xC3\xBCller");
+    SaveMail record;
+    ASSERT_TRUE(ReadRecord(idx("Inbox"), 2, record));
     EXPECT_EQ(GetDFValue("Subject", record, "Inbox"), subject);
 }
 

@@ -153,6 +153,28 @@ TEST_F(MessageStoreTest, CopyingAnSmfRecordKeepsTheMarkerAndTheSourceThatAnswers
               "Couldn't copy message: Error 62(Input past end of file) occured in line 1.");
 }
 
+TEST_F(MessageStoreTest, Utf8SubjectsAreStoredWholeWhenTheirBytesFitElseAsSmf) {
+    const std::string sun = "\xE6\x97\xA5";  // three bytes
+    std::string fits, japanese;
+    for (int i = 0; i < 33; ++i) fits += sun;
+    for (int i = 0; i < 120; ++i) japanese += sun;
+    ASSERT_EQ(Save("Inbox", fits + "!"), "");  // 100 bytes
+    ASSERT_EQ(Save("Inbox", japanese), "");
+    const auto storedSubject = [](int number) {
+        SaveMail record;
+        ReadRecord(IndexPath("Inbox"), number, record);
+        return Trim(record.text(field::Subject));
+    };
+    EXPECT_EQ(storedSubject(2), fits + "!");
+    EXPECT_EQ(storedSubject(3), "[SMF]");
+    EXPECT_EQ(GetMessageProperty(3, "Subject", "Inbox"), japanese);
+    EXPECT_EQ(observer.items.back().text, japanese);
+    const FolderListing listing = ReadFolder("Inbox");
+    ASSERT_EQ(listing.messages.size(), 2u);
+    EXPECT_EQ(listing.messages[0].subject, fits + "!");
+    EXPECT_EQ(listing.messages[1].subject, japanese);
+}
+
 TEST_F(MessageStoreTest, DeletingReportsTheRemovalAndOnlyAnUnreadOneTheCount) {
     const std::string first(1000, 'a'), second(500, 'b');
     MailMessage unread;
