@@ -8,6 +8,7 @@ ORV_PACKAGES=(
     libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdg-utils
+    fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
     dovecot-pop3d python3-aiosmtpd
     locales
 )

@@ -11,7 +11,6 @@
 #include "core/paths.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
-#include "core/text_codec.h"
 #include "ui/desktop/qt_text.h"
 
 namespace orv::ui {
@@ -116,8 +115,7 @@ void RegisterAsMailClient() {
             if (ec) throw ErrorFromSystemError(ec, folder);
             QFile file(FromPath(path));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                throw ProgramError(err::PathFileAccessError,
-                                   "Path/File access error: " + Utf8ToCp1252(path));
+                throw ProgramError(err::PathFileAccessError, "Path/File access error: " + path);
             }
             file.write(QByteArray::fromStdString(text));
         });

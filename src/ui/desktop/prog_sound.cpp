@@ -10,7 +10,6 @@
 #include "core/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
-#include "core/text_codec.h"
 
 namespace orv::ui {
 namespace {
@@ -22,7 +21,7 @@ bool IsFile(const std::string& path) {
 
 std::string SoundPathFolder() {
     std::string folder = GetINIString("Main", "SoundPath", "", "XS.INI");
-    return folder.empty() ? DataFolder() : CheckPath(Cp1252ToUtf8(folder));
+    return folder.empty() ? DataFolder() : CheckPath(folder);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ std::string ProgramSounds::chooseVariant(const std::string& id) {
 }
 
 std::string ProgramSounds::SoundFile(const std::string& id) {
-    const std::string name = Cp1252ToUtf8(LCase("snd" + id + ".wav"));
+    const std::string name = LCase("snd" + id + ".wav");
     for (const std::string& folder : {DataFolder(), SoundPathFolder()}) {
         if (IsFile(folder + name)) return folder + name;
     }

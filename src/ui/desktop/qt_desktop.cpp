@@ -41,12 +41,12 @@ ErrorChoice QtDesktop::ShowErrorWindow(const ErrorReport& report) {
 
 void QtDesktop::SystemNotice(const std::string& text) {
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ORVAN Mail"),
-                             FromCp1252(text));
+                             FromUtf8(text));
 }
 
 bool QtDesktop::SystemQuestion(const std::string& text) {
     return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("ORVAN Mail"),
-                                 FromCp1252(text)) == QMessageBox::Yes;
+                                 FromUtf8(text)) == QMessageBox::Yes;
 }
 
 void QtDesktop::StatusNotice(const std::string& text) {

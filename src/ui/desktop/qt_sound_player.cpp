@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include "ui/desktop/qt_text.h"
+
 namespace orv::ui {
 namespace {
 
@@ -70,7 +72,7 @@ void QtSoundPlayer::play(const std::string& path, bool loop) {
     current_ = nullptr;
     ended_ = true;
     if (QMediaDevices::audioOutputs().isEmpty()) return;
-    const QString file = QString::fromStdString(path);
+    const QString file = FromPath(path);
     QSoundEffect* effect = effectFor(file);
     effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
     current_ = effect;

@@ -1,23 +1,23 @@
 #include "ui/desktop/qt_text.h"
 
-#include "core/text_codec.h"
+#include <QFile>
 
 namespace orv::ui {
 
-QString FromCp1252(const std::string& text) {
-    return QString::fromUtf8(Cp1252ToUtf8(text));
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string ToCp1252(const QString& text) {
-    return Utf8ToCp1252(text.toUtf8().toStdString());
+std::string ToUtf8(const QString& text) {
+    return text.toUtf8().toStdString();
 }
 
 QString FromPath(const std::string& path) {
-    return QString::fromUtf8(path);
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 std::string ToPath(const QString& path) {
-    return path.toUtf8().toStdString();
+    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace orv::ui

@@ -1,4 +1,5 @@
-// The edge between the libraries' Windows-1252 byte strings and Qt's QString.
+// The edge between the libraries' UTF-8 strings and Qt's QString: the only place where the
+// interface converts text.
 #pragma once
 
 #include <QString>
@@ -6,9 +7,10 @@
 
 namespace orv::ui {
 
-QString FromCp1252(const std::string& text);
-std::string ToCp1252(const QString& text);
-// A file system path (UTF-8 bytes) as QString and back.
+// Library text (UTF-8) as QString and back; invalid bytes show as U+FFFD.
+QString FromUtf8(const std::string& text);
+std::string ToUtf8(const QString& text);
+// A file system path as QString and back, in Qt's file name encoding (UTF-8 on Linux).
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 

@@ -73,8 +73,8 @@ QGroupBox* ErrorWindow::descriptionFrame() {
     sign->setStyleSheet(QStringLiteral("color: #FF0000;"));
     grid->addWidget(sign, 0, 0, 4, 1);
     const QString values[] = {QString::number(report_.number) + QStringLiteral(" (") +
-                                  FromCp1252(report_.description) + ")",
-                              FromCp1252(report_.module), FromCp1252(report_.procedure),
+                                  FromUtf8(report_.description) + ")",
+                              FromUtf8(report_.module), FromUtf8(report_.procedure),
                               QString::number(report_.step)};
     const char* captions[] = {"Error Number:", "Modul:", "Procedure:", "Line:"};
     for (int row = 0; row < 4; ++row) {
@@ -91,7 +91,7 @@ QGroupBox* ErrorWindow::descriptionFrame() {
 
 QGroupBox* ErrorWindow::aboutFrame() {
     QGroupBox* box = frame(QStringLiteral("About the program:"));
-    auto* line = new QLabel(FromCp1252(report_.progInfo));
+    auto* line = new QLabel(FromUtf8(report_.progInfo));
     line->setObjectName(QStringLiteral("lblProgInfo"));
     line->setAlignment(Qt::AlignCenter);
     line->setFont(font());
@@ -118,7 +118,7 @@ QGroupBox* ErrorWindow::callStackFrame() {
     QGroupBox* box = frame(QStringLiteral("CallStack:"));
     lstCallStack_ = new QListWidget;
     lstCallStack_->setFont(font());
-    for (const std::string& entry : CallTrace()) lstCallStack_->addItem(FromCp1252(entry));
+    for (const std::string& entry : CallTrace()) lstCallStack_->addItem(FromUtf8(entry));
     lstCallStack_->setMinimumHeight(120);
     (new QVBoxLayout(box))->addWidget(lstCallStack_);
     return box;
@@ -166,8 +166,8 @@ void ErrorWindow::mailLog() {
     desktop().SystemNotice(ErrorMailNotice());
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(FromCp1252(report_.logText));
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + FromCp1252(SupportAddress())));
+    clipboard->setText(FromUtf8(report_.logText));
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + FromUtf8(SupportAddress())));
 }
 
 }  // namespace orv::ui

@@ -350,13 +350,13 @@ std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
     proc.run([&] {
         std::unique_ptr<MessageBox> box;
         proc.step([&] {
-            box = std::make_unique<MessageBox>(FromCp1252(prompt), FromCp1252(buttons),
-                                               FromCp1252(title), extra, FromCp1252(extraText),
+            box = std::make_unique<MessageBox>(FromUtf8(prompt), FromUtf8(buttons), FromUtf8(title),
+                                               extra, FromUtf8(extraText),
                                                QApplication::activeWindow());
         });
         if (!box) return;
         proc.step([&] { box->showModalCentered(); });
-        proc.step([&] { result = ToCp1252(box->answer()); });
+        proc.step([&] { result = ToUtf8(box->answer()); });
     });
     return result;
 }

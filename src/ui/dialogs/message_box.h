@@ -78,8 +78,7 @@ class MessageBox : public ThemedDialog {
     QComboBox* cmbCombo_[3];
 };
 
-// Shows the box modally, centred on the work area, and returns its answer. Texts are
-// Windows-1252 byte strings.
+// Shows the box modally, centred on the work area, and returns its answer. Texts are UTF-8.
 std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,
                           const std::string& title, ExtraControl extra,
                           const std::string& extraText);

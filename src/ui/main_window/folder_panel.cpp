@@ -17,6 +17,7 @@
 namespace orv::ui {
 namespace {
 
+// A node's folder key, kept as its bytes: an identifier of the store, not text to show.
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kButtonHeight = 28;
 constexpr int kGap = 4;
@@ -50,12 +51,12 @@ QTreeWidgetItem* FolderTreeWidget::itemOfKey(const std::string& key) const {
 }
 
 std::string FolderTreeWidget::keyOf(const QTreeWidgetItem* item) {
-    return item ? ToCp1252(item->data(0, kKeyRole).toString()) : std::string();
+    return item ? item->data(0, kKeyRole).toByteArray().toStdString() : std::string();
 }
 
 void FolderTreeWidget::setItemKey(QTreeWidgetItem* item, const std::string& key) {
     items_.erase(keyOf(item));
-    item->setData(0, kKeyRole, FromCp1252(key));
+    item->setData(0, kKeyRole, QByteArray::fromStdString(key));
     items_[key] = item;
 }
 
@@ -67,7 +68,7 @@ void FolderTreeWidget::forgetItem(QTreeWidgetItem* item) {
 QMimeData* FolderTreeWidget::mimeData(const QList<QTreeWidgetItem*>& items) const {
     if (items.isEmpty()) return nullptr;
     auto* mime = new QMimeData;
-    mime->setData(kFolderMime, FromCp1252("Folder" + keyOf(items.first())).toUtf8());
+    mime->setData(kFolderMime, QByteArray::fromStdString("Folder" + keyOf(items.first())));
     return mime;
 }
 
@@ -179,7 +180,7 @@ void FolderPanel::beginRename() {
     renaming_ = FolderTreeWidget::keyOf(item);
     const QSignalBlocker quiet(tvFolders_);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setText(0, FromCp1252(FolderNameOf(renaming_ == kRootKey ? "ORVAN Mail" : renaming_)));
+    item->setText(0, FromUtf8(FolderNameOf(renaming_ == kRootKey ? "ORVAN Mail" : renaming_)));
     tvFolders_->editItem(item);
 }
 
@@ -187,7 +188,7 @@ void FolderPanel::finishRename(QTreeWidgetItem* item) {
     if (renaming_.empty() || FolderTreeWidget::keyOf(item) != renaming_) return;
     const std::string key = renaming_;
     renaming_.clear();
-    const std::string newText = ToCp1252(item->text(0));
+    const std::string newText = ToUtf8(item->text(0));
     const std::string parent = parentKey(key);
     const bool renamed = RenameFolderCommand(*this, key, newText);
     const QSignalBlocker quiet(tvFolders_);
@@ -218,7 +219,7 @@ std::vector<std::string> FolderPanel::childKeys(const std::string& key) const {
 
 std::string FolderPanel::nodeText(const std::string& key) const {
     QTreeWidgetItem* item = tvFolders_->itemOfKey(key);
-    return item ? ToCp1252(item->text(0)) : std::string();
+    return item ? ToUtf8(item->text(0)) : std::string();
 }
 
 void FolderPanel::addNode(const std::string& parentKey, const std::string& key,
@@ -226,7 +227,7 @@ void FolderPanel::addNode(const std::string& parentKey, const std::string& key,
     const QSignalBlocker quiet(tvFolders_);
     QTreeWidgetItem* parent = tvFolders_->itemOfKey(parentKey);
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvFolders_);
-    item->setText(0, FromCp1252(text));
+    item->setText(0, FromUtf8(text));
     item->setIcon(0, ListImage(image));
     item->setFlags(item->flags() | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
     tvFolders_->setItemKey(item, key);
@@ -245,7 +246,7 @@ void FolderPanel::setNodeKey(const std::string& key, const std::string& newKey) 
 
 void FolderPanel::setNodeText(const std::string& key, const std::string& text) {
     const QSignalBlocker quiet(tvFolders_);
-    if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key)) item->setText(0, FromCp1252(text));
+    if (QTreeWidgetItem* item = tvFolders_->itemOfKey(key)) item->setText(0, FromUtf8(text));
 }
 
 void FolderPanel::sortChildren(const std::string& key) {

@@ -17,12 +17,12 @@ MainCommandBox::~MainCommandBox() {
 }
 
 void MainCommandBox::SendCommand(const std::string& word) {
-    setText(FromCp1252(word));
+    setText(FromUtf8(word));
 }
 
 void MainCommandBox::textSet(const QString& text) {
     if (text.isEmpty()) return;
-    const std::string command = ToCp1252(text);
+    const std::string command = ToUtf8(text);
     clear();
     runner_(command);
 }

@@ -152,7 +152,7 @@ void MainWindow::dragSplitter(int windowX) {
 
 void MainWindow::releaseSplitter() {
     WriteSetting(setting::kFolderWidth,
-                 ToCp1252(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
+                 ToUtf8(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
 }
 
 // Bar buttons -----------------------------------------------------------------------------

@@ -14,7 +14,6 @@
 #include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
-#include "ui/desktop/qt_text.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
@@ -42,7 +41,7 @@ std::vector<std::string> MessageKeysOf(const QMimeData* mime) {
 }
 
 std::string FolderKeyOf(const QMimeData* mime) {
-    return ToCp1252(QString::fromUtf8(mime->data(FolderTreeWidget::kFolderMime))).substr(6);
+    return mime->data(FolderTreeWidget::kFolderMime).toStdString().substr(6);
 }
 
 }  // namespace

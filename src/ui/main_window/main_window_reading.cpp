@@ -107,12 +107,12 @@ void MainWindow::displaySource(const std::string& source, bool forceHTML) {
     // Messages show as text in the frame; their HTML form needs the HTML view window.
     settings.noHTML = true;
     FormattedMail shown = FormatMail(source, forceHTML, settings, [&](const std::string& text) {
-        progress->setText(FromCp1252(text));
+        progress->setText(FromUtf8(text));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     progress->clear();
     display_ = shown.state;
-    messageFrame_->setSubject(FromCp1252(shown.subject));
+    messageFrame_->setSubject(FromUtf8(shown.subject));
     messageFrame_->attachedButton()->setCaptionEnabled(shown.attached);
     messageFrame_->clearText();
     messageFrame_->appendRuns(shown.runs, shown.fontName, shown.fontSize);
@@ -280,7 +280,7 @@ void MainWindow::linkClick(const std::string& link) {
         // The HTML view and the compose window come with later parts of the program.
         return ProgSound(sound::kRefused);
     }
-    QDesktopServices::openUrl(QUrl(FromCp1252(action.target)));
+    QDesktopServices::openUrl(QUrl(FromUtf8(action.target)));
 }
 
 }  // namespace orv::ui

@@ -33,10 +33,10 @@ constexpr std::size_t kShortestWebAddress = 11;
 const std::string kHelpIndex = "help/0-index.html";
 
 QFont ListFont() {
-    const QString face = FromCp1252(Setting(setting::kMsgListFont, "Trek TNG Monitors"));
+    const QString face = FromUtf8(Setting(setting::kMsgListFont, "Trek TNG Monitors"));
     const double size = SettingNumber(setting::kMsgListFontSize, 11);
     if (face == kDisplayFontName) return DisplayFont(size);
-    QFont font(face);
+    QFont font = FontWithFallbacks(face);
     font.setPointSizeF(size);
     return font;
 }
@@ -44,7 +44,7 @@ QFont ListFont() {
 // The maker's web address, or the program's own help pages when none is set.
 QString MakerAddress() {
     const std::string address = QueryValue("Software\\Kelbrun", "WebAddress");
-    if (address.size() >= kShortestWebAddress) return FromCp1252(address);
+    if (address.size() >= kShortestWebAddress) return FromUtf8(address);
     return QUrl::fromLocalFile(FromPath(FindProgramFile(kHelpIndex))).toString();
 }
 

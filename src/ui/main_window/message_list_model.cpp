@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QMimeData>
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 
 #include "ui/desktop/qt_text.h"
@@ -26,15 +25,10 @@ const std::string& ColumnText(const MessageListItem& item, int column) {
     }
 }
 
-// Compares two byte strings as the list control does: without regard to case.
+// Compares two texts as the list control does: without regard to case, in every script
+// (Greek, Cyrillic and accented capitals too, not only ASCII).
 int CompareWithoutCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return QString::compare(FromUtf8(a), FromUtf8(b), Qt::CaseInsensitive);
 }
 
 std::string ReadIcon(const std::string& icon, bool unread) {
@@ -65,7 +59,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     const MessageListItem& row = item(index.row());
     switch (role) {
         case Qt::DisplayRole:
-            return FromCp1252(ColumnText(row, index.column()));
+            return FromUtf8(ColumnText(row, index.column()));
         case Qt::ForegroundRole:
             return row.red ? palette::red : palette::text;
         case Qt::FontRole:

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 
 #include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
@@ -18,6 +20,16 @@ constexpr int kSideWidth = 92;
 constexpr int kTopHeight = 58;
 constexpr int kButtonHeight = 26;
 constexpr int kGap = 4;
+
+// The text less its last characters as the reader sees them: an emoji (two UTF-16 units) or a
+// letter with its accents goes whole, never half.
+QString WithoutLastCharacters(const QString& text, int count) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.toEnd();
+    qsizetype end = text.size();
+    for (int i = 0; i < count && end > 0; ++i) end = characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(end, 0));
+}
 constexpr int kElbowArmHeight = 12;
 
 }  // namespace
@@ -74,7 +86,7 @@ MessageFrame::MessageFrame(QWidget* parent)
 QString MessageFrame::ShortenToWidth(const QString& text, const QFontMetrics& metrics, int width) {
     QString shown = text;
     while (metrics.horizontalAdvance(shown) > width && shown.size() > 4)
-        shown = shown.left(shown.size() - 4) + QStringLiteral("...");
+        shown = WithoutLastCharacters(shown, 4) + QStringLiteral("...");
     return shown;
 }
 

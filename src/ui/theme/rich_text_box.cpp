@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "ui/desktop/qt_text.h"
+#include "ui/theme/theme_font.h"
 
 namespace orv::ui {
 namespace {
@@ -29,9 +30,9 @@ QColor ColorOf(std::uint32_t color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-// Library text (Windows-1252, CR LF) as the document's text (line feeds).
+// Library text (UTF-8, CR LF) as the document's text (line feeds).
 QString DocumentText(const std::string& text) {
-    QString converted = FromCp1252(text);
+    QString converted = FromUtf8(text);
     converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     converted.replace(QChar('\r'), QChar('\n'));
     return converted;
@@ -42,13 +43,14 @@ std::string LibraryText(QString text) {
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QChar::LineSeparator, QChar('\n'));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return ToCp1252(text);
+    return ToUtf8(text);
 }
 
 QTextCharFormat FormatOf(const TextLook& look) {
     QTextCharFormat format;
     format.setForeground(ColorOf(look.color));
-    if (!look.fontFace.empty()) format.setFontFamilies({FromCp1252(look.fontFace)});
+    if (!look.fontFace.empty())
+        format.setFontFamilies(FamiliesWithFallbacks(FromUtf8(look.fontFace)));
     format.setFontPointSize(look.fontSize > 0 ? look.fontSize : 11);
     format.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(look.italic);
@@ -78,7 +80,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QWidget(parent), edit_(new QTextEdit
 
 void RichTextBox::setupBox(const std::string& fontFace, double fontSize, std::uint32_t textColor,
                            std::uint32_t backColor, bool locked) {
-    QFont font(FromCp1252(fontFace));
+    QFont font = FontWithFallbacks(FromUtf8(fontFace));
     font.setPointSizeF(fontSize > 0 ? fontSize : 11);
     edit_->document()->setDefaultFont(font);
     QPalette palette = edit_->palette();
@@ -171,7 +173,7 @@ void RichTextBox::setPrintMargins(int left, int top, int right, int bottom) {
 }
 
 void RichTextBox::print(QPrinter& printer, const std::string& title) const {
-    printer.setDocName(FromCp1252(title));
+    printer.setDocName(FromUtf8(title));
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(marginLeft_ / kTwipsPerPoint, marginTop_ / kTwipsPerPoint,
                                      marginRight_ / kTwipsPerPoint, marginBottom_ / kTwipsPerPoint),

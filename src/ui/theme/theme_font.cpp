@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/paths.h"
+#include "ui/desktop/qt_text.h"
 
 namespace orv::ui {
 namespace {
@@ -16,7 +17,7 @@ const QString kBundledFontResource = QStringLiteral(":/fonts/RobotoCondensed-Reg
 // The genuine face's file in the data folder, matched without case as files copied from
 // other systems may differ in case.
 QString GenuineFontFile() {
-    QDir folder(QString::fromStdString(DataFolder()));
+    QDir folder(FromPath(DataFolder()));
     const QStringList files = folder.entryList(QDir::Files);
     for (const QString& name : files) {
         if (name.compare(kDisplayFontFile, Qt::CaseInsensitive) == 0) {
@@ -47,7 +48,7 @@ class FieldFontSwitch : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* field = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn) {
-            QFont focused(kFieldFocusFontName);
+            QFont focused = FontWithFallbacks(kFieldFocusFontName);
             focused.setPointSizeF(DisplayFont(designPoints_).pointSizeF());
             field->setFont(focused);
         } else if (event->type() == QEvent::FocusOut) {
@@ -82,8 +83,24 @@ bool HasGenuineDisplayFont() {
     return Resolved().genuine;
 }
 
+QStringList FallbackFamilies() {
+    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK JP"),
+            QStringLiteral("Noto Sans Symbols"), QStringLiteral("Noto Sans Symbols2"),
+            QStringLiteral("Noto Color Emoji")};
+}
+
+QStringList FamiliesWithFallbacks(const QString& face) {
+    return QStringList{face} + FallbackFamilies();
+}
+
+QFont FontWithFallbacks(const QString& face) {
+    QFont font;
+    font.setFamilies(FamiliesWithFallbacks(face));
+    return font;
+}
+
 QFont DisplayFont(double designPoints) {
-    QFont font(DisplayFontFamily());
+    QFont font = FontWithFallbacks(DisplayFontFamily());
     font.setPointSizeF(Resolved().genuine ? designPoints : designPoints * kStandInScale);
     return font;
 }

@@ -27,6 +27,14 @@ QString DisplayFontFamily();
 // True when the genuine face is in use rather than the bundled stand-in.
 bool HasGenuineDisplayFont();
 
+// Families that draw what a chosen face lacks (Greek, Cyrillic, CJK, symbols, emoji, from the
+// Noto set that set-up installs): Qt takes each character missing in a font's first family
+// from the first family of its list that has it.
+QStringList FallbackFamilies();
+// The face first, then the fallback families.
+QStringList FamiliesWithFallbacks(const QString& face);
+QFont FontWithFallbacks(const QString& face);
+
 // The display font at a size given in the points the windows are designed with. The bundled
 // stand-in is wider than the genuine face, so its sizes are scaled down to keep captions
 // inside their shapes.

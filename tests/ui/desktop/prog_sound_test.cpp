@@ -73,7 +73,8 @@ TEST_F(ProgSoundTest, DataFolderComesBeforeSoundPath) {
 }
 
 TEST_F(ProgSoundTest, SoundPathWithoutTrailingSlashAndMixedCaseFolder) {
-    std::string folder = home.path() + "Sounds/Mixed";
+    // The setting holds the folder's name in UTF-8, as the file system has it.
+    std::string folder = home.path() + "Sounds/Mixed Kl\xC3\xA4nge";
     std::filesystem::create_directories(folder);
     orv::WriteINIString("Main", "SoundPath", folder, "XS.INI");
     std::string file = putSound(folder + "/", "24");

@@ -22,6 +22,7 @@ class MsgBoxTest : public QObject {
 
   private slots:
     void okAnswersOneThroughTheModalBox();
+    void textsInAnyScriptPassAsUtf8();
     void buttonsKeepOrderAndCaptionsInOneColumn();
     void clickOnButtonAnswersItsNumberWithTheClickSound();
     void escapeActsOnlyAsCancel_data();
@@ -55,6 +56,27 @@ void MsgBoxTest::okAnswersOneThroughTheModalBox() {
     std::string answer = orv::ui::ShowOrvMsgBox("Done.", "OK", "Notice", ExtraControl::None, "");
     QCOMPARE(answer, std::string("1;"));
     QCOMPARE(desktop.sounds, std::vector<std::string>{"10"});
+}
+
+void MsgBoxTest::textsInAnyScriptPassAsUtf8() {
+    orv::test::ScriptedDesktop desktop;
+    const QString prompt = QString::fromUtf8(
+        "\xCE\x9D\xCE\xAD\xCE\xBF\xCF\x82 "
+        "\xCF\x86\xCE\xAC\xCE\xBA\xCE\xB5\xCE\xBB\xCE\xBF\xCF\x82;");
+    const std::string typed = "\xE5\x8F\x97\xE4\xBF\xA1\xE7\xAE\xB1 \xF0\x9F\x93\xAC";
+    QString shownPrompt;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        shownPrompt = box->findChild<QLabel*>("lblPrompt")->text();
+        box->findChild<QLineEdit*>("txtText")->setText(QString::fromUtf8(typed));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const std::string answer = orv::ui::ShowOrvMsgBox(prompt.toStdString(), "OK;Cancel",
+                                                      "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0",
+                                                      ExtraControl::InputLine, "");
+    QCOMPARE(shownPrompt, prompt);
+    QCOMPARE(answer, "1;" + typed);
 }
 
 void MsgBoxTest::buttonsKeepOrderAndCaptionsInOneColumn() {

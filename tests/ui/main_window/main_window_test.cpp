@@ -153,6 +153,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->shownIndex(), std::string());
     }
 
+    // Raw UTF-8 in a header stays as it is: the list, the frame and the tree show the letters.
+    void greekAndJapaneseSubjectsShowAsWrittenInTheListAndTheFrame() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        const std::string greek =
+            "\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1 "
+            "\xce\xba\xcf\x8c\xcf\x83\xce\xbc\xce\xb5";
+        const std::string japanese =
+            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae"
+            "\xe4\xbb\xb6\xe5\x90\x8d";
+        const std::string folder = "Inbox-\xce\x91\xcf\x81\xcf\x87\xce\xb5\xce\xaf\xce\xbf";
+        Store(folder, {greek, "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
+        Store(folder, {japanese, "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
+        auto window = LoadWindow();
+        QCOMPARE(window->folderPanel()->tree()->itemOfKey(folder)->text(0),
+                 QString::fromUtf8("\xce\x91\xcf\x81\xcf\x87\xce\xb5\xce\xaf\xce\xbf"));
+        window->folderPanel()->selectNode(folder);
+        window->showFolder(folder);
+        window->openMsgFrame();
+        auto* model = window->listPanel()->model();
+        for (const std::string& subject : {japanese, greek}) {
+            const int row = model->rowOfKey(subject == greek ? "Message2" : "Message3");
+            const QString expected = QString::fromUtf8(subject);
+            QCOMPARE(model->data(model->index(row, 0), Qt::DisplayRole).toString(), expected);
+            window->listPanel()->selectOnly(row);
+            QCOMPARE(window->messageFrame()->fullSubject(), expected);
+            QCOMPARE(window->messageFrame()->subjectLabel()->text(), expected);
+            QVERIFY(window->messageFrame()->textBox()->text().find("Body of " + subject) !=
+                    std::string::npos);
+        }
+    }
+
     void dateSortsByReceiptTimeAndAgainReversesTheOrder() {
         test::TempHome home;
         test::ScriptedDesktop desk;
@@ -237,8 +269,8 @@ class MainWindowTest : public QObject {
     }
 
     void folderWhoseMessagesAreAllDeletedLosesItsDataFile() {
-        // A folder name beyond ASCII ("W\xfcrk" in Windows-1252) has a UTF-8 file name.
-        for (const std::string folder : {"Inbox", "Inbox-W\xfcrk"}) {
+        // A folder name beyond ASCII ("W\xc3\xbcrk").
+        for (const std::string folder : {"Inbox", "Inbox-W\xc3\xbcrk"}) {
             test::TempHome home;
             test::ScriptedDesktop desk;
             Store(folder, {"Gone", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
@@ -644,6 +676,11 @@ class MainWindowTest : public QObject {
         QVERIFY(FileExists(IndexPath("Inbox-New")));
         QVERIFY(!FileExists(IndexPath("Inbox-Old")));
         QCOMPARE(panel->nodeText("Inbox-New"), std::string("New (1)"));
+        const std::string greek = "\xCE\x91\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xBF";
+        panel->beginRename();
+        panel->tree()->itemOfKey("Inbox-New")->setText(0, QString::fromUtf8(greek));
+        QVERIFY(FileExists(IndexPath("Inbox-" + greek)));
+        QCOMPARE(panel->nodeText("Inbox-" + greek), greek + " (1)");
 
         panel->selectNode("Inbox");
         panel->beginRename();
@@ -692,6 +729,24 @@ class MainWindowTest : public QObject {
         QCOMPARE(font.pointSize(), 17);
     }
 
+    void subjectsSortWithoutCaseInEveryScript() {
+        ui::MessageListModel model;
+        // Greek alpha, Beta, Gamma: in byte order the capitals would come first.
+        const std::string alpha = "\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1";
+        const std::string beta = "\xCE\x92\xCE\xAE\xCF\x84\xCE\xB1";
+        const std::string gamma = "\xCE\x93\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1";
+        std::vector<MessageListItem> items(3);
+        for (std::size_t i = 0; i < 3; ++i) {
+            items[i].key = "Message" + std::to_string(i + 2);
+            items[i].text = std::vector<std::string>{gamma, alpha, beta}[i];
+        }
+        model.sortBy(0, 0);
+        model.setItems(items);
+        std::vector<std::string> order;
+        for (int row = 0; row < 3; ++row) order.push_back(model.item(row).text);
+        QCOMPARE(order, (std::vector<std::string>{alpha, beta, gamma}));
+    }
+
     void columnSharesAreStoredAsReadWhateverTheListWidth() {
         // Shares worked back from whole-pixel widths came out a little smaller at every exit.
         for (const int width : {1013, 1111, 1234, 1357}) {
@@ -730,6 +785,14 @@ class MainWindowTest : public QObject {
         QVERIFY(shortened.endsWith(QStringLiteral("...")));
         QVERIFY(metrics.horizontalAdvance(shortened) <= 120);
         QVERIFY(subject.startsWith(shortened.chopped(3)));
+
+        // Emoji are two UTF-16 units each: the shortening never cuts one in half.
+        QString emoji;
+        for (int i = 0; i < 40; ++i) emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString fewer = ui::MessageFrame::ShortenToWidth(emoji, metrics, 120);
+        QVERIFY(fewer.size() < emoji.size());
+        QVERIFY(emoji.startsWith(fewer.chopped(3)));
+        QVERIFY(fewer.chopped(3).size() % 2 == 0);
     }
 
     void entryAnimationSlidesThePanelsInAndDropsTheBarButtons() {

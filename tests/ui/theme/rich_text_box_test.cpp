@@ -92,16 +92,22 @@ void RichTextBoxTest::settingTextReplacesEverything() {
 
 void RichTextBoxTest::wholeTextRangesAndCaret() {
     RichTextBox box;
-    box.setText("first line\r\nsecond \xE4 line\r\n");
-    QCOMPARE(box.text(), std::string("first line\r\nsecond \xE4 line\r\n"));
+    // UTF-8 in and out: "ä", Greek and an emoji (two UTF-16 units in the box).
+    const std::string second = "second \xC3\xA4 \xCE\xB1\xCE\xB2 \xF0\x9F\x98\x80 line\r\n";
+    box.setText("first line\r\n" + second);
+    QCOMPARE(box.text(), "first line\r\n" + second);
     QCOMPARE(box.textRange(6, 13), std::string("line\r\nse"));
-    QCOMPARE(box.length(), 25);
+    QCOMPARE(box.textRange(18, 23), std::string("\xC3\xA4 \xCE\xB1\xCE\xB2 "));
+    QCOMPARE(box.length(), 31);
     box.setCaret(0);
     QCOMPARE(box.caret(), 0);
     box.setCaret(11);
     box.insertAtCaret("inserted ");
-    QCOMPARE(box.text(), std::string("first line\r\ninserted second \xE4 line\r\n"));
+    QCOMPARE(box.text(), "first line\r\ninserted " + second);
     QCOMPARE(box.caret(), 20);
+    // A byte that is not UTF-8 shows as U+FFFD; the rest of its line stays.
+    box.setText("caf\xE9 au lait");
+    QCOMPARE(box.text(), std::string("caf\xEF\xBF\xBD au lait"));
 }
 
 void RichTextBoxTest::linkEventsReportTheLinkPositions() {

@@ -1,10 +1,11 @@
 // The pieces every themed window is made of: dragging by the frame (and the switch that
 // forbids it), centring on the work area, the bar button's click and disabled caption, and
-// the choice of the display font.
+// the choice of the display font and the fonts that draw the letters it lacks.
 #include <QFile>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "support/temp_home.h"
@@ -26,6 +27,7 @@ class ThemeToolkitTest : public QObject {
     void barButtonClicksEvenWhenDisabled();
     void tooWideCaptionIsTwoPointsSmaller();
     void displayFontFromDataFolderOrBundled();
+    void lettersTheDisplayFontLacksComeFromTheNotoFamilies();
 };
 
 namespace {
@@ -126,6 +128,28 @@ void ThemeToolkitTest::displayFontFromDataFolderOrBundled() {
     orv::ui::DisplayFontChoice fromData = orv::ui::ChooseDisplayFont();
     QVERIFY(fromData.genuine);
     QVERIFY(!fromData.family.isEmpty());
+}
+
+void ThemeToolkitTest::lettersTheDisplayFontLacksComeFromTheNotoFamilies() {
+    const QFont font = orv::ui::DisplayFont(11);
+    QCOMPARE(font.families().first(), orv::ui::DisplayFontFamily());
+    // Latin, Greek, Cyrillic, Japanese and an emoji: none may become an empty box.
+    const QString text = QString::fromUtf8(
+        "K\xC3\xB6ln \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xD0\x9C\xD0\xBE\xD1\x81"
+        "\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\x8B \xF0\x9F\x98\x80");
+    const QFontMetrics metrics(font);
+    for (const char32_t letter : text.toUcs4())
+        QVERIFY2(metrics.inFontUcs4(letter), qPrintable(QString::number(letter, 16)));
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList drawnWith;
+    for (const QGlyphRun& run : layout.glyphRuns()) drawnWith << run.rawFont().familyName();
+    QVERIFY2(drawnWith.contains(QStringLiteral("Noto Sans CJK JP")),
+             qPrintable(drawnWith.join(',')));
+    QVERIFY2(drawnWith.contains(QStringLiteral("Noto Color Emoji")),
+             qPrintable(drawnWith.join(',')));
 }
 
 QTEST_MAIN(ThemeToolkitTest)
