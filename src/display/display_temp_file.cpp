@@ -14,12 +14,12 @@ namespace {
 
 constexpr std::size_t kMaxExtension = 10;
 
-void WriteAll(int fd, std::string_view bytes) {
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            ThrowLastError();
+            ThrowLastError(path);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -40,9 +40,9 @@ std::string WriteTempFile(const std::string& prefix, std::string_view extension,
     const std::string suffix = "." + SafeTempExtension(extension);
     std::string path = DataFolder() + "~" + prefix + "XXXXXX" + suffix;
     const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) ThrowLastError();
+    if (fd < 0) ThrowLastError(path);
     try {
-        WriteAll(fd, bytes);
+        WriteAll(fd, bytes, path);
     } catch (...) {
         ::close(fd);
         ::unlink(path.c_str());
@@ -51,7 +51,7 @@ std::string WriteTempFile(const std::string& prefix, std::string_view extension,
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(path.c_str());
-        throw ErrorFromErrno(error);
+        throw ErrorFromErrno(error, path);
     }
     return path;
 }

@@ -69,7 +69,7 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // The file the person chose: created, or emptied when it exists.
 FileHandle OpenChosenFile(const std::string& path) {
     FileHandle file(std::fopen(path.c_str(), "wb"));
-    if (!file) ThrowLastError();
+    if (!file) ThrowLastError(path);
     return file;
 }
 
@@ -87,31 +87,33 @@ std::string NumberedName(const std::string& name, int number) {
 // nextNumber remembers per name where the search goes on, so many blocks of one name do not
 // try every taken number again.
 FileHandle CreateNewFile(const std::string& folder, const std::string& name,
-                         std::unordered_map<std::string, int>& nextNumber) {
+                         std::unordered_map<std::string, int>& nextNumber, std::string& created) {
     int& number = nextNumber.try_emplace(name, 1).first->second;
     for (; number <= kMaxNameNumber; ++number) {
         const std::string path = folder + (number == 1 ? name : NumberedName(name, number));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            ThrowLastError();
+            ThrowLastError(path);
         }
         ++number;
+        created = path;
         FileHandle file(::fdopen(fd, "wb"));
         if (!file) {
             const int error = errno;
             ::close(fd);
-            throw ErrorFromErrno(error);
+            throw ErrorFromErrno(error, path);
         }
         return file;
     }
-    throw ErrorFromErrno(EEXIST);
+    throw ErrorFromErrno(EEXIST, folder + name);
 }
 
 // One output file: bytes are collected and written in chunks.
 class DecodedFile {
   public:
-    explicit DecodedFile(FileHandle file) : file_(std::move(file)) {}
+    DecodedFile(FileHandle file, std::string path)
+        : file_(std::move(file)), path_(std::move(path)) {}
 
     void add(std::string_view line) {
         DecodeDataLine(line, pending_);
@@ -120,19 +122,20 @@ class DecodedFile {
 
     void finish() {
         flush();
-        if (std::fflush(file_.get()) != 0) ThrowLastError();
+        if (std::fflush(file_.get()) != 0) ThrowLastError(path_);
     }
 
   private:
     void flush() {
         if (pending_.empty()) return;
         if (std::fwrite(pending_.data(), 1, pending_.size(), file_.get()) != pending_.size()) {
-            ThrowLastError();
+            ThrowLastError(path_);
         }
         pending_.clear();
     }
 
     FileHandle file_;
+    std::string path_;  // for error texts
     std::string pending_;
 };
 
@@ -165,10 +168,12 @@ std::int16_t UUTools::UUDecodeFile(const std::string& inputFilename, const std::
             }
         } else if (line.starts_with("begin ")) {
             if (!namesFromText) {
-                current = std::make_unique<DecodedFile>(OpenChosenFile(folder));
+                current = std::make_unique<DecodedFile>(OpenChosenFile(folder), folder);
             } else if (const std::string name = BeginLineFileName(line); !name.empty()) {
-                current = std::make_unique<DecodedFile>(
-                    CreateNewFile(folder, DecodeToUtf8(name, ""), nextNumber));
+                std::string created;
+                FileHandle file =
+                    CreateNewFile(folder, DecodeToUtf8(name, ""), nextNumber, created);
+                current = std::make_unique<DecodedFile>(std::move(file), created);
             } else {
                 skipping = true;
             }

@@ -168,8 +168,7 @@ std::string CopyMsg(int mailnumber, const std::string& origPath, const std::stri
             throw ProgramError(err::InputPastEndOfFile, "Input past end of file");
         headers = MessageOf(record);
     });
-    steps.run(2,
-              [&] { source = ReadData(DataFilePath(origPath), record.start(), record.length()); });
+    steps.run(2, [&] { source = ReadMessageSource(origPath, mailnumber, record); });
     steps.run(3, [&] { saveError = SaveMsg(headers, source, destPath); });
     steps.run(4, [&] {
         if (saveError.empty() && deleteMsg) DelMsg(mailnumber, origPath);

@@ -54,11 +54,16 @@ int MainWindow::messageNumber(int row) const {
 std::string MainWindow::messageSource(int row) const {
     const std::string& tag = listPanel_->model()->item(row).tag;
     const std::size_t separator = tag.find(';');
+    SaveMail record;
+    record.setNumber(field::Start, static_cast<std::int32_t>(std::atoll(tag.c_str())));
+    record.setNumber(field::Length,
+                     static_cast<std::int32_t>(std::atoll(tag.c_str() + separator + 1)));
     std::string source;
-    // A record pointing outside the data file shows as an empty text.
-    Procedure::quietly([&] {
-        source = ReadData(DataFilePath(shownFolder()), std::atoll(tag.c_str()),
-                          std::atoll(tag.c_str() + separator + 1));
+    // A record pointing outside the data file is reported as damage, naming the message, and
+    // the message shows as an empty text.
+    Procedure proc;
+    proc.run([&] {
+        proc.step([&] { source = ReadMessageSource(shownFolder(), messageNumber(row), record); });
     });
     return source;
 }
