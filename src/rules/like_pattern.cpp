@@ -1,0 +1,199 @@
+#include "rules/like_pattern.h"
+
+#include <algorithm>
+
+#include "core/helpers.h"
+#include "core/text_codec.h"
+
+namespace orv::rules {
+
+namespace {
+
+constexpr std::string_view kNotPrefix = "NOT ";
+constexpr wchar_t kReplacement = 0xFFFD;
+constexpr wchar_t kFinalSigma = 0x03C2;
+constexpr wchar_t kSigma = 0x03C3;
+
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot lead.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool IsNegated(const std::string& entry) {
+    return entry.size() > kNotPrefix.size() && StartsWithNoCase(entry, kNotPrefix);
+}
+
+// "/expression/" or "/expression/i": the expression and whether case is ignored.
+std::optional<std::pair<std::string, bool>> RegexBody(const std::string& entry) {
+    if (entry.size() < 2 || entry.front() != '/') return std::nullopt;
+    if (entry.back() == '/') return std::make_pair(entry.substr(1, entry.size() - 2), false);
+    if (entry.size() >= 3 && entry.ends_with("/i"))
+        return std::make_pair(entry.substr(1, entry.size() - 3), true);
+    return std::nullopt;
+}
+
+// Lower-cases the expression's literal characters; an escape ("\D", "\S") keeps its meaning.
+std::string LowerRegexLiterals(const std::string& expression) {
+    std::string result;
+    std::string run;
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        if (expression[i] == '\\' && i + 1 < expression.size()) {
+            result += LowerCaseUtf8(run);
+            run.clear();
+            result += expression.substr(i, 2);
+            ++i;
+        } else {
+            run += expression[i];
+        }
+    }
+    return result + LowerCaseUtf8(run);
+}
+
+// Lower case as wide characters, with the final sigma folded onto sigma: lower case alone keeps
+// "ς" and "σ" apart although both are the lower case of "Σ".
+std::wstring FoldedWide(std::string_view lowered) {
+    std::wstring wide = Utf8ToWide(lowered);
+    std::replace(wide.begin(), wide.end(), kFinalSigma, kSigma);
+    return wide;
+}
+
+}  // namespace
+
+std::string MakeLikeString(const std::string& text) {
+    std::string like = text;
+    if (like.starts_with('['))
+        like.erase(0, 1);
+    else if (!like.starts_with('*'))
+        like.insert(0, "*");
+    if (like.ends_with(']'))
+        like.pop_back();
+    else if (!like.ends_with('*'))
+        like += '*';
+    return ReplaceChars(like, "[", "[[]");
+}
+
+std::wstring Utf8ToWide(std::string_view text) {
+    std::wstring wide;
+    wide.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = SequenceLength(lead);
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+            wide += kReplacement;
+            ++i;
+            continue;
+        }
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = valid && (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        wide += valid ? static_cast<wchar_t>(code) : kReplacement;
+        i += valid ? static_cast<std::size_t>(length) : 1;
+    }
+    return wide;
+}
+
+MatchText::MatchText(std::string_view utf8)
+    : asWritten(Utf8ToWide(utf8)), lowered(FoldedWide(LowerCaseUtf8(utf8))) {}
+
+bool Pattern::Token::Accepts(wchar_t c) const {
+    switch (kind) {
+        case Kind::OneChar:
+            return true;
+        case Kind::OneDigit:
+            return c >= L'0' && c <= L'9';
+        case Kind::Literal:
+            return c == literal;
+        case Kind::AnyRun:
+            break;
+    }
+    return false;
+}
+
+Pattern::Pattern(const std::string& entry) : entry_(entry) {
+    negate_ = IsNegated(entry);
+    const std::string body = negate_ ? entry.substr(kNotPrefix.size()) : entry;
+    if (auto regex = RegexBody(body)) {
+        compileRegex(regex->first, regex->second);
+    } else {
+        compileWildcard(body);
+    }
+}
+
+void Pattern::compileWildcard(const std::string& body) {
+    const std::wstring like = FoldedWide(LowerCaseUtf8(MakeLikeString(body)));
+    for (std::size_t i = 0; i < like.size(); ++i) {
+        const wchar_t c = like[i];
+        if (c == L'*') {
+            tokens_.push_back({Token::Kind::AnyRun});
+        } else if (c == L'?') {
+            tokens_.push_back({Token::Kind::OneChar});
+        } else if (c == L'#') {
+            tokens_.push_back({Token::Kind::OneDigit});
+        } else if (like.compare(i, 3, L"[[]") == 0) {
+            tokens_.push_back({Token::Kind::Literal, L'['});
+            i += 2;
+        } else {
+            tokens_.push_back({Token::Kind::Literal, c});
+        }
+    }
+}
+
+void Pattern::compileRegex(const std::string& body, bool ignoreCase) {
+    isRegex_ = true;
+    ignoreCase_ = ignoreCase;
+    auto flags = std::regex_constants::ECMAScript;
+    if (ignoreCase) flags |= std::regex_constants::icase;
+    try {
+        regex_.emplace(ignoreCase ? FoldedWide(LowerRegexLiterals(body)) : Utf8ToWide(body), flags);
+    } catch (const std::regex_error& error) {
+        problem_ = "the regular expression /" + body + "/ is not valid (" + error.what() +
+                   ") and matches nothing";
+    }
+}
+
+// A whole-text match; on a mismatch the text resumes one character further behind the most
+// recent "*", which is enough because every other token takes exactly one character.
+bool Pattern::wildcardMatches(std::wstring_view text) const {
+    std::size_t t = 0;
+    std::size_t p = 0;
+    std::optional<std::size_t> starToken;
+    std::size_t starText = 0;
+    while (t < text.size()) {
+        if (p < tokens_.size() && tokens_[p].kind == Token::Kind::AnyRun) {
+            starToken = p++;
+            starText = t;
+        } else if (p < tokens_.size() && tokens_[p].Accepts(text[t])) {
+            ++p;
+            ++t;
+        } else if (starToken) {
+            p = *starToken + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < tokens_.size() && tokens_[p].kind == Token::Kind::AnyRun) ++p;
+    return p == tokens_.size();
+}
+
+bool Pattern::Matches(const MatchText& text) const {
+    if (!problem_.empty()) return false;
+    bool match = false;
+    if (isRegex_) {
+        match = std::regex_search(ignoreCase_ ? text.lowered : text.asWritten, *regex_);
+    } else {
+        match = wildcardMatches(text.lowered);
+    }
+    return negate_ ? !match : match;
+}
+
+}  // namespace orv::rules

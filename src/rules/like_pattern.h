@@ -1,0 +1,60 @@
+// The patterns of the filter rules: one entry of a condition, turned into a matcher once and
+// then tested against many texts. An entry is a wildcard pattern ("*", "?", "#", anchored by a
+// leading "[" and a trailing "]"), optionally negated by a leading "NOT ", or a regular
+// expression written as /expression/ (case-sensitive) or /expression/i.
+#pragma once
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::rules {
+
+// Turns an entry into a whole-text wildcard pattern: a missing start anchor becomes a leading
+// "*", a missing end anchor a trailing "*", and every "[" becomes the class "[[]".
+std::string MakeLikeString(const std::string& text);
+
+// UTF-8 as one wide character per code point; invalid bytes become U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);
+
+// A text prepared once for matching by many patterns: as written and lower-cased.
+struct MatchText {
+    explicit MatchText(std::string_view utf8);
+    std::wstring asWritten;
+    std::wstring lowered;
+};
+
+class Pattern {
+  public:
+    explicit Pattern(const std::string& entry);
+
+    bool Matches(const MatchText& text) const;
+    const std::string& entry() const { return entry_; }
+    // Why the entry cannot match anything (a bad regular expression); "" when it is usable.
+    const std::string& problem() const { return problem_; }
+
+  private:
+    // One step of a wildcard pattern: a run of any characters, or exactly one character.
+    struct Token {
+        enum class Kind { AnyRun, OneChar, OneDigit, Literal };
+        Kind kind;
+        wchar_t literal = 0;
+        bool Accepts(wchar_t c) const;
+    };
+
+    void compileWildcard(const std::string& body);
+    void compileRegex(const std::string& body, bool ignoreCase);
+    bool wildcardMatches(std::wstring_view text) const;
+
+    std::string entry_;
+    bool negate_ = false;
+    bool isRegex_ = false;
+    bool ignoreCase_ = true;
+    std::vector<Token> tokens_;
+    std::optional<std::wregex> regex_;
+    std::string problem_;
+};
+
+}  // namespace orv::rules
