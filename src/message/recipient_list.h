@@ -1,0 +1,27 @@
+// Address lists and names of outgoing header lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// The value with every CR and LF turned into a blank, so a value typed by the user or taken
+// from a received message cannot end its header line and start another one.
+std::string OneLineHeaderValue(std::string_view value);
+
+// Whether the entry has an "@" with a "." somewhere after it.
+bool LooksLikeMailAddress(const std::string& entry);
+
+// The entry with a display name that is not plain ASCII written as RFC 2047 words; the
+// address from the "<" on stays as typed. Other entries stay as typed.
+std::string EncodeRecipient(const std::string& entry);
+
+// The entries joined by "," + CR LF + tab, each encoded with EncodeRecipient when asked.
+std::string FoldRecipients(const std::vector<std::string>& entries, bool encodeNames);
+
+// name <address>: an ASCII name in double quotes, any other as RFC 2047 words.
+std::string NamedAddress(const std::string& name, const std::string& address);
+
+}  // namespace orv

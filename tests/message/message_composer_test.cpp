@@ -1,0 +1,334 @@
+// Composing outgoing messages: header block, recipients, text and attachment parts, the
+// questions, and sources that read back through the project's parsing and Python's strict
+// parser.
+#include "message/message_composer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+
+#include "core/accounts.h"
+#include "core/charset_decoder.h"
+#include "core/helpers.h"
+#include "core/setting_names.h"
+#include "core/settings.h"
+#include "message/attachment_part.h"
+#include "message/base64.h"
+#include "message/mail_headers.h"
+#include "message/mail_identifiers.h"
+#include "message/mail_source_date.h"
+#include "message/mime_parts.h"
+#include "message/quoted_printable.h"
+#include "message/text_part.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+
+namespace orv {
+namespace {
+
+const std::string kUmlautName = "J\xC3\xBCrgen M\xC3\xBCller";
+const std::string kGreek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";
+const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+
+struct DecodedPart {
+    MailMessage headers;
+    std::string bytes;  // after the transfer encoding
+};
+
+DecodedPart DecodePart(std::string_view source) {
+    DecodedPart part;
+    part.headers = GetMailHeaders(std::string(source));
+    const std::string_view body =
+        source.substr(static_cast<std::size_t>(part.headers.HeaderLength));
+    const std::string encoding = part.headers.ContentTransferEncoding;
+    if (EqualsNoCase(encoding, "base64"))
+        part.bytes = Base64Decode(body);
+    else if (EqualsNoCase(encoding, "quoted-printable"))
+        part.bytes = QPDecode(body);
+    else
+        part.bytes = std::string(body);
+    return part;
+}
+
+std::string TextOf(const DecodedPart& part) {
+    const ContentTypeParts type = SplitContentType(part.headers.ContentType);
+    return DecodeToUtf8(part.bytes, ParameterValue(type.params, "charset"));
+}
+
+// A part inside a multipart body keeps the line end that stands before the next delimiter.
+std::string InnerTextOf(std::string_view part) {
+    const std::string text = TextOf(DecodePart(part));
+    return text.ends_with("\r\n") ? text.substr(0, text.size() - 2) : text;
+}
+
+std::vector<std::string_view> PartsOf(std::string_view source) {
+    const MailMessage headers = GetMailHeaders(std::string(source));
+    const ContentTypeParts type = SplitContentType(headers.ContentType);
+    return SplitParts(source.substr(static_cast<std::size_t>(headers.HeaderLength)),
+                      BoundaryOf(type.params));
+}
+
+std::string HeaderBlockOf(const std::string& source) {
+    return source.substr(0, source.find("\r\n\r\n") + 2);
+}
+
+// 0 when Python's email parser with the strict policy reads every header and part; -1 when
+// python3 is not there.
+int PythonStrictCheck(const std::string& source, const std::string& folder) {
+    if (std::system("python3 -c '' >/dev/null 2>&1") != 0) return -1;
+    const std::string file = folder + "source.eml";
+    test::TempHome::WriteFile(file, source);
+    const std::string script =
+        "import sys, email, email.parser, email.policy\n"
+        "msg = email.parser.BytesParser(policy=email.policy.strict).parse(open(sys.argv[1], "
+        "'rb'))\n"
+        "for part in msg.walk():\n"
+        "    [str(v) for v in part.values()]\n"
+        "    if not part.is_multipart(): part.get_content()\n"
+        "    part.get_filename()\n";
+    test::TempHome::WriteFile(folder + "check.py", script);
+    return std::system(("python3 " + folder + "check.py " + file).c_str());
+}
+
+class MakeMailSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Account account;
+        account.key = "k0001";
+        account.mailAddress = "jane@example.org";
+        account.userFullName = "Jane Doe";
+        account.smtpServer = "smtp.example.org";
+        account.userOrganisation = "Example " + kGreek;
+        account.replyTo = "answers@example.org";
+        WriteAccount(account);
+    }
+
+    MailDraft Draft() const {
+        MailDraft draft;
+        draft.recipient = "bob@example.com";
+        draft.subject = "Hello";
+        draft.fromAcc = "k0001";
+        draft.body = "Dear Bob,\r\nsee you.\r\n";
+        return draft;
+    }
+
+    std::string Compose(const MailDraft& draft) {
+        std::string source;
+        EXPECT_TRUE(MakeMailSource(source, record, draft));
+        return source;
+    }
+
+    void ExpectStrictPythonAccepts(const std::string& source) {
+        const int result = PythonStrictCheck(source, home.path());
+        if (result == -1) GTEST_SKIP() << "python3 is not installed";
+        EXPECT_EQ(result, 0) << source;
+    }
+
+    test::TempHome home;
+    test::ScriptedDesktop desktop;
+    MailMessage record;
+};
+
+TEST_F(MakeMailSourceTest, PlainMessageHasHeadersThenTheTextPartWithoutMultipart) {
+    const std::string source = Compose(Draft());
+    const std::string headers = HeaderBlockOf(source);
+    EXPECT_EQ(headers.find("From: \"Jane Doe\" <jane@example.org>\r\n"), 0u);
+    for (const char* line :
+         {"\r\nSubject: Hello\r\n", "\r\nTo: bob@example.com\r\n", "\r\nMIME-Version: 1.0\r\n",
+          "\r\nX-Unsent: 1;k0001\r\n", "\r\nReply-To: \"Jane Doe\" <answers@example.org>\r\n",
+          "\r\nX-Mailer: ORVAN Mail ", " (Linux "})
+        EXPECT_NE(headers.find(line), std::string::npos) << line;
+    EXPECT_NE(source.find("\r\nContent-type: text/plain; charset=US-ASCII\r\n"
+                          "Content-transfer-encoding: quoted-printable\r\n\r\nDear Bob,"),
+              std::string::npos);
+    EXPECT_EQ(source.find("multipart"), std::string::npos);
+
+    EXPECT_EQ(record.Subject, "Hello");
+    EXPECT_EQ(record.To, "bob@example.com");
+    EXPECT_EQ(record.From, "\"Jane Doe\" <jane@example.org>");
+    EXPECT_EQ(record.ReplyTo, "answers@example.org");
+    EXPECT_EQ(record.XUnsent, "1;k0001");
+    EXPECT_EQ(record.Attachment, 0);
+    EXPECT_EQ(record.RDate.size(), 12u);
+    EXPECT_EQ(record.MessageID.rfind("<" + record.RDate + ".", 0), 0u);
+    EXPECT_EQ(record.MessageID.substr(record.MessageID.size() - 13), "@example.org>");
+    EXPECT_NE(headers.find("\r\nMessage-ID: " + record.MessageID + "\r\n"), std::string::npos);
+
+    const MailMessage parsed = GetMailHeaders(source);
+    EXPECT_EQ(parsed.Subject, "Hello");
+    EXPECT_NE(parsed.OtherHeaders.find("Organization: Example " + kGreek), std::string::npos);
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST_F(MakeMailSourceTest, TwoAttachmentsMakeMultipartMixedWhosePartsReadBackByteForByte) {
+    std::mt19937 random(7);
+    std::string picture(3000, '\0');
+    for (char& c : picture) c = static_cast<char>(random());
+    const std::string notes = "line one\nline two " + kJapanese;
+    MailDraft draft = Draft();
+    draft.body =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e, " +
+        kGreek + "\n";
+    draft.attachments = {MakeAttachmentPart("photo.jpg", picture),
+                         MakeAttachmentPart("Notizen f\xC3\xBCr " + kJapanese + ".txt", notes)};
+    const std::string source = Compose(draft);
+    EXPECT_EQ(record.Attachment, 1);
+    EXPECT_NE(source.find("Content-type: multipart/mixed; \r\n\tboundary=\""), std::string::npos);
+
+    const auto parts = PartsOf(source);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(TextOf(DecodePart(parts[0])), WithCrLf(draft.body));
+    const DecodedPart photo = DecodePart(parts[1]);
+    EXPECT_EQ(photo.bytes, picture);
+    EXPECT_NE(photo.headers.ContentType.find("image/jpeg"), std::string::npos);
+    const DecodedPart text = DecodePart(parts[2]);
+    EXPECT_EQ(text.bytes, notes);
+    EXPECT_EQ(ParameterValue(text.headers.ContentDisposition, "filename"),
+              "Notizen f\xC3\xBCr " + kJapanese + ".txt");
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST_F(MakeMailSourceTest, RecipientListsAreFoldedAndOnlyEightBitNamesAreEncoded) {
+    MailDraft draft = Draft();
+    draft.recipient = "a@example.com, b@example.com; c@example.com";
+    draft.cc = "\"" + kUmlautName + "\" <jm@example.de>";
+    draft.bcc = "hidden@example.net";
+    const std::string source = Compose(draft);
+    EXPECT_NE(source.find("\r\nTo: a@example.com,\r\n\tb@example.com,\r\n\tc@example.com\r\n"
+                          "CC: =?UTF-8?"),
+              std::string::npos);
+    EXPECT_NE(source.find("?= <jm@example.de>\r\nBCC: hidden@example.net\r\nDate: "),
+              std::string::npos);
+    EXPECT_EQ(source.find(kUmlautName), std::string::npos);
+    const MailMessage parsed = GetMailHeaders(source);
+    EXPECT_NE(parsed.CC.find(kUmlautName), std::string::npos);
+    EXPECT_NE(parsed.CC.find("<jm@example.de>"), std::string::npos);
+    EXPECT_EQ(record.CC, draft.cc);
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST(DateHeaderValue, WritesTheZoneOffsetAsSignedHoursAndMinutes) {
+    std::tm local{};
+    local.tm_year = 2025 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 5;
+    local.tm_wday = 0;
+    local.tm_hour = 9;
+    local.tm_min = 7;
+    local.tm_sec = 3;
+    struct Case {
+        long offset;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{330, "Sun, 5 Jan 2025 09:07:03 +0530"}, Case{-300, "Sun, 5 Jan 2025 09:07:03 -0500"},
+          Case{0, "Sun, 5 Jan 2025 09:07:03 +0000"}, Case{-30, "Sun, 5 Jan 2025 09:07:03 -0030"}})
+        EXPECT_EQ(DateHeaderValue(local, c.offset), c.text);
+}
+
+TEST_F(MakeMailSourceTest, QuestionsAskWithTheirTextsAndCancelOnNo) {
+    struct Case {
+        std::string recipient;
+        std::string subject;
+        std::string answer;
+        bool built;
+        std::string title;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {"", "Hi", "1;", false, "No recipient", "Please enter a recipient for this e-mail."},
+        {"bob@example.com", "", "2;", false, "No subject",
+         "You did not enter a subject. Do you want to send the mail anyway?"},
+        {"bob@example.com", "", "1;", true, "No subject",
+         "You did not enter a subject. Do you want to send the mail anyway?"},
+        {"bob@examplecom", "Hi", "2;", false, "Invalid address",
+         "\"bob@examplecom\" does not seem to be a valid e-mail address. Do you want to send the "
+         "mail nevertheless?"},
+        {"bob.example@com", "Hi", "1;", true, "Invalid address",
+         "\"bob.example@com\" does not seem to be a valid e-mail address. Do you want to send "
+         "the mail nevertheless?"},
+    };
+    for (const Case& c : cases) {
+        desktop.boxes.clear();
+        desktop.boxAnswers = {c.answer};
+        MailDraft draft = Draft();
+        draft.recipient = c.recipient;
+        draft.subject = c.subject;
+        std::string source;
+        EXPECT_EQ(MakeMailSource(source, record, draft), c.built) << c.prompt;
+        ASSERT_EQ(desktop.boxes.size(), 1u) << c.prompt;
+        EXPECT_EQ(desktop.boxes[0].title, c.title);
+        EXPECT_EQ(desktop.boxes[0].prompt, c.prompt);
+        EXPECT_EQ(desktop.boxes[0].buttons, c.title == "No recipient" ? "OK" : "Yes;No");
+        if (c.built && c.subject.empty()) {
+            EXPECT_NE(source.find("\r\nSubject: (No subject)\r\n"), std::string::npos);
+            EXPECT_EQ(record.Subject, "(No subject)");
+        }
+    }
+}
+
+TEST_F(MakeMailSourceTest, LineBreaksInTypedValuesCannotStartANewHeader) {
+    MailDraft draft = Draft();
+    draft.subject = "Hi\r\nBcc: victim@example.net";
+    draft.recipient = "bob@example.com\nX-Injected: yes";
+    desktop.boxAnswers = {"1;"};
+    const std::string source = Compose(draft);
+    const std::string headers = HeaderBlockOf(source);
+    EXPECT_EQ(headers.find("\nBcc:"), std::string::npos);
+    EXPECT_EQ(headers.find("\nX-Injected"), std::string::npos);
+    EXPECT_EQ(GetMailHeaders(source).BCC, "");
+}
+
+TEST_F(MakeMailSourceTest, LongLinesStayWithinTheLimitsAndSubjectsInAnyScriptReadBack) {
+    WriteSetting(setting::kCharset, "0");
+    const std::string subjects[] = {kUmlautName + " wrote", kGreek + " " + kJapanese,
+                                    std::string(120, 'x') + " " + kJapanese};
+    for (const std::string& subject : subjects) {
+        MailDraft draft = Draft();
+        draft.subject = subject;
+        draft.body = std::string(2500, 'z') + "\r\n" + kUmlautName + " " + std::string(300, 'a');
+        const std::string source = Compose(draft);
+        std::size_t start = 0;
+        for (std::size_t end; (end = source.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
+            EXPECT_LE(end - start, 998u);
+        const DecodedPart part = DecodePart(source);
+        EXPECT_NE(part.headers.ContentType.find("charset=ISO-8859-1"), std::string::npos);
+        EXPECT_EQ(part.headers.Subject, subject);
+        EXPECT_EQ(TextOf(part), draft.body);
+        ExpectStrictPythonAccepts(source);
+    }
+}
+
+TEST_F(MakeMailSourceTest, HtmlMessageIsAnAlternativeOfPlainTextAndHtml) {
+    MailDraft draft = Draft();
+    draft.htmlBody = "<html><head></head><body><p>Hi " + kGreek + "</p></body></html>";
+    draft.htmlPlainText = "Hi " + kGreek;
+    const std::string source = Compose(draft);
+    const auto parts = PartsOf(source);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(InnerTextOf(parts[0]), draft.htmlPlainText);
+    EXPECT_EQ(InnerTextOf(parts[1]), draft.htmlBody);
+    EXPECT_NE(std::string(parts[1]).find("text/html"), std::string::npos);
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST(MailIdentifiers, RandomPartsAreInRangeAndDoNotRepeat) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string number = RandomIdNumber();
+        const unsigned long value = std::stoul(number, nullptr, 16);
+        EXPECT_GE(value, 10000ul);
+        EXPECT_LE(value, 1999999999ul);
+        seen.insert(MakeMessageID("202501050907", "example.org"));
+    }
+    EXPECT_EQ(seen.size(), 2000u);
+    EXPECT_EQ(IdDomain("", "smtp.example.org"), "smtp.example.org");
+    EXPECT_EQ(IdDomain("", ""), "none");
+}
+
+}  // namespace
+}  // namespace orv
