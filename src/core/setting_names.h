@@ -66,6 +66,11 @@ inline constexpr char kUseDUN[] = "UseDUN";
 inline constexpr char kUsedConnection[] = "UsedConnection";
 inline constexpr char kWriteProtectedWarning[] = "WriteProtectedWarning";
 
+// The four signatures, numbered 0 to 3: the text ("Signature" + number) and the name lists
+// show ("SignatureName" + number).
+inline constexpr char kSignature[] = "Signature";
+inline constexpr char kSignatureName[] = "SignatureName";
+
 // The address the error window mails its logs to.
 inline constexpr char kSupportAddress[] = "SupportAddress";
 

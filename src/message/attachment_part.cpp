@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/accounts.h"
 #include "core/helpers.h"
 #include "message/base64.h"
+#include "message/mail_identifiers.h"
 #include "message/recipient_list.h"
 
 namespace orv {
@@ -88,6 +90,12 @@ bool IsPlainSevenBitMail(std::string_view bytes) {
     return true;
 }
 
+std::string ReadFileBytes(const std::string& path, bool& found) {
+    std::ifstream file(path, std::ios::binary);
+    found = static_cast<bool>(file);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 std::string ExtensionOf(const std::string& fileName) {
     const std::size_t dot = fileName.rfind('.');
     return dot == std::string::npos ? "" : LCase(fileName.substr(dot + 1));
@@ -119,10 +127,28 @@ std::string MakeAttachmentPart(const std::string& typedName, std::string_view by
 }
 
 std::string AttachFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "";
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    bool found = false;
+    const std::string bytes = ReadFileBytes(path, found);
+    if (!found) return "";
     return MakeAttachmentPart(std::filesystem::path(path).filename().string(), bytes);
+}
+
+std::string AttachFilewithCID(const std::string& path, const std::string& accountKey,
+                              std::string& contentID) {
+    bool found = false;
+    const std::string bytes = ReadFileBytes(path, found);
+    if (!found) return "";
+    const std::string fileName =
+        OneLineHeaderValue(std::filesystem::path(path).filename().string());
+    std::string type = ContentTypeOfExtension(ExtensionOf(fileName));
+    const bool sevenBit = type.starts_with("message/") && IsPlainSevenBitMail(bytes);
+    if (type.starts_with("message/") && !sevenBit) type = "application/octet-stream";
+    const Account account = ReadAccount(accountKey, AccountReader::Run);
+    contentID = MakeContentID(IdDomain(account.mailAddress, account.smtpServer));
+    return "Content-type: " + type + "; name=" + NameParameter(fileName) +
+           "\r\nContent-transfer-encoding: " + (sevenBit ? "7bit" : "BASE64") +
+           "\r\nContent-ID: <" + contentID + ">\r\n\r\n" +
+           (sevenBit ? bytes : Base64Encode(bytes, kBase64LineLength));
 }
 
 }  // namespace orv

@@ -18,4 +18,10 @@ std::string MakeAttachmentPart(const std::string& fileName, std::string_view byt
 // The attachment part of the file at the path; "" when it cannot be read.
 std::string AttachFile(const std::string& path);
 
+// The part of a picture shown inside an HTML text: like an attachment part, but with a
+// "Content-ID" line (a fresh ID for the account's domain, returned in contentID) in place of
+// the disposition. "" when the file cannot be read.
+std::string AttachFilewithCID(const std::string& path, const std::string& accountKey,
+                              std::string& contentID);
+
 }  // namespace orv

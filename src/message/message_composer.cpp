@@ -4,19 +4,27 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/accounts.h"
 #include "core/date_values.h"
 #include "core/desktop.h"
+#include "core/helpers.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "message/charsets.h"
 #include "message/header_encode.h"
+#include "message/inline_pictures.h"
 #include "message/mail_addresses.h"
+#include "message/mail_headers.h"
 #include "message/mail_identifiers.h"
 #include "message/mail_source_date.h"
 #include "message/recipient_list.h"
+#include "message/signature.h"
+#include "message/stardate.h"
 #include "message/text_part.h"
 
 namespace orv {
@@ -24,6 +32,9 @@ namespace {
 
 constexpr int kDefaultLineBreak = 70;
 constexpr int kNoButton = 2;
+// Stands for the charset in the HTML until the charset the HTML goes out in is known; no
+// typed text holds it.
+const std::string kCharsetMark = "\x01charset\x01";
 
 std::string ProgramVersion() {
     char text[32];
@@ -98,28 +109,118 @@ std::string HeaderBlock(const MailDraft& draft, const Envelope& envelope) {
     return block;
 }
 
-std::string BodyBlock(const MailDraft& draft, const std::string& rdate) {
+// The two texts of the message before encoding: plain, and HTML (empty for plain mail).
+struct MessageTexts {
+    std::string plain;
+    std::string html;
+};
+
+std::string EscapedForHTML(const std::string& text) {
+    std::string html;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += "&quot;";
+                break;
+            default:
+                html += c;
+        }
+    }
+    return ReplaceChars(WithCrLf(html), "\r\n", "<br>");
+}
+
+// Appends the chosen signature to the plain text and returns its form for the HTML text.
+std::string AddSignature(const MailDraft& draft, std::string& plain) {
+    if (draft.noSig <= 0) return "";
+    std::string sig = GetSignature(draft.noSig - 1);
+    if (sig.empty()) return "";
+    if (IsHTMLSignature(sig)) {
+        sig = ReplaceChars(sig, "<!--Stardate-->", CurrentStardate());
+        plain += "\r\n\r\n" + (draft.htmlToText ? draft.htmlToText(sig, "") : sig);
+        return MakeHTMLSig(sig);
+    }
+    plain += "\r\n\r\n" + sig;
+    return draft.htmlEncode ? draft.htmlEncode(sig) : EscapedForHTML(sig);
+}
+
+// The title, the generator and charset declaration and the background sound in the HTML.
+std::string WithHeadDetails(std::string html, const std::string& subject,
+                            const std::string& background) {
+    html = ReplaceChars(html, "<TITLE></TITLE>", "<TITLE>" + subject + "</TITLE>");
+    const std::string declaration =
+        "<HEAD>\r\n<META NAME=\"GENERATOR\" Content=\"ORVAN Mail " + ProgramVersion() +
+        "\">\r\n<META http-equiv=\"content-type\" content=\"text/html; charset=";
+    if (FindNoCase(html, declaration) == std::string::npos)
+        html = ReplaceChars(html, "<head>", declaration + kCharsetMark + "\">");
+    if (!background.empty())
+        html = ReplaceChars(
+            html, "</head>",
+            "<bgsound src=\"" + background + "\" balance=0 loop=infinite volume=0>\r\n</head>");
+    return html;
+}
+
+std::string WithSignature(std::string html, const std::string& sigHtml) {
+    if (sigHtml.empty()) return html;
+    const std::size_t bodyEnd = LCase(html).find("</body>");
+    if (bodyEnd != std::string::npos) html.insert(bodyEnd, "<p>" + sigHtml + "</p>");
+    return html;
+}
+
+MessageTexts ComposeTexts(const MailDraft& draft, const std::string& subject,
+                          std::vector<std::string>& pictureParts) {
+    MessageTexts texts;
+    if (draft.htmlBody.empty()) {
+        texts.plain = draft.body;
+        AddSignature(draft, texts.plain);
+        return texts;
+    }
+    texts.plain = draft.htmlPlainText;
+    if (texts.plain.empty() && draft.htmlToText)
+        texts.plain = draft.htmlToText(draft.htmlBody, "[%imgalt]");
+    const std::string sigHtml = AddSignature(draft, texts.plain);
+    texts.html =
+        WithSignature(WithHeadDetails(draft.htmlBody, subject, draft.htmlBackground), sigHtml);
+    EmbedHTMLPictures(texts.html, draft.currHTMLPath, draft.fromAcc, pictureParts);
+    texts.html =
+        ReplaceChars(texts.html, kCharsetMark, OutgoingCharset(texts.html, GetCurrCharset()));
+    return texts;
+}
+
+std::string BodyBlock(const MessageTexts& texts, const std::string& rdate) {
     const std::string chosen = GetCurrCharset();
     const int lineBreak = static_cast<int>(SettingNumber(setting::kLineBreak, kDefaultLineBreak));
     const bool hardBreak = SettingNumber(setting::kLineBreakHard, 0) != 0;
-    if (draft.htmlBody.empty())
-        return MakeTextPart(draft.body, "plain", chosen, lineBreak, hardBreak);
-    const std::string plain =
-        MakeTextPart(draft.htmlPlainText, "plain", chosen, lineBreak, hardBreak);
-    const std::string html = MakeTextPart(draft.htmlBody, "html", chosen, lineBreak, false);
+    const std::string plain = MakeTextPart(texts.plain, "plain", chosen, lineBreak, hardBreak);
+    if (texts.html.empty()) return plain;
+    const std::string html = MakeTextPart(texts.html, "html", chosen, lineBreak, false);
     const std::string boundary = MakeBoundary(rdate, plain + html);
     return "Content-type: multipart/alternative;\r\n\tboundary=\"" + boundary + "\"\r\n\r\n--" +
            boundary + "\r\n" + plain + "\r\n\r\n--" + boundary + "\r\n" + html + "\r\n\r\n--" +
            boundary + "--\r\n";
 }
 
-std::string MixedBlock(const std::string& body, const std::vector<std::string>& parts,
-                       const std::string& rdate) {
+// The body and the further parts under one boundary: multipart/related when the HTML refers
+// to pictures (attachments then share that level), multipart/mixed otherwise.
+std::string ContainerBlock(const std::string& body, const std::vector<std::string>& parts,
+                           bool related, const std::string& rdate) {
     std::string content = body;
     for (const std::string& part : parts) content += part;
     const std::string boundary = MakeBoundary(rdate, content);
     std::string block =
-        "Content-type: multipart/mixed; \r\n\tboundary=\"" + boundary + "\"\r\n\r\n";
+        related ? "Content-type: multipart/related; \r\n\ttype=\"multipart/alternative\";\r\n\t"
+                  "boundary=\"" +
+                      boundary + "\"\r\nX-MimeOLE: Produced By ORVAN Mail " + ProgramVersion() +
+                      "\r\n\r\n"
+                : "Content-type: multipart/mixed; \r\n\tboundary=\"" + boundary + "\"\r\n\r\n";
     block += "--" + boundary + "\r\n" + body + "\r\n\r\n";
     for (const std::string& part : parts) block += "--" + boundary + "\r\n" + part + "\r\n\r\n";
     return block + "--" + boundary + "--\r\n";
@@ -138,7 +239,6 @@ void FillMailHeaders(MailMessage& record, const MailDraft& draft, const Envelope
     record.Date = ShortDate(local) + " " + ShortTime(local);
     record.MessageID = envelope.messageID;
     record.XUnsent = "1;" + draft.fromAcc;
-    record.Attachment = draft.attachments.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -169,12 +269,79 @@ bool MakeMailSource(std::string& mailSource, MailMessage& mailHeaders, const Mai
         envelope.rdate, IdDomain(envelope.account.mailAddress, envelope.account.smtpServer));
     FillMailHeaders(mailHeaders, draft, envelope);
 
-    const std::string body = BodyBlock(draft, envelope.rdate);
+    std::vector<std::string> pictureParts = draft.htmlAttachments;
+    const MessageTexts texts = ComposeTexts(draft, envelope.subject, pictureParts);
+    const std::string body = BodyBlock(texts, envelope.rdate);
     const std::string headers = HeaderBlock(draft, envelope);
-    mailSource = draft.attachments.empty()
-                     ? headers + body
-                     : headers + MixedBlock(body, draft.attachments, envelope.rdate);
+    if (draft.attachments.empty() && pictureParts.empty()) {
+        mailSource = headers + body;
+        mailHeaders.Attachment = 0;
+        return true;
+    }
+    std::vector<std::string> parts = draft.attachments;
+    parts.insert(parts.end(), pictureParts.begin(), pictureParts.end());
+    const bool related = !texts.html.empty() && HasPictureReferences(texts.html);
+    mailSource = headers + ContainerBlock(body, parts, related, envelope.rdate);
+    if (!draft.attachments.empty()) mailHeaders.Attachment = 1;
     return true;
+}
+
+namespace {
+
+std::string FileContent(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// An .eml file with the new Subject, To and From written over its own header lines.
+std::string ResentSource(const std::string& content, MailMessage& currMail,
+                         const std::string& recipients, const std::string& subject,
+                         const std::string& fromAcc) {
+    std::string allHeaders;
+    currMail = GetMailHeaders(content, allHeaders);
+    const Account account = ReadAccount(fromAcc, AccountReader::Run);
+    currMail.Subject = subject;
+    currMail.To = recipients;
+    currMail.From = "\"" + account.userFullName + "\" <" + account.mailAddress + ">";
+    currMail.XUnsent = "1;" + fromAcc;
+    std::string headers = allHeaders;
+    while (headers.ends_with("\r\n")) headers.resize(headers.size() - 2);
+    headers = OverwriteHeader(headers, "Subject", subject);
+    headers = OverwriteHeader(headers, "To", recipients);
+    headers = OverwriteHeader(headers, "from", currMail.From);
+    const auto bodyStart = static_cast<std::size_t>(currMail.HeaderLength);
+    return headers + "\r\n\r\n" + (bodyStart < content.size() ? content.substr(bodyStart) : "");
+}
+
+}  // namespace
+
+bool MakeMailSourceFromFile(std::string& mailSource, MailMessage& currMail,
+                            const std::string& fileName, const std::string& recipients,
+                            const std::string& subject, const std::string& fromAcc,
+                            const HtmlToTextFunction& htmlToText) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) return false;
+    const std::string content = FileContent(fileName);
+    const std::string extension = LCase(std::filesystem::path(fileName).extension().string());
+    if (extension == ".eml") {
+        mailSource = ResentSource(content, currMail, recipients, subject, fromAcc);
+        return true;
+    }
+    MailDraft draft;
+    draft.recipient = recipients;
+    draft.subject = subject;
+    draft.fromAcc = fromAcc;
+    draft.htmlToText = htmlToText;
+    if ((extension == ".htm" || extension == ".html") &&
+        LCase(content).find("<html>") != std::string::npos) {
+        std::string html = content;
+        const std::string folder = std::filesystem::path(fileName).parent_path().string();
+        draft.htmlBody =
+            ReplaceChars(MakeFullPath(html, folder), "<!--Stardate-->", CurrentStardate());
+    } else {
+        draft.body = content;
+    }
+    return MakeMailSource(mailSource, currMail, draft);
 }
 
 }  // namespace orv

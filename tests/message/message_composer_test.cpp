@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -16,11 +17,14 @@
 #include "core/settings.h"
 #include "message/attachment_part.h"
 #include "message/base64.h"
+#include "message/inline_pictures.h"
 #include "message/mail_headers.h"
 #include "message/mail_identifiers.h"
 #include "message/mail_source_date.h"
 #include "message/mime_parts.h"
 #include "message/quoted_printable.h"
+#include "message/signature.h"
+#include "message/stardate.h"
 #include "message/text_part.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -311,9 +315,214 @@ TEST_F(MakeMailSourceTest, HtmlMessageIsAnAlternativeOfPlainTextAndHtml) {
     const auto parts = PartsOf(source);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(InnerTextOf(parts[0]), draft.htmlPlainText);
-    EXPECT_EQ(InnerTextOf(parts[1]), draft.htmlBody);
+    EXPECT_TRUE(
+        InnerTextOf(parts[1]).ends_with("></head><body><p>Hi " + kGreek + "</p></body></html>"));
     EXPECT_NE(std::string(parts[1]).find("text/html"), std::string::npos);
     ExpectStrictPythonAccepts(source);
+}
+
+// Tags removed: enough of HTML2Text to see which text went where.
+std::string TagsRemoved(const std::string& html, const std::string&) {
+    std::string text;
+    bool inTag = false;
+    for (const char c : html) {
+        if (c == '<' || c == '>')
+            inTag = c == '<';
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
+
+TEST(GetSignature, ReplacesStardateMarksAndReadsFileSignatures) {
+    test::TempHome home;
+    const std::string file = home.file("sig.txt");
+    test::TempHome::WriteFile(file, "From the file, %SD");
+    struct Case {
+        int index;
+        std::string setting;
+        std::string expected;  // "#" stands for the stardate
+    };
+    const Case cases[] = {
+        {0, "Captain's log, stardate %SD", "Captain's log, stardate #"},
+        {1, "%sd and %SD", "# and #"},
+        {2, "file:" + file, "From the file, #"},
+        {3, "file:" + home.file("missing.txt"), "file:" + home.file("missing.txt")},
+        {0, "", ""},
+    };
+    for (const Case& c : cases) {
+        WriteSetting("Signature" + std::to_string(c.index), c.setting);
+        const std::string before = CurrentStardate();
+        const std::string sig = GetSignature(c.index);
+        const std::string after = CurrentStardate();
+        EXPECT_TRUE(sig == ReplaceChars(c.expected, "#", before) ||
+                    sig == ReplaceChars(c.expected, "#", after))
+            << c.setting << " -> " << sig;
+    }
+}
+
+TEST(MakeHTMLSig, DropsNoembedSectionsAndTheFrameAndDrawsRules) {
+    EXPECT_TRUE(IsHTMLSignature("\r\n<HTML><b>x</b></Html>\r\n\r\n"));
+    EXPECT_FALSE(IsHTMLSignature("Jane <html>"));
+    EXPECT_EQ(MakeHTMLSig("<html><b>Jane</b><NOEMBED>plain</noembed>"
+                          "<sigboundary>\r\nline<sigboundary>end<noembed>a</NoEmbed></html>"),
+              "<b>Jane</b><hr>line<hr>end");
+}
+
+TEST_F(MakeMailSourceTest, SignatureFollowsThePlainTextAndGoesBeforeTheEndOfTheHtmlBody) {
+    WriteSetting("Signature1", "Jane & co\r\n<Example>");
+    WriteSetting("Signature2",
+                 "<html><b>Jane</b><noembed>old readers</noembed>\r\n"
+                 "<sigboundary>\r\n<!--Stardate--></html>");
+    MailDraft draft = Draft();
+    draft.noSig = 2;
+    EXPECT_EQ(TextOf(DecodePart(Compose(draft))),
+              WithCrLf(draft.body) + "\r\n\r\nJane & co\r\n<Example>");
+
+    draft.htmlBody = "<html><head></head><body><p>Hi</p></BODY></html>";
+    draft.htmlPlainText = "Hi";
+    draft.htmlToText = TagsRemoved;
+    auto parts = PartsOf(Compose(draft));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(InnerTextOf(parts[0]), "Hi\r\n\r\nJane & co\r\n<Example>");
+    const std::string html = InnerTextOf(parts[1]);
+    EXPECT_NE(html.find("<p>Hi</p><p>Jane &amp; co<br>&lt;Example&gt;</p></BODY>"),
+              std::string::npos)
+        << html;
+
+    draft.noSig = 3;
+    const std::string source = Compose(draft);
+    parts = PartsOf(source);
+    ASSERT_EQ(parts.size(), 2u);
+    const std::string plain = InnerTextOf(parts[0]);
+    EXPECT_EQ(plain.rfind("Hi\r\n\r\nJane", 0), 0u) << plain;
+    EXPECT_EQ(plain.find("<!--"), std::string::npos);
+    EXPECT_NE(plain.find(".", plain.size() - 3), std::string::npos) << "the stardate ends it";
+    EXPECT_NE(InnerTextOf(parts[1]).find("<p><b>Jane</b>\r\n<hr>"), std::string::npos);
+    EXPECT_EQ(InnerTextOf(parts[1]).find("old readers"), std::string::npos);
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST_F(MakeMailSourceTest, HtmlHeadGetsTitleGeneratorCharsetAndBackgroundSound) {
+    MailDraft draft = Draft();
+    draft.subject = "Hi " + kGreek;
+    draft.htmlBody = "<html><head><TITLE></TITLE></head><body>x</body></html>";
+    draft.htmlPlainText = "x";
+    draft.htmlBackground = "/music/waves.wav";
+    const std::string html = InnerTextOf(PartsOf(Compose(draft))[1]);
+    EXPECT_EQ(html.find("<html><HEAD>\r\n<META NAME=\"GENERATOR\" Content=\"ORVAN Mail "), 0u)
+        << html;
+    EXPECT_NE(html.find("\">\r\n<META http-equiv=\"content-type\" content=\"text/html; "
+                        "charset=UTF-8\"><TITLE>Hi " +
+                        kGreek +
+                        "</TITLE><bgsound src=\"/music/waves.wav\" balance=0 loop=infinite "
+                        "volume=0>\r\n</head>"),
+              std::string::npos)
+        << html;
+}
+
+TEST_F(MakeMailSourceTest, LocalPictureIsEmbeddedInMultipartRelatedAndReferencedByContentID) {
+    const std::string folder = home.path() + "stationery";
+    std::filesystem::create_directory(folder);
+    const std::string picture = "GIF89a\x01\x00\x01\x00\x80\xff\x00" + std::string(40, '\0');
+    test::TempHome::WriteFile(folder + "/dot.gif", picture);
+    MailDraft draft = Draft();
+    draft.htmlBody =
+        "<html><body><IMG SRC=\"dot.gif\" alt=\"dot\"><img src=missing.gif>"
+        "<img src=\"http://example.com/a.gif\"><p>see dot.gif</p></body></html>";
+    draft.htmlPlainText = "[dot]";
+    draft.currHTMLPath = folder;
+    const std::string source = Compose(draft);
+    EXPECT_EQ(record.Attachment, 0);
+    EXPECT_NE(source.find("\r\nContent-type: multipart/related; \r\n\ttype=\"multipart/"
+                          "alternative\";\r\n\tboundary=\"ORVAN-Mail-Message-Boundary-"),
+              std::string::npos);
+    EXPECT_NE(source.find("\"\r\nX-MimeOLE: Produced By ORVAN Mail "), std::string::npos);
+
+    const auto parts = PartsOf(source);
+    ASSERT_EQ(parts.size(), 2u);
+    const DecodedPart image = DecodePart(parts[1]);
+    EXPECT_EQ(image.bytes.substr(0, picture.size()), picture);
+    EXPECT_NE(image.headers.ContentType.find("image/gif"), std::string::npos);
+    const std::string part(parts[1]);
+    const std::size_t idStart = part.find("Content-ID: <ORVAN-Mail-Content-ID-");
+    ASSERT_NE(idStart, std::string::npos) << part;
+    const std::size_t idEnd = part.find(">\r\n", idStart);
+    const std::string contentID = part.substr(idStart + 13, idEnd - idStart - 13);
+    EXPECT_TRUE(contentID.ends_with("@example.org")) << contentID;
+
+    const std::string html = InnerTextOf(PartsOf(parts[0])[1]);
+    EXPECT_NE(html.find("<IMG SRC=\"cid:" + contentID + "\" alt=\"dot\">"), std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<p>see cid:" + contentID + "</p>"), std::string::npos);
+    EXPECT_NE(html.find("src=" + folder + "//missing.gif>"), std::string::npos) << html;
+    EXPECT_NE(html.find("src=\"http://example.com/a.gif\""), std::string::npos);
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST_F(MakeMailSourceTest, PictureAndAttachmentShareTheRelatedLevel) {
+    test::TempHome::WriteFile(home.file("p.jpg"), "\xFF\xD8\xFF\xE0 jpeg");
+    MailDraft draft = Draft();
+    draft.htmlBody = "<html><body background=\"file://" + home.file("p.jpg") + "\">x</body></html>";
+    draft.htmlPlainText = "x";
+    draft.attachments = {MakeAttachmentPart("a.txt", "text")};
+    const std::string source = Compose(draft);
+    EXPECT_EQ(record.Attachment, 1);
+    EXPECT_EQ(source.find("multipart/mixed"), std::string::npos);
+    const auto parts = PartsOf(source);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(DecodePart(parts[1]).bytes, "text");
+    EXPECT_EQ(DecodePart(parts[2]).bytes, "\xFF\xD8\xFF\xE0 jpeg");
+    ExpectStrictPythonAccepts(source);
+}
+
+TEST(PicturePaths, RelativePathsAreResolvedAgainstTheFolderOfTheCurrentFile) {
+    struct Case {
+        const char* file;
+        const char* currPath;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"/abs/a.gif", "/x/page.htm", "/abs/a.gif"},
+          Case{"img\\a.gif", "/x/y/page.htm", "/x/y/img/a.gif"},
+          Case{"../../a.gif", "/x/y/z/page.htm", "/x/a.gif"}, Case{"a.gif", "/x/y/", "/x/y/a.gif"}})
+        EXPECT_EQ(HTMLFile(c.file, c.currPath), c.expected) << c.file;
+
+    test::TempHome home;
+    test::TempHome::WriteFile(home.file("a b.gif"), "GIF89a");
+    std::string html = "<img src=a%20b.gif><img src=\"a b.gif\"><img src=\"none.gif\">";
+    test::TempHome::WriteFile(home.file("a%20b.gif"), "GIF89a");
+    const std::string expected = "<img src=\"" + home.file("a%20b.gif") + "\"><img src=\"" +
+                                 home.file("a b.gif") + "\"><img src=\"none.gif\">";
+    EXPECT_EQ(MakeFullPath(html, home.path()), expected);
+    EXPECT_EQ(html, expected);
+}
+
+TEST_F(MakeMailSourceTest, FileContentsBecomeMessages) {
+    test::TempHome::WriteFile(home.file("old.eml"),
+                              "From: someone@example.net\r\nTo: x@example.net\r\nSubject: old\r\n"
+                              "X-Keep: yes\r\n\r\nBody line\r\n");
+    std::string source;
+    ASSERT_TRUE(MakeMailSourceFromFile(source, record, home.file("old.eml"), "bob@example.com",
+                                       "New", "k0001"));
+    const MailMessage parsed = GetMailHeaders(source);
+    EXPECT_EQ(parsed.Subject, "New");
+    EXPECT_EQ(parsed.To, "bob@example.com");
+    EXPECT_NE(source.find("X-Keep: yes\r\n"), std::string::npos);
+    EXPECT_TRUE(source.ends_with("\r\n\r\nBody line\r\n")) << source;
+    EXPECT_EQ(record.XUnsent, "1;k0001");
+    EXPECT_EQ(record.From, "\"Jane Doe\" <jane@example.org>");
+
+    test::TempHome::WriteFile(home.file("page.html"),
+                              "<html><body><img src=\"a.gif\"><!--Stardate--></body></html>");
+    test::TempHome::WriteFile(home.file("a.gif"), "GIF89a");
+    ASSERT_TRUE(MakeMailSourceFromFile(source, record, home.file("page.html"), "bob@example.com",
+                                       "Page", "k0001"));
+    EXPECT_NE(source.find("multipart/related"), std::string::npos);
+    EXPECT_EQ(source.find("<!--Stardate-->"), std::string::npos);
+
+    EXPECT_FALSE(MakeMailSourceFromFile(source, record, home.file("none.txt"), "bob@example.com",
+                                        "Page", "k0001"));
 }
 
 TEST(MailIdentifiers, RandomPartsAreInRangeAndDoNotRepeat) {
