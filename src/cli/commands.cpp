@@ -3,9 +3,9 @@
 namespace orv::cli {
 
 std::vector<const Command*> AllCommands() {
-    return {&FoldersCommand(), &ListCommand(),   &ShowCommand(),
-            &HeadersCommand(), &ImportCommand(), &ExportCommand(),
-            &RenderCommand(),  &CheckCommand(),  &RepairCommand()};
+    return {&FoldersCommand(), &ListCommand(),    &ShowCommand(),   &HeadersCommand(),
+            &ImportCommand(),  &ExportCommand(),  &RenderCommand(), &CheckCommand(),
+            &RepairCommand(),  &ComposeCommand(), &RulesCommand()};
 }
 
 }  // namespace orv::cli

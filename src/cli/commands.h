@@ -16,6 +16,8 @@ const Command& ExportCommand();
 const Command& RenderCommand();
 const Command& CheckCommand();
 const Command& RepairCommand();
+const Command& ComposeCommand();
+const Command& RulesCommand();
 
 // All commands in the order the help lists them.
 std::vector<const Command*> AllCommands();

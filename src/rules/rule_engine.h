@@ -80,8 +80,8 @@ RulePlan PlanRules(const RuleSet& rules, const RuleMessage& message,
                    const std::string& defaultPath = kDefaultRulePath);
 
 // The actions that write new messages (forward and reply). The rule engine hands them over;
-// the composing layer carries them out by queueing the message in the Outbox. Until it is
-// installed, these actions are only planned and explained.
+// OutboxRuleActions (outbox_rule_actions.h) carries them out by queueing the message in the
+// Outbox; this base class only lets them be planned and explained.
 class OutgoingRuleActions {
   public:
     virtual ~OutgoingRuleActions() = default;

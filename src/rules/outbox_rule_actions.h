@@ -1,0 +1,29 @@
+// The forward and reply actions of the filter rules: each composes a new message and queues
+// it in the Outbox for the account the fetched message was sent to.
+#pragma once
+
+#include <string>
+
+#include "rules/rule_engine.h"
+
+namespace orv::rules {
+
+inline const std::string kOutboxFolder = "Outbox";
+
+// "Fw: " + subject, unless the subject already starts with "FW: " in any case.
+std::string ForwardSubject(const std::string& subject);
+// "Re: " + subject, unless the subject already starts with "RE: " in any case.
+std::string ReplySubject(const std::string& subject);
+// The name of the attached original: the subject with the characters that file names cannot
+// hold (and ".") replaced by "_", plus ".eml".
+std::string ForwardFileName(const std::string& subject);
+// Reply-To, else From; a bare "addr (Name)" becomes "<addr>".
+std::string ReplyRecipient(const MailMessage& headers);
+
+class OutboxRuleActions : public OutgoingRuleActions {
+  public:
+    void ForwardMail(const RuleMessage& message, const std::string& address) override;
+    void ReplyWithFile(const RuleMessage& message, const std::string& filePath) override;
+};
+
+}  // namespace orv::rules
