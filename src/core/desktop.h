@@ -59,6 +59,10 @@ class Desktop {
     // A monotonic clock in milliseconds.
     virtual std::int64_t tick() = 0;
 
+    // Plays a wave file the user chose (a filter rule's sound) once, without waiting; a file
+    // that is missing or cannot be played is silence.
+    virtual void PlaySoundFile(const std::string& /*path*/) {}
+
     // A short note, without a window of its own, on what the program is waiting for; an empty
     // text ends it.
     virtual void StatusNotice(const std::string& /*text*/) {}

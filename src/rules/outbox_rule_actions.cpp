@@ -1,6 +1,7 @@
 #include "rules/outbox_rule_actions.h"
 
 #include "core/account_lookup.h"
+#include "core/accounts.h"
 #include "core/atomic_file.h"
 #include "core/helpers.h"
 #include "core/text_codec.h"
@@ -63,6 +64,8 @@ void OutboxRuleActions::ForwardMail(const RuleMessage& message, const std::strin
     draft.recipient = address;
     draft.subject = ForwardSubject(headers.Subject);
     draft.fromAcc = GetAccountByAddress(headers.To);
+    // A forward carries the account's standard signature (0 none, 1 to 4 the signatures).
+    draft.noSig = ReadAccount(draft.fromAcc, AccountReader::Run).standardSig;
     draft.body = kForwardBody;
     draft.attachments.push_back(MakeAttachmentPart(ForwardFileName(draft.subject), message.mail()));
     QueueInOutbox(draft);

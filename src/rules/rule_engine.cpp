@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/text_codec.h"
@@ -92,6 +93,7 @@ void CarryOut(const RulePlan& plan, const RuleMessage& message, OutgoingRuleActi
         for (const PlannedAction& action : rule.actions) {
             if (action.number == kForwardAction) outgoing.ForwardMail(message, action.entry);
             if (action.number == kReplyAction) outgoing.ReplyWithFile(message, action.entry);
+            if (action.number == kPlaySoundAction) desktop().PlaySoundFile(action.entry);
         }
     }
 }

@@ -90,8 +90,8 @@ class OutgoingRuleActions {
 };
 
 // Applies the rules to a fetched message and returns its destination folder. Sets
-// mailHeaders.Read when a rule marks it read; forwards and replies go to outgoing. A sound
-// file is named in the plan but not played: the desktop plays the program's own sounds by id.
+// mailHeaders.Read when a rule marks it read; forwards and replies go to outgoing; a rule's
+// sound file is played through the desktop without waiting.
 std::string UseRules(const RuleSet& rules, MailMessage& mailHeaders, const std::string& mail,
                      const std::string& account, const std::string& defaultPath = kDefaultRulePath,
                      OutgoingRuleActions* outgoing = nullptr);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/accounts.h"
+#include "core/setting_names.h"
+#include "core/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
@@ -46,6 +48,7 @@ class OutboxQueueTest : public ::testing::Test {
         account.key = "k0001";
         account.mailAddress = "jane@example.org";
         account.userFullName = "Jane Doe";
+        account.standardSig = 1;  // the first signature
         WriteAccount(account);
     }
 
@@ -69,6 +72,7 @@ class OutboxQueueTest : public ::testing::Test {
 };
 
 TEST_F(OutboxQueueTest, ForwardQueuesTheOriginalAsAnAttachment) {
+    WriteSetting(setting::kSignature + std::string("0"), "Regards, Jane");
     actions_.ForwardMail(message_, "boss@x.org");
     const std::vector<std::string> queued = Queued();
     ASSERT_EQ(queued.size(), 1u);
@@ -82,6 +86,7 @@ TEST_F(OutboxQueueTest, ForwardQueuesTheOriginalAsAnAttachment) {
     EXPECT_NE(queued[0].find("message/rfc822"), std::string::npos);
     EXPECT_NE(queued[0].find("\"Fw_ hello.eml\""), std::string::npos);
     EXPECT_NE(queued[0].find(mail_), std::string::npos) << "the original travels unchanged";
+    EXPECT_NE(queued[0].find("Regards, Jane"), std::string::npos) << "the standard signature";
     EXPECT_TRUE(desk_.boxes.empty());
 }
 

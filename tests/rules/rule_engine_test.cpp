@@ -282,6 +282,15 @@ TEST_F(RuleEngineTest, BadRegularExpressionIsReportedOnceAndMatchesNothing) {
     EXPECT_EQ(desk_.statusNotices.size(), 1u);
 }
 
+TEST_F(RuleEngineTest, SoundActionPlaysItsFileThroughTheDesktop) {
+    const RuleSet rules =
+        MakeRuleSet({MakeRule("ding", true, {}, {{kPlaySoundAction, "/tmp/ding.wav"}})});
+    const std::string mail = "Subject: hi\r\n\r\n";
+    MailMessage headers = GetMailHeaders(mail);
+    EXPECT_EQ(UseRules(rules, headers, mail, "k0001"), "Inbox");
+    EXPECT_EQ(desk_.sounds, std::vector<std::string>{"file:/tmp/ding.wav"});
+}
+
 TEST_F(RuleEngineTest, PlanExplainsWithoutCarryingOut) {
     const RuleSet rules = MakeRuleSet(
         {MakeRule("boss", true, {{kFromCondition, "nobody\tboss"}, {kAttachmentCondition, ""}},

@@ -30,7 +30,8 @@ class ScriptedDesktop : public Desktop {
     std::deque<bool> questionAnswers;
 
     std::vector<RecordedBox> boxes;
-    std::vector<std::string> sounds;  // ids as asked, "&" kept; loops as "loop:" + id
+    // ids as asked, "&" kept; loops as "loop:" + id; sound files as "file:" + path
+    std::vector<std::string> sounds;
     std::vector<ErrorReport> errors;
     std::vector<std::string> notices;  // system notices and questions, in order
     std::vector<std::string> statusNotices;
@@ -48,6 +49,7 @@ class ScriptedDesktop : public Desktop {
     void SystemNotice(const std::string& text) override;
     bool SystemQuestion(const std::string& text) override;
     void StatusNotice(const std::string& text) override { statusNotices.push_back(text); }
+    void PlaySoundFile(const std::string& path) override { sounds.push_back("file:" + path); }
     void yield() override;
     std::int64_t tick() override;
     bool NetworkOnline() override { return online; }

@@ -65,6 +65,11 @@ void ProgramSounds::ProgSound(const std::string& id, bool synchron) {
     });
 }
 
+void ProgramSounds::PlayFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) player_.play(path, false);
+}
+
 void ProgramSounds::ProgLoopSound(const std::string& id) {
     Procedure proc;
     proc.run([&] {

@@ -29,6 +29,9 @@ class ProgramSounds {
     void ProgSound(const std::string& id, bool synchron = false);
     // Plays the id in a loop until the next sound starts.
     void ProgLoopSound(const std::string& id);
+    // Plays a wave file by its path once, cutting off the playing sound; a missing file is
+    // silence.
+    void PlayFile(const std::string& path);
 
     // The file for an id: "snd" + id + ".wav" in the data folder, else in the "SoundPath"
     // folder of the shared settings, else among the program's installed files; "" when none

@@ -30,6 +30,10 @@ void QtDesktop::ProgSound(const std::string& id, bool synchron) {
     DesktopSounds().ProgSound(id, synchron);
 }
 
+void QtDesktop::PlaySoundFile(const std::string& path) {
+    DesktopSounds().PlayFile(path);
+}
+
 void QtDesktop::ProgLoopSound(const std::string& id) {
     DesktopSounds().ProgLoopSound(id);
 }
