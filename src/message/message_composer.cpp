@@ -14,6 +14,7 @@
 #include "core/helpers.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "core/text_codec.h"
 #include "core/version.h"
 #include "message/charsets.h"
 #include "message/header_encode.h"
@@ -339,7 +340,8 @@ bool MakeMailSourceFromFile(std::string& mailSource, MailMessage& currMail,
         draft.htmlBody =
             ReplaceChars(MakeFullPath(html, folder), "<!--Stardate-->", CurrentStardate());
     } else {
-        draft.body = content;
+        // A text file is UTF-8 when it is valid UTF-8, else a Windows-1252 file.
+        draft.body = StoredTextToUtf8(content);
     }
     return MakeMailSource(mailSource, currMail, draft);
 }

@@ -2,9 +2,7 @@
 
 #include "core/account_lookup.h"
 #include "core/accounts.h"
-#include "core/atomic_file.h"
 #include "core/helpers.h"
-#include "core/text_codec.h"
 #include "message/attachment_part.h"
 #include "message/message_composer.h"
 #include "store/message_store.h"
@@ -72,15 +70,14 @@ void OutboxRuleActions::ForwardMail(const RuleMessage& message, const std::strin
 }
 
 void OutboxRuleActions::ReplyWithFile(const RuleMessage& message, const std::string& filePath) {
-    std::string text;
-    if (!ReadWholeFile(filePath, text)) return;
     const MailMessage& headers = message.headers();
-    MailDraft draft;
-    draft.recipient = ReplyRecipient(headers);
-    draft.subject = ReplySubject(headers.Subject);
-    draft.fromAcc = GetAccountByAddress(headers.To);
-    draft.body = StoredTextToUtf8(text);
-    QueueInOutbox(draft);
+    std::string source;
+    MailMessage record;
+    // A missing file or a declined question drops the reply; the fetched message is kept.
+    if (MakeMailSourceFromFile(source, record, filePath, ReplyRecipient(headers),
+                               ReplySubject(headers.Subject), GetAccountByAddress(headers.To),
+                               htmlToText_))
+        SaveMsg(record, source, kOutboxFolder);
 }
 
 }  // namespace orv::rules

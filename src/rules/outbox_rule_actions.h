@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "message/message_composer.h"
 #include "rules/rule_engine.h"
 
 namespace orv::rules {
@@ -22,8 +24,16 @@ std::string ReplyRecipient(const MailMessage& headers);
 
 class OutboxRuleActions : public OutgoingRuleActions {
   public:
+    // htmlToText makes the plain alternative of a reply written from an HTML file; the display
+    // code has it, and this library does not build on that code.
+    explicit OutboxRuleActions(HtmlToTextFunction htmlToText = {})
+        : htmlToText_(std::move(htmlToText)) {}
+
     void ForwardMail(const RuleMessage& message, const std::string& address) override;
     void ReplyWithFile(const RuleMessage& message, const std::string& filePath) override;
+
+  private:
+    HtmlToTextFunction htmlToText_;
 };
 
 }  // namespace orv::rules

@@ -6,8 +6,8 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/text_codec.h"
 #include "message/header_reader.h"
+#include "rules/body_text.h"
 
 namespace orv::rules {
 
@@ -113,7 +113,7 @@ std::string RuleMessage::TestedText(int n) const {
         case kSubjectCondition:
             return headers_.Subject;
         case kBodyCondition:
-            return StoredTextToUtf8(std::string_view(mail_).substr(headerLength));
+            return DecodedBodyText(headers_, mail_);
         case kHeadersCondition:
             return DecodeEncodedWords(std::string_view(mail_).substr(0, headerLength));
         case kToCondition:

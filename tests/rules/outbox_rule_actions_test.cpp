@@ -103,6 +103,23 @@ TEST_F(OutboxQueueTest, ReplyQueuesTheFileTextToTheSender) {
     EXPECT_NE(queued[0].find("I am away until Monday."), std::string::npos);
 }
 
+TEST_F(OutboxQueueTest, ReplyFromAnHtmlFileQueuesAnHtmlMessage) {
+    const std::string file = home_.file("away.html");
+    test::TempHome::WriteFile(file, "<html><body><b>Away</b> until Monday.</body></html>");
+    OutboxRuleActions actions([](const std::string&, const std::string&) {
+        return std::string("Away until Monday (plain).");
+    });
+    actions.ReplyWithFile(message_, file);
+    const std::vector<std::string> queued = Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    const MailMessage sent = GetMailHeaders(queued[0]);
+    EXPECT_EQ(sent.XUnsent, "1;k0001");
+    EXPECT_EQ(sent.Subject, "Re: Fw: hello");
+    EXPECT_NE(sent.To.find("bob@x.org"), std::string::npos) << sent.To;
+    EXPECT_NE(queued[0].find("text/html"), std::string::npos) << queued[0];
+    EXPECT_NE(queued[0].find("Away until Monday (plain)."), std::string::npos) << queued[0];
+}
+
 TEST_F(OutboxQueueTest, ReplyWithAMissingFileQueuesNothing) {
     actions_.ReplyWithFile(message_, home_.file("missing.txt"));
     EXPECT_TRUE(Queued().empty());

@@ -107,6 +107,48 @@ TEST(ConditionAppliesTest, EachConditionTestsItsOwnText) {
     }
 }
 
+TEST(ConditionAppliesTest, BodyConditionTestsTheDecodedText) {
+    struct Case {
+        std::string what, headers, body, entry;
+        bool applies;
+    };
+    const std::string base64Utf8 =
+        "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n";
+    const std::string qpLatin1 =
+        "Content-Type: text/plain; charset=\"ISO-8859-1\"\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n";
+    // An HTML part first, then a nested alternative whose plain part is base64.
+    const std::string mixed = "Content-Type: multipart/mixed; boundary=\"out\"\r\n";
+    const std::string mixedBody =
+        "--out\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>only in html</p>\r\n"
+        "--out\r\nContent-Type: multipart/alternative; boundary=in\r\n\r\n"
+        "--in\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\nUGxhaW4gdGV4dDogWsO8cmljaA0K\r\n"
+        "--in--\r\n--out--\r\n";
+    const std::string htmlOnly = "Content-Type: multipart/alternative; boundary=b\r\n";
+    const std::string htmlOnlyBody =
+        "--b\r\nContent-Type: text/html\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "PHA+aGk8L3A+\r\n--b--\r\n";
+    const Case cases[] = {
+        {"base64 UTF-8", base64Utf8, "R3LDvMOfZSBhdXMgTcO8bmNoZW4NCg==\r\n", "grüße aus münchen",
+         true},
+        {"base64 is not tested raw", base64Utf8, "R3LDvMOfZSBhdXMgTcO8bmNoZW4NCg==\r\n", "R3LDvMOf",
+         false},
+        {"QP Latin-1 with a soft break", qpLatin1, "Gr=FC=DFe aus M=FCnchen=\r\n und mehr\r\n",
+         "MÜNCHEN UND", true},
+        {"nested plain part", mixed, mixedBody, "text: zürich", true},
+        {"html part skipped", mixed, mixedBody, "only in html", false},
+        {"no plain part: raw text", htmlOnly, htmlOnlyBody, "PHA+aGk8L3A+", true},
+    };
+    for (const Case& c : cases) {
+        const std::string mail = c.headers + "\r\n" + c.body;
+        const MailMessage headers = GetMailHeaders(mail);
+        const Rule rule = MakeRule("r", true, {{kBodyCondition, c.entry}}, {});
+        EXPECT_EQ(ConditionApplies(headers, mail, "k0001", kBodyCondition, rule, true), c.applies)
+            << c.what;
+    }
+}
+
 TEST(ConditionAppliesTest, AttachmentConditionFollowsTheFlag) {
     const Rule rule = MakeRule("r", true, {{kAttachmentCondition, ""}}, {});
     MailMessage headers;
