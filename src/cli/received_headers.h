@@ -12,8 +12,4 @@ namespace orv::cli {
 
 MailMessage ReceivedHeaders(const std::string& source, DateValue now);
 
-// The attachment flag of a received message: by its content type, or for messages without
-// one by a uuencoded file in the text.
-bool HasAttachment(const std::string& contentType, const std::string& source);
-
 }  // namespace orv::cli

@@ -187,53 +187,10 @@ std::string Convert(iconv_t converter, std::string_view bytes) {
     return out;
 }
 
-// The length of the well-formed UTF-8 character at the start of the text (shortest form, no
-// surrogate, at most U+10FFFF), or 0 when the bytes there are none.
-std::size_t Utf8CharacterLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || text.size() < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) return 0;
-    }
-    // The second byte decides about overlong forms, surrogates and code points too large.
-    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0) ||
-        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))
-        return 0;
-    return length;
-}
-
-// The text with every byte that does not belong to a well-formed character as U+FFFD.
-std::string ReplaceMalformedUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    while (!text.empty()) {
-        const std::size_t length = Utf8CharacterLength(text);
-        if (length == 0) {
-            out += kReplacementCharacter;
-            text.remove_prefix(1);
-        } else {
-            out += text.substr(0, length);
-            text.remove_prefix(length);
-        }
-    }
-    return out;
-}
-
-// Valid UTF-8 as it is; anything else as Windows-1252, the charset of text that names none.
-std::string DecodeUndeclared(std::string_view bytes) {
-    return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
-}
-
 std::string DecodeWithIconv(std::string_view bytes, const std::string& charset) {
     thread_local ConverterCache cache;
     iconv_t* converter = cache.find(charset);
-    if (!converter) return DecodeUndeclared(bytes);
+    if (!converter) return StoredTextToUtf8(bytes);
     // The converter lets through some forms that are not UTF-8 (code points beyond U+10FFFF).
     std::string text = Convert(*converter, bytes);
     return IsValidUtf8(text) ? text : ReplaceMalformedUtf8(text);
@@ -262,7 +219,8 @@ std::string NormalizeCharsetName(std::string_view name) {
 
 std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
     const std::string name = NormalizeCharsetName(charset);
-    if (name.empty()) return DecodeUndeclared(bytes);
+    // Undeclared: valid UTF-8 as it is, anything else as Windows-1252.
+    if (name.empty()) return StoredTextToUtf8(bytes);
     if (name == kWindows1252) return Cp1252ToUtf8(bytes);
     if (name == kUtf8) return IsValidUtf8(bytes) ? std::string(bytes) : ReplaceMalformedUtf8(bytes);
     if (KeepsAsciiAsIs(name) && IsAscii(bytes)) return std::string(bytes);

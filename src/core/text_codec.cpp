@@ -108,6 +108,25 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::u32string Utf8ToCodePoints(std::string_view text) {
+    std::u32string codePoints;
+    codePoints.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(text, i, cp);
+        codePoints += length == 0 ? kReplacement : cp;
+        i += std::max<std::size_t>(length, 1);
+    }
+    return codePoints;
+}
+
+std::string ReplaceMalformedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const char32_t cp : Utf8ToCodePoints(text)) AppendUtf8(out, cp);
+    return out;
+}
+
 std::string StoredTextToUtf8(std::string_view stored) {
     return IsValidUtf8(stored) ? std::string(stored) : Cp1252ToUtf8(stored);
 }

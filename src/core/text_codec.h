@@ -12,6 +12,11 @@ namespace orv {
 // plain ASCII and the empty text are.
 bool IsValidUtf8(std::string_view text);
 
+// Every character of the text as its code point, and the text itself, with every byte that
+// belongs to no well-formed character replaced by U+FFFD.
+std::u32string Utf8ToCodePoints(std::string_view text);
+std::string ReplaceMalformedUtf8(std::string_view text);
+
 // A stored text as UTF-8: valid UTF-8 stays as it is; anything else was written in
 // Windows-1252 (the Windows program's folders and settings) and is converted from it.
 std::string StoredTextToUtf8(std::string_view stored);

@@ -129,4 +129,13 @@ std::string OverwriteHeader(const std::string& headers, const std::string& tag,
     return result;
 }
 
+bool HasAttachment(const std::string& contentType, std::string_view source) {
+    const std::string type = LCase(contentType);
+    if (type.find('/') != std::string::npos)
+        return type.find("text/") == std::string::npos &&
+               type.find("multipart/alternative") == std::string::npos &&
+               type.find("multipart/related") == std::string::npos;
+    return FindNoCase(source, "\r\nbegin 666 ") != std::string::npos;
+}
+
 }  // namespace orv

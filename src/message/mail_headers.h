@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "message/mail_message.h"
 
@@ -21,5 +22,9 @@ std::string GetMailHeader(const std::string& mail, const std::string& header);
 // behind a CR LF when the tag does not occur.
 std::string OverwriteHeader(const std::string& headers, const std::string& tag,
                             const std::string& value);
+
+// The attachment flag of a received message: by its content type, or for messages without
+// one by a uuencoded file in the text.
+bool HasAttachment(const std::string& contentType, std::string_view source);
 
 }  // namespace orv

@@ -10,18 +10,8 @@ namespace orv::rules {
 namespace {
 
 constexpr std::string_view kNotPrefix = "NOT ";
-constexpr wchar_t kReplacement = 0xFFFD;
 constexpr wchar_t kFinalSigma = 0x03C2;
 constexpr wchar_t kSigma = 0x03C3;
-
-// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot lead.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
 
 bool IsNegated(const std::string& entry) {
     return entry.size() > kNotPrefix.size() && StartsWithNoCase(entry, kNotPrefix);
@@ -77,28 +67,9 @@ std::string MakeLikeString(const std::string& text) {
 }
 
 std::wstring Utf8ToWide(std::string_view text) {
-    std::wstring wide;
-    wide.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = SequenceLength(lead);
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            wide += kReplacement;
-            ++i;
-            continue;
-        }
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = valid && (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        wide += valid ? static_cast<wchar_t>(code) : kReplacement;
-        i += valid ? static_cast<std::size_t>(length) : 1;
-    }
-    return wide;
+    static_assert(sizeof(wchar_t) == sizeof(char32_t), "a wide character holds a code point");
+    const std::u32string codePoints = Utf8ToCodePoints(text);
+    return std::wstring(codePoints.begin(), codePoints.end());
 }
 
 MatchText::MatchText(std::string_view utf8)

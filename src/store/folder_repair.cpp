@@ -179,17 +179,6 @@ std::vector<Range> FindMessages(std::string_view data, std::size_t start, std::s
     return found;
 }
 
-// The attachment flag of a message as receiving sets it: by its content type, or for messages
-// without one by a uuencoded file in the text.
-bool HasAttachment(const std::string& contentType, std::string_view source) {
-    const std::string type = LCase(contentType);
-    if (type.find('/') != std::string::npos)
-        return type.find("text/") == std::string::npos &&
-               type.find("multipart/alternative") == std::string::npos &&
-               type.find("multipart/related") == std::string::npos;
-    return FindNoCase(source, "\r\nbegin 666 ") != std::string::npos;
-}
-
 // A record for a recovered message, filled as receiving fills one; the message counts as read.
 SaveMail RecoveredRecord(const std::string& base, std::string_view source, Range range) {
     const MailMessage m = GetMailHeaders(std::string(source));

@@ -13,6 +13,7 @@
 #include "cli_run.h"
 #include "core/date_values.h"
 #include "core/helpers.h"
+#include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/message_props.h"
@@ -99,7 +100,7 @@ TEST_F(CliTest, ReceivedHeadersFollowTheReceiveRules) {
         {"", "not at a line start: begin 666 file.zip\r\n", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cli::HasAttachment(c.contentType, std::string("Subject: x\r\n\r\n") + c.body),
+        EXPECT_EQ(HasAttachment(c.contentType, std::string("Subject: x\r\n\r\n") + c.body),
                   c.attachment)
             << c.contentType << " / " << c.body;
 }

@@ -13,12 +13,14 @@
 #include "core/registry.h"
 #include "core/secret_box.h"
 #include "core/startup.h"
+#include "support/scoped_variable.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
 namespace orv {
 namespace {
 
+using test::ScopedVariable;
 using test::ScriptedDesktop;
 using test::TempHome;
 
@@ -26,32 +28,6 @@ unsigned ModeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
-
-// Sets (or with nullptr removes) an environment variable for one test.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-        ResetPathCache();
-    }
-    ~ScopedVariable() {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-        ResetPathCache();
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 // The usual creation mask, under which a file created without care is readable by everyone.
 class UsualUmask {

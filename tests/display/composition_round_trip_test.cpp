@@ -13,30 +13,16 @@
 #include "message/base64.h"
 #include "message/mail_headers.h"
 #include "message/message_composer.h"
+#include "support/python_mail_check.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
 namespace orv {
 namespace {
 
-const std::string kGreek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";
+using test::PythonStrictCheck;
 
-// 0 when Python's email parser with the strict policy reads every header and part; -1 when
-// python3 is not there.
-int PythonStrictCheck(const std::string& source, const std::string& folder) {
-    if (std::system("python3 -c '' >/dev/null 2>&1") != 0) return -1;
-    test::TempHome::WriteFile(folder + "source.eml", source);
-    test::TempHome::WriteFile(
-        folder + "check.py",
-        "import sys, email, email.parser, email.policy\n"
-        "msg = email.parser.BytesParser(policy=email.policy.strict).parse(open(sys.argv[1], "
-        "'rb'))\n"
-        "for part in msg.walk():\n"
-        "    [str(v) for v in part.values()]\n"
-        "    if not part.is_multipart(): part.get_content()\n"
-        "    part.get_filename()\n");
-    return std::system(("python3 " + folder + "check.py " + folder + "source.eml").c_str());
-}
+const std::string kGreek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";
 
 class CompositionRoundTrip : public ::testing::Test {
   protected:

@@ -26,11 +26,14 @@
 #include "message/signature.h"
 #include "message/stardate.h"
 #include "message/text_part.h"
+#include "support/python_mail_check.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
 namespace orv {
 namespace {
+
+using test::PythonStrictCheck;
 
 const std::string kUmlautName = "J\xC3\xBCrgen M\xC3\xBCller";
 const std::string kGreek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";
@@ -76,24 +79,6 @@ std::vector<std::string_view> PartsOf(std::string_view source) {
 
 std::string HeaderBlockOf(const std::string& source) {
     return source.substr(0, source.find("\r\n\r\n") + 2);
-}
-
-// 0 when Python's email parser with the strict policy reads every header and part; -1 when
-// python3 is not there.
-int PythonStrictCheck(const std::string& source, const std::string& folder) {
-    if (std::system("python3 -c '' >/dev/null 2>&1") != 0) return -1;
-    const std::string file = folder + "source.eml";
-    test::TempHome::WriteFile(file, source);
-    const std::string script =
-        "import sys, email, email.parser, email.policy\n"
-        "msg = email.parser.BytesParser(policy=email.policy.strict).parse(open(sys.argv[1], "
-        "'rb'))\n"
-        "for part in msg.walk():\n"
-        "    [str(v) for v in part.values()]\n"
-        "    if not part.is_multipart(): part.get_content()\n"
-        "    part.get_filename()\n";
-    test::TempHome::WriteFile(folder + "check.py", script);
-    return std::system(("python3 " + folder + "check.py " + file).c_str());
 }
 
 class MakeMailSourceTest : public ::testing::Test {

@@ -25,10 +25,23 @@ const std::string& ColumnText(const MessageListItem& item, int column) {
     }
 }
 
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Compares two texts as the list control does: without regard to case, in every script
-// (Greek, Cyrillic and accented capitals too, not only ASCII).
+// (Greek, Cyrillic and accented capitals too, not only ASCII). Sorting a large folder makes
+// many comparisons, so ASCII texts, the most common, are compared without converting them.
 int CompareWithoutCase(const std::string& a, const std::string& b) {
-    return QString::compare(FromUtf8(a), FromUtf8(b), Qt::CaseInsensitive);
+    if (!IsAscii(a) || !IsAscii(b))
+        return QString::compare(FromUtf8(a), FromUtf8(b), Qt::CaseInsensitive);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int{c}; };
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) == lower(y); });
+    if (ia == a.end()) return ib == b.end() ? 0 : -1;
+    if (ib == b.end()) return 1;
+    return lower(*ia) - lower(*ib);
 }
 
 std::string ReadIcon(const std::string& icon, bool unread) {

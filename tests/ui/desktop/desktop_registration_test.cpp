@@ -12,42 +12,16 @@
 #include "core/registry.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "support/scoped_variable.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
 namespace orv {
 namespace {
 
+using test::ScopedVariable;
 using test::ScriptedDesktop;
 using test::TempHome;
-
-// Sets (or with nullptr removes) an environment variable for one test.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-        ResetPathCache();
-        ResetRegistryCache();
-    }
-    ~ScopedVariable() {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-        ResetPathCache();
-        ResetRegistryCache();
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 TEST(DesktopRegistration, ADataFolderOfItsOwnLeavesTheDesktopAlone) {
     TempHome home;
