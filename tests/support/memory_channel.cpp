@@ -53,6 +53,49 @@ void MemoryChannel::sendLine(const std::string& line, channel::LogAs) {
     onLineSent(line);
 }
 
+void MemoryChannel::sendText(const std::string& bytes, const std::string&) {
+    std::size_t from = 0;
+    while (from < bytes.size() && connected_) {
+        std::size_t end = bytes.find("\r\n", from);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = bytes.substr(from, end - from);
+        sentLines.push_back(line);
+        onLineSent(line);
+        from = end + 2;
+    }
+}
+
+std::optional<std::string> MemoryChannel::takeDotBlock() {
+    std::size_t end = std::string::npos;
+    if (received_.compare(0, 3, ".\r\n") == 0) {
+        end = 0;
+    } else if (const std::size_t found = received_.find("\n.\r\n"); found != std::string::npos) {
+        end = found + 1;
+    }
+    if (end == std::string::npos) return std::nullopt;
+    std::string block = received_.substr(0, end);
+    received_.erase(0, end + 3);
+    return block;
+}
+
+channel::DotBlock MemoryChannel::optWaitDotBlock(std::size_t limit,
+                                                 const channel::BlockProgress& progress) {
+    using Outcome = channel::DotBlock::Outcome;
+    for (;;) {
+        if (std::optional<std::string> block = takeDotBlock()) {
+            return {Outcome::Complete, std::move(*block)};
+        }
+        if (progress) progress(received_.size());
+        if (received_.size() > limit) {
+            close();
+            return {Outcome::TooLong, {}};
+        }
+        if (!connected_) return {Outcome::Ended, {}};
+        if (cancel_.requested()) return {Outcome::Canceled, {}};
+        awaitServer();
+    }
+}
+
 // A line ends at LF; a CR directly before the LF belongs to the line end, any other CR to the
 // line, as on the socket.
 std::string MemoryChannel::getLine() {

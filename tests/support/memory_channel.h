@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class MemoryChannel : public channel::LineChannel {
     void close() override;
 
     void sendLine(const std::string& line, channel::LogAs logAs) override;
+    // Pipelined commands and message texts are recorded (and shown to the script) line by line.
+    void sendText(const std::string& bytes, const std::string& logText) override;
+    channel::DotBlock optWaitDotBlock(std::size_t limit,
+                                      const channel::BlockProgress& progress) override;
     std::string getLine() override;
     std::string waitLine() override;
     std::string optWaitLine() override;
@@ -63,6 +68,7 @@ class MemoryChannel : public channel::LineChannel {
 
   private:
     void awaitServer();
+    std::optional<std::string> takeDotBlock();
 
     channel::CancelToken& cancel_;
     std::string received_;

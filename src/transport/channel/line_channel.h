@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/connection_security.h"
@@ -23,6 +24,21 @@ constexpr std::int64_t kAnswerTimeLimitMs = 60000;
 // How the activity log shows a sent line: as it is (passwords of PASS and AUTH masked) or
 // wholly masked, for the continuation lines of an authentication.
 enum class LogAs { Text, Secret };
+
+// The body of a multi-line reply, or why it did not come whole.
+struct DotBlock {
+    enum class Outcome {
+        Complete,  // text holds the body
+        Canceled,  // the user or the run cancelled the wait
+        Ended,     // the server ended the connection first (endText says how)
+        TooLong,   // more than the limit arrived without the end line; the connection is closed
+    };
+    Outcome outcome = Outcome::Ended;
+    std::string text;
+};
+
+// Told how many bytes of a block have arrived so far, while the block is awaited.
+using BlockProgress = std::function<void(std::size_t bytesSoFar)>;
 
 class LineChannel {
   public:
@@ -42,6 +58,16 @@ class LineChannel {
     // Sends the line followed by CR LF, every byte of it, unless the connection ends or the
     // run is cancelled first.
     virtual void sendLine(const std::string& line, LogAs logAs = LogAs::Text) = 0;
+    // Sends bytes as they are (no line end is added), every byte unless the connection ends or
+    // the run is cancelled first: several pipelined commands, or a whole message text, in
+    // large writes. The activity log gets logText instead of the bytes.
+    virtual void sendText(const std::string& bytes, const std::string& logText) = 0;
+    // Waits for the body of a multi-line reply whose status line was read already: the text
+    // up to the end line "." CR LF, line ends and dot-stuffing kept. The 60-second question
+    // and the cancel token end the wait as in optWaitLine. More than `limit` bytes without the
+    // end line end it with TooLong and close the connection (what follows could no longer be
+    // told apart from replies). progress is told the bytes received while the block grows.
+    virtual DotBlock optWaitDotBlock(std::size_t limit, const BlockProgress& progress) = 0;
     // The next complete line without its line end, or the no-line marker (kNoLine).
     virtual std::string getLine() = 0;
     // Waits for a line; the no-line marker when the connection ended or the run was cancelled.

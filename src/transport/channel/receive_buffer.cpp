@@ -1,5 +1,7 @@
 #include "transport/channel/receive_buffer.h"
 
+#include <algorithm>
+
 namespace orv::channel {
 
 namespace {
@@ -25,8 +27,33 @@ std::optional<std::string> ReceiveBuffer::takeLine() {
     std::string line = data_.substr(start_, end - start_);
     start_ = lineFeed + 1;
     scanned_ = start_;
+    blockScanned_ = start_;
     compact();
     return line;
+}
+
+std::optional<std::string> ReceiveBuffer::takeDotBlock() {
+    static constexpr std::string_view kEndLine = ".\r\n";
+    std::size_t end = std::string::npos;
+    if (data_.compare(start_, kEndLine.size(), kEndLine) == 0) {
+        end = start_;
+    } else {
+        // Resume a little before the last searched position: an end line may have arrived
+        // in two pieces.
+        const std::size_t from = std::max(start_, blockScanned_ >= 4 ? blockScanned_ - 4 : 0);
+        const std::size_t found = data_.find("\n.\r\n", from);
+        if (found != std::string::npos) end = found + 1;
+    }
+    if (end == std::string::npos) {
+        blockScanned_ = data_.size();
+        return std::nullopt;
+    }
+    std::string block = data_.substr(start_, end - start_);
+    start_ = end + kEndLine.size();
+    scanned_ = start_;
+    blockScanned_ = start_;
+    compact();
+    return block;
 }
 
 std::string ReceiveBuffer::takeAll() {
@@ -39,6 +66,7 @@ void ReceiveBuffer::clear() {
     data_.clear();
     start_ = 0;
     scanned_ = 0;
+    blockScanned_ = 0;
 }
 
 void ReceiveBuffer::compact() {
@@ -49,6 +77,7 @@ void ReceiveBuffer::compact() {
     if (start_ < kCompactAbove || start_ < data_.size() / 2) return;
     data_.erase(0, start_);
     scanned_ -= start_;
+    blockScanned_ -= std::min(blockScanned_, start_);
     start_ = 0;
 }
 

@@ -18,6 +18,11 @@ class ReceiveBuffer {
     std::optional<std::string> takeLine();
     // True when a complete line is buffered.
     bool hasLine();
+    // A dot-terminated block (the body of a multi-line POP3 reply), when its end line is
+    // buffered: every byte from the front up to the end line "." CR LF, which is taken too
+    // but not returned. The block keeps its line ends and its dot-stuffing. The front must be
+    // the start of a line. Bytes already searched are not searched again.
+    std::optional<std::string> takeDotBlock();
     // Everything buffered; the buffer is empty afterwards.
     std::string takeAll();
     void clear();
@@ -28,8 +33,9 @@ class ReceiveBuffer {
     void compact();
 
     std::string data_;
-    std::size_t start_ = 0;    // first unread byte
-    std::size_t scanned_ = 0;  // no LF lies between start_ and scanned_
+    std::size_t start_ = 0;         // first unread byte
+    std::size_t scanned_ = 0;       // no LF lies between start_ and scanned_
+    std::size_t blockScanned_ = 0;  // no end line starts between start_ and blockScanned_
 };
 
 }  // namespace orv::channel

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <mutex>
+#include <optional>
 
 #include "core/activity_log.h"
 #include "core/desktop.h"
@@ -96,6 +97,15 @@ std::string SocketChannel::waitLine() {
     return line;
 }
 
+// The 60-second question of the waits: false when the user chose Cancel (the run is then
+// cancelled), true to wait another 60 seconds.
+bool SocketChannel::askGoOnWaiting() {
+    const std::string answer = OrvMsgBox(kNoAnswerPrompt, "Wait;Cancel", "No answer");
+    if (AnswerButton(answer) != 2) return true;
+    cancel_.request();
+    return false;
+}
+
 std::string SocketChannel::optWaitLine() {
     Procedure proc;
     std::string result = kNoLine;
@@ -106,14 +116,8 @@ std::string SocketChannel::optWaitLine() {
                 const std::string line = getLine();
                 desktop().yield();
                 if (line == kNoLine && !connected()) return;
-                if (desktop().tick() - t0 > kAnswerTimeLimitMs) {
-                    const std::string answer =
-                        OrvMsgBox(kNoAnswerPrompt, "Wait;Cancel", "No answer");
-                    if (AnswerButton(answer) == 2) {
-                        cancel_.request();
-                    } else {
-                        t0 = desktop().tick();
-                    }
+                if (desktop().tick() - t0 > kAnswerTimeLimitMs && askGoOnWaiting()) {
+                    t0 = desktop().tick();
                 }
                 if (cancel_.requested()) return;
                 if (line != kNoLine) {
@@ -127,24 +131,80 @@ std::string SocketChannel::optWaitLine() {
     return result;
 }
 
+DotBlock SocketChannel::optWaitDotBlock(std::size_t limit, const BlockProgress& progress) {
+    Procedure proc;
+    DotBlock block;
+    // Room for the end line and a pipelined reply behind it, so a block of exactly the limit
+    // still completes.
+    connection_.setReadAhead(limit + 64 * 1024);
+    proc.run([&] {
+        proc.step([&] {
+            std::int64_t t0 = desktop().tick();
+            for (;;) {
+                connection_.receive(0);
+                if (std::optional<std::string> text = connection_.buffer().takeDotBlock()) {
+                    block = {DotBlock::Outcome::Complete, std::move(*text)};
+                    return;
+                }
+                if (progress) progress(connection_.buffer().size());
+                if (connection_.buffer().size() > limit) {
+                    LogLine("*** More than " + std::to_string(limit) +
+                            " bytes without the end of the reply ***");
+                    close();
+                    block.outcome = DotBlock::Outcome::TooLong;
+                    return;
+                }
+                if (!connected()) return;
+                desktop().yield();
+                if (desktop().tick() - t0 > kAnswerTimeLimitMs && askGoOnWaiting()) {
+                    t0 = desktop().tick();
+                }
+                if (cancel_.requested()) {
+                    block.outcome = DotBlock::Outcome::Canceled;
+                    return;
+                }
+                connection_.receive(kPollMs);
+            }
+        });
+    });
+    connection_.setReadAhead(0);
+    return block;
+}
+
 void SocketChannel::sendLine(const std::string& line, LogAs logAs) {
     Procedure proc;
     proc.run([&] {
         proc.step([&] {
             LogLine("OrvMail: " +
                     (logAs == LogAs::Secret ? kMaskedSecret : MaskSecretsForLog(line)));
-            const std::string text = line + "\r\n";
-            std::size_t sent = 0;
-            for (;;) {
-                desktop().yield();
-                sent += connection_.send(text, sent);
-                if (sent == text.size() || !connection_.connected() || cancel_.requested()) {
-                    return;
-                }
-                connection_.waitFor(POLLOUT, kPollMs);
-            }
+            sendAll(line + "\r\n");
         });
     });
+}
+
+void SocketChannel::sendText(const std::string& bytes, const std::string& logText) {
+    Procedure proc;
+    proc.run([&] {
+        proc.step([&] {
+            LogLine("OrvMail: " + logText);
+            sendAll(bytes);
+        });
+    });
+}
+
+// Writes the text as far as the socket takes it in each pass, waiting for room in between,
+// until all of it is out, the connection ends or the run is cancelled.
+void SocketChannel::sendAll(const std::string& text) {
+    std::size_t sent = 0;
+    for (;;) {
+        desktop().yield();
+        sent += connection_.send(text, sent);
+        if (sent == text.size() || !connection_.connected() || cancel_.requested()) return;
+        // Reading while waiting keeps a server that answers pipelined commands early from
+        // blocking on a full socket in the other direction.
+        connection_.receive(0);
+        connection_.waitFor(POLLOUT, kPollMs);
+    }
 }
 
 std::string SocketChannel::connect(const std::string& host, std::uint16_t port, Security security) {

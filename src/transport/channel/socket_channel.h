@@ -28,6 +28,8 @@ class SocketChannel final : public LineChannel {
     void close() override;
 
     void sendLine(const std::string& line, LogAs logAs) override;
+    void sendText(const std::string& bytes, const std::string& logText) override;
+    DotBlock optWaitDotBlock(std::size_t limit, const BlockProgress& progress) override;
     std::string getLine() override;
     std::string waitLine() override;
     std::string optWaitLine() override;
@@ -44,6 +46,8 @@ class SocketChannel final : public LineChannel {
   private:
     std::string openTcp(const std::string& host, std::uint16_t port, std::int64_t t0);
     std::string secureConnection(std::int64_t t0);
+    void sendAll(const std::string& text);
+    bool askGoOnWaiting();
 
     CancelToken& cancel_;
     SocketConnection connection_;

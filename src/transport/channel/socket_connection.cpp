@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,7 +28,11 @@ IoResult SystemFailure() {
 
 }  // namespace
 
-SocketConnection::SocketConnection() : chunk_(kReadChunk) {}
+SocketConnection::SocketConnection() : chunk_(kReadChunk), readAhead_(kReadAhead) {}
+
+void SocketConnection::setReadAhead(std::size_t bytes) {
+    readAhead_ = bytes == 0 ? kReadAhead : std::max(bytes, kReadAhead);
+}
 
 SocketConnection::~SocketConnection() {
     close();
@@ -115,7 +120,7 @@ void SocketConnection::discardInput() {
 }
 
 bool SocketConnection::wantsInput() {
-    return buffer_.size() < kReadAhead || (buffer_.size() < kLongestLine && !buffer_.hasLine());
+    return buffer_.size() < readAhead_ || (buffer_.size() < kLongestLine && !buffer_.hasLine());
 }
 
 IoResult SocketConnection::read(char* into, std::size_t size) {

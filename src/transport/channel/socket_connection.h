@@ -29,6 +29,9 @@ class SocketConnection {
     // Reads what the socket holds into the buffer, waiting up to waitMs for the first bytes.
     // The buffer reads ahead only a bounded amount; the socket keeps the rest.
     void receive(int waitMs);
+    // How far the buffer reads ahead of what was taken; a block awaited whole needs it to grow
+    // up to the block's limit. 0 restores the usual bound.
+    void setReadAhead(std::size_t bytes);
     // The next buffered line (reading the socket once when none is there), or kNoLine.
     std::string nextLine();
     // Writes text from offset on as far as the socket takes it now; the bytes written.
@@ -59,6 +62,7 @@ class SocketConnection {
     std::string host_;
     ReceiveBuffer buffer_;
     std::vector<char> chunk_;  // what one read of the socket takes at most
+    std::size_t readAhead_;
     bool connected_ = false;
     std::string endText_;
 };

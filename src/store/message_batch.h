@@ -1,0 +1,48 @@
+// Saving many messages with one flush per group instead of one per message, for receiving
+// and other bulk work. add() appends each source to its folder's data file and keeps its
+// record; commit() flushes the data files, then appends the records and flushes the indexes,
+// and only then reports the messages to the views. A crash before commit() returns leaves
+// unused bytes at the end of data files (and possibly records pointing past a data file's
+// end, which reading drops), never a record whose bytes are missing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "message/mail_message.h"
+#include "store/save_mail.h"
+
+namespace orv {
+
+class MessageBatch {
+  public:
+    MessageBatch() = default;
+    MessageBatch(const MessageBatch&) = delete;
+    MessageBatch& operator=(const MessageBatch&) = delete;
+
+    // Stages the message for folder destPath as SaveMsg would store it (outside the Outbox
+    // and Drafts, From and To become display names). "" or SaveMsg's error text.
+    std::string add(MailMessage& mailHeaders, const std::string& mail, const std::string& destPath);
+    // Makes every staged message durable and visible. "" or the error text; after a failure
+    // no message staged since the last commit counts as saved.
+    std::string commit();
+
+    std::size_t pendingMessages() const { return staged_.size(); }
+    std::int64_t pendingBytes() const { return pendingBytes_; }
+
+  private:
+    struct Staged {
+        std::string folder;
+        SaveMail record;
+        bool unread = false;
+        std::string listSource;  // enough of the source for the list row's "[SMF]" fields
+    };
+    std::vector<Staged> staged_;
+    std::map<std::string, bool> touchedFolders_;
+    std::int64_t pendingBytes_ = 0;
+};
+
+}  // namespace orv

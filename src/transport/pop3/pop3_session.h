@@ -1,0 +1,48 @@
+// The POP3 receive session: one receive order of a send/receive run. It logs in to the
+// account's server, learns the mailbox, asks before very large messages, retrieves the rest,
+// hands each to the run (rules and folders) and deletes it on the server, or remembers its
+// unique id, only once the run has made it durable.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/accounts.h"
+#include "transport/channel/cancel_token.h"
+#include "transport/channel/line_channel.h"
+#include "transport/pop3/receive_host.h"
+
+namespace orv::pop3 {
+
+struct ReceiveOptions {
+    // Messages above this many bytes ask "Big mail" first; 0 never asks.
+    std::int64_t askThreshold = 0;
+    // Messages above this many bytes are never fetched (`MaxMailSize`).
+    std::int64_t maxMailSize = 100 * 1024 * 1024;
+};
+
+enum class SessionEnd {
+    Finished,  // text is the order's result text
+    Failed,    // text is the error for the run's error box; the run goes on
+    Canceled,  // the user cancelled: the run ends
+};
+
+struct ReceiveOutcome {
+    SessionEnd end = SessionEnd::Failed;
+    std::string text;
+    int newMessages = 0;  // the mailbox count the server reported
+};
+
+// Fetches the mail of the account over the channel (connected, secured and closed here).
+ReceiveOutcome ReceiveMail(channel::LineChannel& channel, channel::CancelToken& cancel,
+                           const Account& account, const ReceiveOptions& options,
+                           ReceiveHost& host);
+
+// SMTP after POP3: connects, logs in and logs out again, so servers that allow sending only
+// after a POP3 login accept the mail. "" on success, else the error text.
+std::string LogInAndOut(channel::LineChannel& channel, channel::CancelToken& cancel,
+                        const Account& account,
+                        const std::function<void(const std::string&)>& showStatus);
+
+}  // namespace orv::pop3
