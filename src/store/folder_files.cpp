@@ -172,12 +172,12 @@ void EnsureIndex(const std::string& base) {
     CloseOrThrow(fd);
 }
 
-std::int64_t AppendData(const std::string& dataPath, const std::string& bytes) {
+std::int64_t AppendData(const std::string& dataPath, const std::string& bytes, Flush flush) {
     FolderLock lock;
     Fd fd = OpenOrThrow(dataPath, O_WRONLY | O_CREAT);
     const std::int64_t start = SizeOf(fd);
     WriteAllAt(fd, bytes.data(), bytes.size(), start);
-    if (::fdatasync(fd.get()) != 0) ThrowLastError(dataPath);
+    if (flush == Flush::Now && ::fdatasync(fd.get()) != 0) ThrowLastError(dataPath);
     CloseOrThrow(fd);
     return start;
 }

@@ -35,10 +35,14 @@ void TruncateFile(const std::string& path, std::int64_t size);
 // Flushes a file, or a folder's entries, to disk.
 void FlushToDisk(const std::string& path);
 
-// Appends bytes to the data file (created when missing) and flushes them to disk before
-// returning, so a record written afterwards never points at bytes that are not there.
-// Returns the offset the bytes start at.
-std::int64_t AppendData(const std::string& dataPath, const std::string& bytes);
+// Whether a write waits until its bytes are on the disk.
+enum class Flush { Now, Later };
+// Appends bytes to the data file (created when missing) and returns the offset they start at.
+// With Flush::Now they are on the disk before it returns, so a record written afterwards
+// never points at bytes that are not there; with Flush::Later the caller flushes the file
+// (FlushToDisk) before it writes such a record.
+std::int64_t AppendData(const std::string& dataPath, const std::string& bytes,
+                        Flush flush = Flush::Now);
 // The error for a folder whose index does not fit its data file: it names the folder and the
 // problem ("message 5 points outside the folder's data file") and the command that rebuilds
 // the index.

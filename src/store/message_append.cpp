@@ -40,14 +40,14 @@ void CutDroppedTail(const std::string& base) {
 
 }  // namespace
 
-std::int64_t AppendSource(const std::string& base, const std::string& source) {
+std::int64_t AppendSource(const std::string& base, const std::string& source, Flush flush) {
     FolderLock lock;
     CutDroppedTail(base);
     if (NextRecordNumber(IndexPath(base)) > kLastMessageNumber) ThrowOverflow();
     const std::string dataPath = DataFilePath(base);
     const std::int64_t end = FileSizeOrZero(dataPath) + static_cast<std::int64_t>(source.size());
     if (end > std::numeric_limits<std::int32_t>::max()) ThrowOverflow();
-    return AppendData(dataPath, source);
+    return AppendData(dataPath, source, flush);
 }
 
 int AppendRecord(const std::string& base, const SaveMail& record) {

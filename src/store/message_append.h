@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "store/folder_files.h"
 #include "store/save_mail.h"
 
 namespace orv {
@@ -12,7 +13,8 @@ namespace orv {
 // Appends the source to base's data file and returns its start offset. Throws "Overflow"
 // (error 6) without writing when the folder has no free message number or the data file
 // would outgrow the index's 32-bit offsets.
-std::int64_t AppendSource(const std::string& base, const std::string& source);
+std::int64_t AppendSource(const std::string& base, const std::string& source,
+                          Flush flush = Flush::Now);
 
 // Writes the record after the last complete record of base's index (an incomplete trailing
 // record is overwritten) and returns its message number.

@@ -34,6 +34,8 @@ class MessageBatch {
     std::int64_t pendingBytes() const { return pendingBytes_; }
 
   private:
+    void reportCommitted(const std::vector<int>& numbers);
+
     struct Staged {
         std::string folder;
         SaveMail record;

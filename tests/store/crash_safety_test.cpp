@@ -13,6 +13,7 @@
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
+#include "store/message_batch.h"
 #include "store/message_store.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -41,6 +42,33 @@ std::string Source(int round, int i) {
         if (!SaveMsg(m, source, "Inbox").empty()) _exit(2);
     }
     _exit(0);
+}
+
+constexpr int kMessagesPerCommit = 10;
+
+// Saves in groups; after each commit the number of messages committed so far goes to the pipe.
+[[noreturn]] void SaveBatchesAndExit(int round, int pipeOut) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    MessageBatch batch;
+    for (int i = 0; i < kMessagesPerChild; ++i) {
+        const std::string source = Source(round, i);
+        MailMessage m = GetMailHeaders(source);
+        if (!batch.add(m, source, "Inbox").empty()) _exit(2);
+        if ((i + 1) % kMessagesPerCommit != 0) continue;
+        if (!batch.commit().empty()) _exit(2);
+        const int committed = i + 1;
+        if (write(pipeOut, &committed, sizeof committed) != sizeof committed) _exit(2);
+    }
+    _exit(0);
+}
+
+// The last count the child reported, 0 when it reported none.
+int LastCount(int pipeIn) {
+    int count = 0;
+    int value = 0;
+    while (read(pipeIn, &value, sizeof value) == sizeof value) count = value;
+    return count;
 }
 
 enum class ChildEnd { KilledOrFinished, Untraceable, Broken };
@@ -101,6 +129,38 @@ TEST(CrashSafetyTest, KilledWhileSavingLeavesOnlyCompleteRecords) {
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(ReadFolder("Inbox").records, 0);
+}
+
+TEST(CrashSafetyTest, KilledWhileSavingInGroupsKeepsEveryCommittedMessage) {
+    TempHome home;
+    ScriptedDesktop desk;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> stops(0, kMostStops);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    int before = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            SaveBatchesAndExit(round, pipeEnds[1]);
+        }
+        close(pipeEnds[1]);
+        const ChildEnd end = KillAtSystemCall(child, stops(random));
+        const int committed = LastCount(pipeEnds[0]);
+        close(pipeEnds[0]);
+        if (end == ChildEnd::Untraceable) GTEST_SKIP() << "this system does not allow ptrace";
+        ASSERT_EQ(end, ChildEnd::KilledOrFinished) << "round " << round;
+        ExpectEveryRecordComplete(round);
+        if (HasFatalFailure()) return;
+        const int records = ReadFolder("Inbox").records;
+        EXPECT_GE(records - before, committed) << "round " << round;
+        before = records;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/folder_reader.h"
+#include "store/message_batch.h"
 #include "store/message_props.h"
 #include "store/recording_observer.h"
 #include "support/scripted_desktop.h"
@@ -72,6 +73,47 @@ TEST_F(MessageStoreTest, SavingReportsTheListRowAndTheChangedUnreadCount) {
     EXPECT_EQ(observer.items[1].icon, "MsgUnAttached");
     EXPECT_EQ(observer.items[2].icon, "MsgAttached");
     EXPECT_FALSE(observer.items[2].red);
+}
+
+TEST_F(MessageStoreTest, ABatchShowsItsMessagesOnlyOnceCommitted) {
+    MessageBatch batch;
+    const std::vector<std::pair<std::string, std::string>> staged = {
+        {"Inbox", "one"}, {"Inbox-Work", "two"}, {"Inbox", "three"}};
+    for (const auto& [folder, subject] : staged) {
+        const std::string source = Source(subject);
+        MailMessage m = Headers(source, subject == "three");
+        ASSERT_EQ(batch.add(m, source, folder), "");
+    }
+    EXPECT_EQ(batch.pendingMessages(), 3u);
+    EXPECT_EQ(ReadFolder("Inbox").records, 0);
+    EXPECT_TRUE(observer.events.empty());
+
+    ASSERT_EQ(batch.commit(), "");
+    EXPECT_EQ(batch.pendingMessages(), 0u);
+    EXPECT_EQ(observer.events, (Events{"added Inbox 2", "added Inbox-Work 2", "added Inbox 3",
+                                       "unread Inbox", "unread Inbox-Work"}));
+    EXPECT_EQ(observer.items[0].sender, "Ann");
+    EXPECT_EQ(GetFolderProp("Inbox", "Unread"), 1);
+    EXPECT_EQ(GetFolderProp("Inbox-Work", "Unread"), 1);
+    SaveMail record;
+    ASSERT_TRUE(ReadRecord(IndexPath("Inbox"), 3, record));
+    EXPECT_EQ(ReadMessageSource("Inbox", 3, record), Source("three"));
+    EXPECT_EQ(batch.commit(), "");
+}
+
+TEST_F(MessageStoreTest, AnUncommittedBatchLeavesOnlyUnusedBytes) {
+    {
+        MessageBatch batch;
+        const std::string source = Source("lost");
+        MailMessage m = Headers(source);
+        ASSERT_EQ(batch.add(m, source, "Inbox"), "");
+    }
+    ASSERT_EQ(Save("Inbox", "kept"), "");
+    const FolderListing listing = ReadFolder("Inbox");
+    ASSERT_EQ(listing.records, 1);
+    SaveMail record;
+    ASSERT_TRUE(ReadRecord(IndexPath("Inbox"), 2, record));
+    EXPECT_EQ(ReadMessageSource("Inbox", 2, record), Source("kept"));
 }
 
 TEST_F(MessageStoreTest, SentKeepsDisplayNamesAndOutboxFullAddresses) {
