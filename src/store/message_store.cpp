@@ -1,6 +1,5 @@
 #include "store/message_store.h"
 
-
 #include "core/error_convention.h"
 #include "core/program_error.h"
 #include "message/mail_addresses.h"

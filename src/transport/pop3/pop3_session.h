@@ -15,11 +15,18 @@
 
 namespace orv::pop3 {
 
+// Messages above this many bytes are never fetched unless the setting `MaxMailSize` says
+// otherwise: the limit keeps the memory of a session bounded.
+inline constexpr std::int64_t kDefaultMaxMailSize = 100 * 1024 * 1024;
+
+// The setting `MaxMailSize` in bytes (the default when missing, empty or below 1).
+std::int64_t MaxMailSizeSetting();
+
 struct ReceiveOptions {
     // Messages above this many bytes ask "Big mail" first; 0 never asks.
     std::int64_t askThreshold = 0;
     // Messages above this many bytes are never fetched (`MaxMailSize`).
-    std::int64_t maxMailSize = 100 * 1024 * 1024;
+    std::int64_t maxMailSize = kDefaultMaxMailSize;
 };
 
 enum class SessionEnd {

@@ -15,6 +15,9 @@ class SendHost {
     virtual void ShowStatus(const std::string& text) = 0;
     // Appends the text to the run's error box exactly as given (line ends included).
     virtual void AppendError(const std::string& text) = 0;
+    // Hands a refusal that does not end the order to the run's error display, which frames
+    // it as it frames the errors of orders.
+    virtual void ShowError(const std::string& text) = 0;
     // A message was filed in Sent and left the Outbox.
     virtual void MessageSent(int outboxNumber) = 0;
 };

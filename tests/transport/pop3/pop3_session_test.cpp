@@ -1,0 +1,464 @@
+// The POP3 receive session against scripted conversations: the texts, questions and commands
+// of its paths, and when messages are deleted on the server.
+#include "transport/pop3/pop3_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/helpers.h"
+#include "support/memory_channel.h"
+#include "support/scripted_channel.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+#include "transport/pop3/memory_receive_host.h"
+#include "transport/pop3/pop3_replies.h"
+#include "transport/pop3/uid_memory.h"
+
+namespace orv::test {
+namespace {
+
+using pop3::ReceiveOutcome;
+using pop3::SessionEnd;
+using Rows = std::vector<ScriptRow>;
+
+// Counts the writes of pipelined commands.
+class PipelineChannel : public ScriptedChannel {
+  public:
+    using ScriptedChannel::ScriptedChannel;
+    std::vector<std::string> texts;  // the log text of every sendText
+    void sendText(const std::string& bytes, const std::string& logText) override {
+        texts.push_back(logText);
+        ScriptedChannel::sendText(bytes, logText);
+    }
+};
+
+Rows operator+(Rows a, const Rows& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Rows kUserAndPass = {{Turn::Client, "USER bob"},
+                           {Turn::Server, "+OK"},
+                           {Turn::Client, "PASS secret"},
+                           {Turn::Server, "+OK Logged in."}};
+
+// What follows the greeting (or the TLS handshake): CAPA, USER and PASS.
+Rows AfterGreeting(const std::string& capaReply = "-ERR Unknown command") {
+    Rows rows = {{Turn::Client, "CAPA"}, {Turn::Server, capaReply}};
+    if (pop3::IsPositive(capaReply)) rows.push_back({Turn::Server, "USER\r\nPIPELINING\r\n."});
+    return rows + kUserAndPass;
+}
+
+Rows Login(const std::string& capaReply = "-ERR Unknown command") {
+    return Rows{{Turn::Server, "+OK POP3 ready"}} + AfterGreeting(capaReply);
+}
+
+Rows Mailbox(const std::vector<int>& sizes) {
+    long total = 0;
+    std::string listing;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        total += sizes[i];
+        listing += std::to_string(i + 1) + " " + std::to_string(sizes[i]) + "\r\n";
+    }
+    Rows rows = {
+        {Turn::Client, "STAT"},
+        {Turn::Server, "+OK " + std::to_string(sizes.size()) + " " + std::to_string(total)}};
+    if (sizes.empty()) return rows;
+    return rows +
+           Rows{{Turn::Client, "LIST"}, {Turn::Server, "+OK"}, {Turn::Server, listing + "."}};
+}
+
+// A RETR and its answer; stuffed is the message as the server sends it.
+Rows Retr(int number, const std::string& stuffed) {
+    return {{Turn::Client, "RETR " + std::to_string(number)},
+            {Turn::Server, "+OK message follows"},
+            {Turn::Server, stuffed + "."}};
+}
+
+Rows Dele(int number) {
+    return {{Turn::Client, "DELE " + std::to_string(number)}, {Turn::Server, "+OK"}};
+}
+
+Rows Quit() {
+    return {{Turn::Client, "QUIT"}, {Turn::Server, "+OK Logging out."}};
+}
+
+const std::string kMailOne = "From: ann@example.com\r\nSubject: one\r\n\r\nHello\r\n";
+const std::string kMailTwo = "From: ben@example.com\r\nSubject: two\r\n\r\nBye\r\n";
+
+class Pop3SessionTest : public ::testing::Test {
+  protected:
+    Pop3SessionTest() {
+        account.key = "k0000";
+        account.name = "Home";
+        account.pop3Server = "pop.test";
+        account.pop3User = "bob";
+        account.pop3Pass = "secret";
+        account.deleteMail = true;
+    }
+
+    ReceiveOutcome receive(ScriptedChannel& channel) {
+        ReceiveOutcome outcome = pop3::ReceiveMail(channel, cancel, account, options, host);
+        EXPECT_EQ(channel.unplayed(), "");
+        return outcome;
+    }
+
+    static bool Sent(const ScriptedChannel& channel, const std::string& line) {
+        return std::count(channel.sentLines.begin(), channel.sentLines.end(), line) != 0;
+    }
+
+    TempHome home;
+    ScriptedDesktop desktop;
+    channel::CancelToken cancel;
+    MemoryReceiveHost host;
+    pop3::ReceiveOptions options;
+    Account account;
+};
+
+TEST_F(Pop3SessionTest, AnEmptyMailboxEndsWithQuitAndZeroNew) {
+    ScriptedChannel channel(cancel, Login() + Mailbox({}) + Quit());
+    const ReceiveOutcome outcome = receive(channel);
+    EXPECT_EQ(outcome.end, SessionEnd::Finished);
+    EXPECT_EQ(outcome.text, "Receiving new mail from Home finished (0 new).");
+    EXPECT_EQ(host.statuses,
+              (std::vector<std::string>{
+                  "Establishing connection to pop.test... ", "Connection established.",
+                  "Authenticating...", "Getting list of new mails...", "You have 0 new mail(s)."}));
+    EXPECT_EQ(host.mailFound, 0);
+    EXPECT_EQ(channel.dialledPort, 110);
+    EXPECT_FALSE(channel.connected());
+}
+
+TEST_F(Pop3SessionTest, MessagesAreUnstuffedCommittedAndOnlyThenDeleted) {
+    const std::string dotted = "Subject: dots\r\n\r\n.hidden\r\n.\r\n..\r\nend.\r\n";
+    const std::string stuffed = "Subject: dots\r\n\r\n..hidden\r\n..\r\n...\r\nend.\r\n";
+    ScriptedChannel channel(cancel, Login() + Mailbox({45, 50}) + Retr(1, stuffed) +
+                                        Retr(2, kMailTwo) + Dele(1) + Dele(2) + Quit());
+    std::vector<std::string> linesAtCommit;
+    host.onCommit = [&] { linesAtCommit = channel.sentLines; };
+
+    const ReceiveOutcome outcome = receive(channel);
+    EXPECT_EQ(outcome.end, SessionEnd::Finished);
+    EXPECT_EQ(outcome.text, "Receiving new mail from Home finished (2 new).");
+    EXPECT_EQ(host.stored, (std::vector<std::string>{dotted, kMailTwo}));
+    EXPECT_EQ(host.commits, 1);
+    EXPECT_EQ(linesAtCommit.back(), "RETR 2");
+    EXPECT_EQ(host.records.at(1).Subject, "two");
+    EXPECT_EQ(host.newMail, 2);
+    EXPECT_EQ(host.mailFound, 1);
+    EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), "Retrieving mail 2 of 2..."),
+              host.statuses.end());
+    EXPECT_EQ(host.errorBox, "");
+}
+
+TEST_F(Pop3SessionTest, PipeliningSendsTheRetrAndDeleCommandsInFewWrites) {
+    PipelineChannel channel(cancel, Login("+OK Capability list follows") + Mailbox({45, 45, 45}) +
+                                        Retr(1, kMailOne) + Retr(2, kMailTwo) + Retr(3, kMailOne) +
+                                        Dele(1) + Dele(2) + Dele(3) + Quit());
+    EXPECT_EQ(receive(channel).end, SessionEnd::Finished);
+    EXPECT_EQ(channel.texts,
+              (std::vector<std::string>{"RETR 1, RETR 2, RETR 3", "DELE 1, DELE 2, DELE 3"}));
+    EXPECT_EQ(host.stored, (std::vector<std::string>{kMailOne, kMailTwo, kMailOne}));
+}
+
+TEST_F(Pop3SessionTest, MailAboveMaxMailSizeIsAnnouncedAndDeletedOnlyWhenTicked) {
+    const Rows preview = {{Turn::Client, "TOP 2 0"},
+                          {Turn::Server, "+OK"},
+                          {Turn::Server, "From: big@example.com\r\nSubject: video\r\n\r\n."}};
+    struct Case {
+        std::int64_t maxMailSize;
+        std::string answer;
+        Rows afterFirst;  // what follows the retrieval of message 1
+    };
+    const std::vector<Case> cases = {
+        {pop3::kDefaultMaxMailSize, "", Retr(2, kMailTwo) + Dele(1) + Dele(2)},
+        {4000000, "1;0", preview + Dele(1)},
+        {4000000, "1;1", preview + Dele(2) + Dele(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        host = {};
+        desktop.boxes.clear();
+        options.maxMailSize = c.maxMailSize;
+        if (!c.answer.empty()) desktop.boxAnswers.push_back(c.answer);
+        ScriptedChannel channel(
+            cancel, Login() + Mailbox({100, 5000000}) + Retr(1, kMailOne) + c.afterFirst + Quit());
+        EXPECT_EQ(receive(channel).end, SessionEnd::Finished);
+        if (c.answer.empty()) {
+            EXPECT_TRUE(desktop.boxes.empty());
+            EXPECT_EQ(host.stored.size(), 2u);
+            continue;
+        }
+        ASSERT_EQ(desktop.boxes.size(), 1u);
+        EXPECT_EQ(desktop.boxes[0].title, "Mail too big");
+        EXPECT_EQ(desktop.boxes[0].prompt,
+                  "You've got an incoming mail with a size more than 3.81 MB. It is from "
+                  "big@example.com with the subject \"video\". \r\nUnfortunately, ORVAN Mail is "
+                  "only able to receive attachments with a size up to 3.81 MB. Please download "
+                  "this mail with another mail client.");
+        EXPECT_EQ(desktop.boxes[0].buttons, "OK");
+        EXPECT_EQ(desktop.boxes[0].extra, ExtraControl::CheckBox);
+        EXPECT_EQ(desktop.boxes[0].extraText, "Delete this mail from server");
+        EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
+        EXPECT_EQ(host.newMail, 1);
+    }
+}
+
+TEST_F(Pop3SessionTest, AskingForEveryMessageNoWithTheBoxTickedDeletesIt) {
+    options.askThreshold = 1;
+    desktop.boxAnswers = {"1;0", "2;1"};
+    const Rows top1 = {{Turn::Client, "TOP 1 0"},
+                       {Turn::Server, "+OK"},
+                       {Turn::Server, "From: ann@example.com\r\nSubject: one\r\n\r\n."}};
+    const Rows top2 = {{Turn::Client, "TOP 2 0"}, {Turn::Server, "-ERR no such message"}};
+    ScriptedChannel channel(cancel, Login() + Mailbox({100, 2048}) + top1 + Retr(1, kMailOne) +
+                                        top2 + Dele(2) + Dele(1) + Quit());
+    EXPECT_EQ(receive(channel).end, SessionEnd::Finished);
+    ASSERT_EQ(desktop.boxes.size(), 2u);
+    EXPECT_EQ(desktop.boxes[0].title, "Big mail");
+    EXPECT_EQ(desktop.boxes[0].buttons, "Yes;No");
+    EXPECT_EQ(desktop.boxes[0].prompt,
+              "You've got an incoming mail with 100.00 Byte. It is from ann@example.com with the "
+              "subject \"one\". Do you want to download it now?");
+    EXPECT_EQ(desktop.boxes[1].prompt,
+              "You've got an incoming mail with 2.00 KB. Do you want to download it now?");
+    EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
+    EXPECT_EQ(host.newMail, 1);
+}
+
+TEST_F(Pop3SessionTest, KeptMessagesAreNotFetchedAgainEvenAfterARestart) {
+    account.deleteMail = false;
+    const Rows uidl = {
+        {Turn::Client, "UIDL"}, {Turn::Server, "+OK"}, {Turn::Server, "1 uid-a\r\n2 uid-b\r\n."}};
+    ScriptedChannel first(cancel, Login() + Mailbox({45, 45}) + uidl + Retr(1, kMailOne) +
+                                      Retr(2, kMailTwo) + Quit());
+    EXPECT_EQ(receive(first).end, SessionEnd::Finished);
+    EXPECT_EQ(host.stored.size(), 2u);
+
+    // Each session reads the ids from disk, so this is what a restarted program sees too.
+    host = {};
+    ScriptedChannel second(cancel, Login() + Mailbox({45, 45}) + uidl + Quit());
+    EXPECT_EQ(receive(second).end, SessionEnd::Finished);
+    EXPECT_TRUE(host.stored.empty());
+    EXPECT_EQ(host.newMail, 0);
+
+    // uid-a left the server and is forgotten; uid-c is new.
+    host = {};
+    const Rows changed = {
+        {Turn::Client, "UIDL"}, {Turn::Server, "+OK"}, {Turn::Server, "1 uid-b\r\n2 uid-c\r\n."}};
+    ScriptedChannel third(cancel,
+                          Login() + Mailbox({45, 45}) + changed + Retr(2, kMailOne) + Quit());
+    EXPECT_EQ(receive(third).end, SessionEnd::Finished);
+    EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
+    pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
+    EXPECT_FALSE(memory.contains("uid-a"));
+    EXPECT_TRUE(memory.contains("uid-b"));
+    EXPECT_TRUE(memory.contains("uid-c"));
+    EXPECT_TRUE(std::filesystem::exists(pop3::UidMemory::FilePath(account.key)));
+
+    // The same account key for another mailbox starts without ids.
+    EXPECT_TRUE(pop3::UidMemory(account.key, "other.test", account.pop3User).empty());
+    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, "carol").empty());
+}
+
+TEST_F(Pop3SessionTest, MailRoutedToTheTrashIsNotCountedAsNew) {
+    host.route = [](const std::string& mail) {
+        return mail.find("two") != std::string::npos ? "Trash" : "Inbox";
+    };
+    ScriptedChannel channel(cancel, Login() + Mailbox({45, 45}) + Retr(1, kMailOne) +
+                                        Retr(2, kMailTwo) + Dele(1) + Dele(2) + Quit());
+    EXPECT_EQ(receive(channel).end, SessionEnd::Finished);
+    EXPECT_EQ(host.newMail, 1);
+}
+
+TEST_F(Pop3SessionTest, RefusalsEndTheSessionWithTheirTextsAndNoQuit) {
+    struct Case {
+        Rows script;
+        std::string error;
+    };
+    const Rows greeted = {
+        {Turn::Server, "+OK ready"}, {Turn::Client, "CAPA"}, {Turn::Server, "-ERR"}};
+    const std::vector<Case> cases = {
+        {{{Turn::Server, "-ERR too many connections"}},
+         "Server pop.test refused connection (\"-ERR too many connections\")"},
+        {greeted + Rows{{Turn::Client, "USER bob"}, {Turn::Server, "-ERR unknown user"}},
+         "pop.test: Wrong password or user name (\"-ERR unknown user\"). Retype it in the "
+         "account settings."},
+        {greeted + Rows{{Turn::Client, "USER bob"},
+                        {Turn::Server, "+OK"},
+                        {Turn::Client, "PASS secret"},
+                        {Turn::Server, "-ERR [AUTH] Authentication failed."}},
+         "Wrong password or user name (\"-ERR [AUTH] Authentication failed.\"). Retype it in the "
+         "account settings."},
+        {Login() + Rows{{Turn::Client, "STAT"}, {Turn::Server, "-ERR mailbox locked"}},
+         "Server pop.test sent an error code (\"-ERR mailbox locked\")"},
+        {Login(), "The server pop.test closed the connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        ScriptedChannel channel(cancel, c.script);
+        const ReceiveOutcome outcome = receive(channel);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
+        EXPECT_EQ(outcome.text, c.error);
+        EXPECT_FALSE(Sent(channel, "QUIT"));
+        EXPECT_FALSE(channel.connected());
+    }
+}
+
+TEST_F(Pop3SessionTest, SecureModesNeverSendTheUserBeforeTls) {
+    account.pop3Security = Security::StartTls;
+    const Rows greeting = {{Turn::Server, "+OK ready"}, {Turn::Client, "STLS"}};
+    struct Case {
+        Rows script;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {greeting + Rows{{Turn::Server, "-ERR TLS not available"}},
+         "Server pop.test refused the secure connection (\"-ERR TLS not available\")"},
+        {greeting + Rows{{Turn::Server, "+OK Begin TLS negotiation now."},
+                         {Turn::StartTls,
+                          "Secure connection to pop.test failed: certificate "
+                          "verify failed"}},
+         "Secure connection to pop.test failed: certificate verify failed"},
+    };
+    for (const Case& c : cases) {
+        ScriptedChannel channel(cancel, c.script);
+        const ReceiveOutcome outcome = receive(channel);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
+        EXPECT_EQ(outcome.text, c.error);
+        EXPECT_FALSE(Sent(channel, "USER bob"));
+    }
+
+    ScriptedChannel upgraded(
+        cancel, greeting + Rows{{Turn::Server, "+OK Begin TLS"}, {Turn::StartTls, ""}} +
+                    AfterGreeting() + Mailbox({}) + Quit());
+    EXPECT_EQ(receive(upgraded).end, SessionEnd::Finished);
+
+    account.pop3Security = Security::Tls;
+    ScriptedChannel tls(cancel, Login() + Mailbox({}) + Quit());
+    EXPECT_EQ(receive(tls).end, SessionEnd::Finished);
+    EXPECT_EQ(tls.dialledSecurity, Security::Tls);
+    EXPECT_EQ(tls.dialledPort, 995);
+}
+
+TEST_F(Pop3SessionTest, FailedRetrAndFailedCommitLeaveTheMailOnTheServer) {
+    host.commitFailures = {"Could not write to folder Inbox: No space left on device"};
+    ScriptedChannel channel(
+        cancel, Login() + Mailbox({45, 45}) +
+                    Rows{{Turn::Client, "RETR 1"}, {Turn::Server, "-ERR Message is deleted"}} +
+                    Retr(2, kMailTwo) + Quit());
+    EXPECT_EQ(receive(channel).end, SessionEnd::Finished);
+    EXPECT_EQ(host.errorBox,
+              "Could not retrieve message 1: Server pop.test answered with \"-ERR Message is "
+              "deleted\".\r\n\r\nCould not write to folder Inbox: No space left on "
+              "device\r\n\r\n");
+    EXPECT_TRUE(host.stored.empty());
+    EXPECT_FALSE(Sent(channel, "DELE 2"));
+}
+
+TEST_F(Pop3SessionTest, CancelKeepsWhatArrivedDeletesItAndQuits) {
+    ScriptedChannel channel(cancel, Login() + Mailbox({45, 45}) + Retr(1, kMailOne) +
+                                        Rows{{Turn::Client, "RETR 2"},
+                                             {Turn::Cancel, ""},
+                                             {Turn::Client, "DELE 1"},
+                                             {Turn::Client, "QUIT"}});
+    const ReceiveOutcome outcome = receive(channel);
+    EXPECT_EQ(outcome.end, SessionEnd::Canceled);
+    EXPECT_EQ(outcome.text, "User canceled operation.");
+    EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
+    EXPECT_FALSE(channel.connected());
+}
+
+TEST_F(Pop3SessionTest, AMessageLongerThanListedEndsTheSessionAndStaysOnTheServer) {
+    const std::string endless(200000, 'x');
+    ScriptedChannel channel(
+        cancel, Login() + Mailbox({45, 100}) + Retr(1, kMailOne) +
+                    Rows{{Turn::Client, "RETR 2"}, {Turn::Server, "+OK"}, {Turn::Server, endless}});
+    const ReceiveOutcome outcome = receive(channel);
+    EXPECT_EQ(outcome.end, SessionEnd::Failed);
+    EXPECT_EQ(outcome.text, "Server pop.test sent more than " + CalcByte(2 * 100 + 65536) +
+                                " without ending its answer. The mail stays on the server.");
+    EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
+    EXPECT_FALSE(Sent(channel, "DELE 1"));
+    EXPECT_FALSE(Sent(channel, "QUIT"));
+}
+
+// A server that sends one 20,000-byte message in four pieces, one per wait of the client.
+class TricklingServer : public MemoryChannel {
+  public:
+    explicit TricklingServer(channel::CancelToken& cancel) : MemoryChannel(cancel) {
+        std::string mail = "Subject: big\r\n\r\n";
+        while (mail.size() < 20000) mail += std::string(98, 'x') + "\r\n";
+        mail.resize(20000 - 2);
+        mail += "\r\n";
+        for (std::size_t at = 0; at < mail.size(); at += 5000)
+            pieces_.push_back(mail.substr(at, 5000));
+        pieces_.back() += ".\r\n";
+    }
+
+  private:
+    void onConnected() override { serverSends("+OK\r\n"); }
+    void onLineSent(const std::string& line) override {
+        if (line == "CAPA") {
+            serverSends("-ERR\r\n");
+        } else if (line == "STAT") {
+            serverSends("+OK 1 20000\r\n");
+        } else if (line == "LIST") {
+            serverSends("+OK\r\n1 20000\r\n.\r\n");
+        } else if (line == "RETR 1") {
+            serverSends("+OK\r\n");
+            onSilence();
+        } else {
+            serverSends("+OK\r\n");
+        }
+    }
+    void onSilence() override {
+        if (next_ < pieces_.size()) serverSends(pieces_[next_++]);
+    }
+
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+};
+
+TEST_F(Pop3SessionTest, ProgressOfALargeMailboxAtMostOnceASecond) {
+    TricklingServer channel(cancel);
+    desktop.tickStep = 1000;
+    EXPECT_EQ(pop3::ReceiveMail(channel, cancel, account, options, host).end, SessionEnd::Finished);
+    std::vector<std::string> progress;
+    for (const std::string& status : host.statuses) {
+        if (status.find('%') != std::string::npos) progress.push_back(status);
+    }
+    EXPECT_EQ(progress, (std::vector<std::string>{"Retrieving mail 1 of 1 (25%)...",
+                                                  "Retrieving mail 1 of 1 (50%)...",
+                                                  "Retrieving mail 1 of 1 (75%)..."}));
+    ASSERT_EQ(host.stored.size(), 1u);
+    EXPECT_EQ(host.stored[0].size(), 20000u);
+
+    host = {};
+    desktop.tickStep = 400;
+    TricklingServer slowClock(cancel);
+    pop3::ReceiveMail(slowClock, cancel, account, options, host);
+    EXPECT_EQ(std::count_if(
+                  host.statuses.begin(), host.statuses.end(),
+                  [](const std::string& status) { return status.find('%') != std::string::npos; }),
+              1);
+}
+
+TEST_F(Pop3SessionTest, LogInAndOutForSmtpAfterPop) {
+    std::vector<std::string> statuses;
+    ScriptedChannel channel(cancel, Rows{{Turn::Server, "+OK POP3 ready"}} + kUserAndPass + Quit());
+    EXPECT_EQ(pop3::LogInAndOut(channel, cancel, account,
+                                [&](const std::string& text) { statuses.push_back(text); }),
+              "");
+    EXPECT_EQ(channel.unplayed(), "");
+    EXPECT_EQ(statuses, (std::vector<std::string>{
+                            "Establishing connection to pop.test... ", "Connection established.",
+                            "Authenticating (SMTP after POP)...", "Access granted"}));
+}
+
+}  // namespace
+}  // namespace orv::test
