@@ -18,6 +18,9 @@ const Command& CheckCommand();
 const Command& RepairCommand();
 const Command& ComposeCommand();
 const Command& RulesCommand();
+const Command& AccountsCommand();
+const Command& FetchCommand();
+const Command& SendCommand();
 
 // All commands in the order the help lists them.
 std::vector<const Command*> AllCommands();

@@ -60,6 +60,7 @@ const Field kFields[] = {
     {account_item::kSMTPPassword, Password{&Account::smtpPassword}, "0", ""},
     {account_item::kPOP3Security, &Account::pop3Security, "0", "0"},
     {account_item::kSMTPSecurity, &Account::smtpSecurity, "0", "0"},
+    {account_item::kCAFile, &Account::caFile, "", ""},
     {account_item::kStandard, &Account::standard, "0", "0", false},
 };
 

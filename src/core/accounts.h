@@ -39,6 +39,9 @@ inline constexpr char kIncluded[] = "Included";
 inline constexpr char kStandardSig[] = "StandardSig";
 inline constexpr char kDeleteMail[] = "DeleteMail";
 inline constexpr char kStandard[] = "Standard";
+// A PEM file of certificate authorities trusted for this account's servers, in addition to
+// the system's store.
+inline constexpr char kCAFile[] = "CAFile";
 }  // namespace account_item
 
 // The registry path of the accounts key, below the program key.
@@ -73,6 +76,7 @@ struct Account {
     int standardSig = 0;  // 0 no signature, 1 to 4 signature 1 to 4
     bool deleteMail = false;
     bool standard = false;
+    std::string caFile;  // "" trusts the system's store alone
 
     bool operator==(const Account&) const = default;
 };

@@ -31,6 +31,7 @@ inline constexpr char kIntroduced[] = "Introduced";  // + the version
 inline constexpr char kLastCheckedVer[] = "LastCheckedVer";
 inline constexpr char kLineBreak[] = "LineBreak";
 inline constexpr char kLineBreakHard[] = "LineBreakHard";
+inline constexpr char kMaxMailSize[] = "MaxMailSize";
 inline constexpr char kMaxRec[] = "MaxRec";
 inline constexpr char kMininimizeToTray[] = "MininimizeToTray";
 inline constexpr char kMsgColor[] = "MsgColor";

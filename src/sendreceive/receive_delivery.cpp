@@ -1,0 +1,19 @@
+#include "sendreceive/receive_delivery.h"
+
+#include <utility>
+
+namespace orv::sendreceive {
+
+ReceiveDelivery::ReceiveDelivery(RunFeedback& feedback, const rules::RuleSet& rules,
+                                 rules::OutgoingRuleActions& outgoing, std::string accountKey)
+    : feedback_(feedback), rules_(rules), outgoing_(outgoing), accountKey_(std::move(accountKey)) {}
+
+pop3::Delivery ReceiveDelivery::Deliver(MailMessage& record, const std::string& mail) {
+    pop3::Delivery delivery;
+    delivery.folder =
+        rules::UseRules(rules_, record, mail, accountKey_, rules::kDefaultRulePath, &outgoing_);
+    delivery.error = batch_.add(record, mail, delivery.folder);
+    return delivery;
+}
+
+}  // namespace orv::sendreceive

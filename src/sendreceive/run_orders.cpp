@@ -1,0 +1,115 @@
+// The three kinds of order of a run: the version check, receiving and sending.
+#include "core/desktop.h"
+#include "core/system_info.h"
+#include "display/html_to_text.h"
+#include "rules/outbox_rule_actions.h"
+#include "sendreceive/receive_delivery.h"
+#include "sendreceive/run.h"
+#include "sendreceive/send_reporting.h"
+#include "transport/pop3/pop3_session.h"
+#include "transport/smtp/smtp_session.h"
+
+namespace orv::sendreceive {
+
+namespace {
+
+// The address of the standard account, else of the last account.
+std::string StandardAddress() {
+    std::string address;
+    for (const std::string& key : AccountKeys()) {
+        const Account account = ReadAccount(key, AccountReader::Run);
+        address = account.mailAddress;
+        if (account.standard) break;
+    }
+    return address;
+}
+
+std::string VersionCheckAddInfo() {
+    return "Linux " + ReadSystemInfo().version + "; " + " (" + StandardAddress() + ")";
+}
+
+}  // namespace
+
+SendReceiveRun::Step SendReceiveRun::RunVersionCheck(std::size_t index) {
+    feedback_.ShowStatus("Checking for new ORVAN Mail version...");
+    desktop().yield();
+    const int result = options_.versionCheck ? options_.versionCheck(VersionCheckAddInfo()) : -1;
+    if (result < 0) {
+        if (windowClosed_) return Step::EndRun;
+        // A failed check only marks its order: it adds nothing to the error box, so it does
+        // not keep the window open (a program without the check fails it every time).
+        feedback_.ShowStatus("An error occured.");
+        if (!options_.versionCheck) orders_[index].failure = kVersionCheckUnavailable;
+        SetOrder(index, OrderIcon::Canceled, "Checking for new OrvMail version not successful.");
+        return Step::Next;
+    }
+    StoreVersionCheckDate(Now());
+    if (result == 0) {
+        feedback_.ShowStatus("No new ORVAN Mail version available.");
+        SetOrder(index, OrderIcon::Ok,
+                 "Checking for new OrvMail version complete (no new version available).");
+    } else {
+        feedback_.ShowStatus("New ORVAN Mail version available.");
+        SetOrder(index, OrderIcon::Ok,
+                 "Checking for new OrvMail version complete (new version available).");
+    }
+    return Step::Next;
+}
+
+SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
+    const Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
+    // The rules are read once per run, by its first receive order.
+    if (!rules_) rules_ = rules::RuleSet::Load();
+    rules::OutboxRuleActions outgoing([](const std::string& html, const std::string& imgText) {
+        return HTML2Text(html, imgText);
+    });
+    ReceiveDelivery host(feedback_, *rules_, outgoing, account.key);
+    pop3::ReceiveOptions receiveOptions;
+    receiveOptions.askThreshold = askThreshold_;
+    receiveOptions.maxMailSize = pop3::MaxMailSizeSetting();
+
+    feedback_.SetAnimation(true);
+    const auto channel = NewChannel(account);
+    const pop3::ReceiveOutcome outcome =
+        pop3::ReceiveMail(*channel, cancel_, account, receiveOptions, host);
+    switch (outcome.end) {
+        case pop3::SessionEnd::Finished:
+            feedback_.SetAnimation(false);
+            SetOrder(index, OrderIcon::Ok, outcome.text);
+            return Step::Next;
+        case pop3::SessionEnd::Failed:
+            return FailOrder(index, outcome.text);
+        case pop3::SessionEnd::Canceled:
+            break;
+    }
+    CancelRun(index);
+    return Step::Canceled;
+}
+
+// SMTP after POP3: a POP3 login first, unless the run receives for the account anyway. "" or
+// the error text.
+std::string SendReceiveRun::SmtpAfterPop3(const Account& account) {
+    if (!account.smtpAfterPop3 || HasReceiveOrder(account.key)) return "";
+    const auto channel = NewChannel(account);
+    return pop3::LogInAndOut(*channel, cancel_, account,
+                             [this](const std::string& text) { feedback_.ShowStatus(text); });
+}
+
+SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
+    const Order& order = orders_[index].order;
+    const Account account = ReadAccount(OrderAccountKey(order), AccountReader::Run);
+    feedback_.SetAnimation(true);
+    if (const std::string error = SmtpAfterPop3(account); !error.empty())
+        return FailOrder(index, error);
+
+    SendReporting host(feedback_);
+    const auto channel = NewChannel(account);
+    const smtp::SendOutcome outcome =
+        smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
+    if (!outcome.finished) return FailOrder(index, outcome.text);
+    feedback_.SetAnimation(false);
+    SetOrder(index, OrderIcon::Ok, outcome.text);
+    return Step::Next;
+}
+
+}  // namespace orv::sendreceive
