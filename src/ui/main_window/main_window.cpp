@@ -79,6 +79,9 @@ void MainWindow::buildParts() {
     txtReceive_ = new MainCommandBox([this](const std::string& c) { runCommand(c); }, this);
     tmMarkRead_ = new MarkReadTimer(this);
     animations_ = new MainWindowAnimations(*this);
+    tray_ = new TrayIcon(MakeSystemTrayBackend(), this);
+    buildTrayMenu();
+    buildSendReceive();
     listPanel_->hide();
     messageFrame_->hide();
 }
@@ -157,12 +160,6 @@ void MainWindow::releaseSplitter() {
 
 // Bar buttons -----------------------------------------------------------------------------
 
-void MainWindow::minimizeClick() {
-    if (animations_->animating()) return ProgSound(sound::kRefused);
-    ProgSound(sound::kWorkDone);
-    showMinimized();
-}
-
 void MainWindow::toggleSound() {
     Program().soundOff = !Program().soundOff;
     aboutArea_->showSoundState(!Program().soundOff);
@@ -212,7 +209,7 @@ void MainWindow::receiveHandOver(const std::string& text) {
     if (isVisible()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
     } else {
-        show();
+        restoreFromTray();
     }
     raise();
     activateWindow();
@@ -222,10 +219,6 @@ void MainWindow::receiveHandOver(const std::string& text) {
 }
 
 void MainWindow::NewMessage(const MailtoFields&, bool) {
-    ProgSound(sound::kRefused);
-}
-
-void MainWindow::StartSendReceive() {
     ProgSound(sound::kRefused);
 }
 
@@ -267,6 +260,7 @@ void MainWindow::exitClick() {
         MainWindowAnimations::Pause(300);
     }
     saveListSettings();
+    tray_->TrayRemove();
     hide();
     Procedure::quietly([] { DeleteDataFilesStartingWith("~ov"); });
     Procedure::quietly(EmptyTrash);

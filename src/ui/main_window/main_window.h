@@ -11,6 +11,9 @@
 #include "core/command_line.h"
 #include "display/message_formatter.h"
 #include "store/store_views.h"
+#include "ui/desktop/tray_icon.h"
+
+class QMenu;
 
 namespace orv::ui {
 
@@ -22,6 +25,7 @@ class MainWindowTopBar;
 class MarkReadTimer;
 class MessageFrame;
 class MessageListPanel;
+class SendReceiveLauncher;
 
 class MainWindow : public QWidget, public CommandHandler, public FolderContentsObserver {
     Q_OBJECT
@@ -43,6 +47,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     MainCommandBox* commandBox() const { return txtReceive_; }
     MarkReadTimer* markReadTimer() const { return tmMarkRead_; }
     MainWindowAnimations* animations() const { return animations_; }
+    SendReceiveLauncher* sendReceive() const { return sendReceive_; }
 
     // The folder whose messages the list shows ("" for none), and its base name.
     const std::string& shownIndex() const { return listTag_; }
@@ -85,12 +90,29 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void runCommand(const std::string& command);
     void receiveHandOver(const std::string& text);
 
-    // Bar buttons.
+    // Bar buttons. Minimize goes to the notification area when "MininimizeToTray" is set and
+    // the desktop has one, else to the task bar.
     void minimizeClick();
     void exitClick();
     void toggleSound();
     // Shows a message file in the message frame.
     void showMessageFile(const std::string& path);
+    // "Get&Send", left click: a run of the included accounts, hidden while Shift is held.
+    void downloadClick();
+
+    // The notification-area icon: the window sits there after Minimize; a left click or a
+    // click on a balloon restores it, a right click opens the tray menu.
+    TrayIcon* tray() const { return tray_; }
+    QMenu* trayMenu() const { return trayMenu_; }
+    void trayNotified(TrayEvent event);
+    void restoreFromTray();
+    // New messages that arrived while the window sat in the notification area.
+    int newMailArrived() const { return newMailArrived_; }
+    // The end of a send/receive run, announced while the window sits in the notification area:
+    // with new messages the counter rises, the icon shows the new-mail picture, the tip the
+    // count and a balloon tells it; without, the tip shows the time of the check while no
+    // new mail waits. False when the window is not in the notification area.
+    bool AnnounceMailCheck(int newMessages);
 
     // The folder panel splitter: drag to a window x, then release.
     void dragSplitter(int windowX);
@@ -153,6 +175,9 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     bool handleTreeKey(QKeyEvent* key);
     void frameKeyDown(int key);
     void welcome();
+    void buildTrayMenu();
+    void buildSendReceive();
+    void checkMailAtStart();
 
     MainWindowTopBar* topBar_;
     FolderPanel* folderPanel_;
@@ -162,6 +187,9 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     MainCommandBox* txtReceive_;
     MarkReadTimer* tmMarkRead_;
     MainWindowAnimations* animations_;
+    TrayIcon* tray_;
+    QMenu* trayMenu_;
+    SendReceiveLauncher* sendReceive_;
 
     std::string listTag_;  // full path of the index the list shows
     std::string shownRange_;
@@ -173,6 +201,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     bool closing_ = false;
     bool shownByPress_ = false;  // the last press on the tree showed its folder
     int folderWidth_ = 338;
+    int newMailArrived_ = 0;
     std::string lastShownNode_;
 };
 

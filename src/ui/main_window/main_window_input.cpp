@@ -49,7 +49,7 @@ std::string FolderKeyOf(const QMimeData* mime) {
 void MainWindow::connectParts() {
     using Bar = MainWindowTopBar;
     // The windows behind these buttons come with later parts of the program.
-    for (Bar::Button later : {Bar::NewMsg, Bar::GetSend, Bar::Settings})
+    for (Bar::Button later : {Bar::NewMsg, Bar::Settings})
         connect(topBar_->button(later), &BarButton::clicked, this, RefuseForNow);
     connect(topBar_->button(Bar::Minimize), &BarButton::clicked, this, &MainWindow::minimizeClick);
     connect(topBar_->button(Bar::Exit), &BarButton::clicked, this, &MainWindow::exitClick);

@@ -20,6 +20,7 @@
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
 #include "ui/message_view/message_frame.h"
+#include "ui/sendreceive/send_receive_launcher.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/themed_window.h"
 
@@ -70,6 +71,7 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
                                 static_cast<int>(SettingNumber(setting::kAuthor, 0)));
 
     buildFolderTree();
+    sendReceive_->ArmPeriodicCheck();
     messageFrame_->setupTextBox(Setting(setting::kMsgFont, "Courier New"),
                                 SettingNumber(setting::kMsgFontSize, 11), Program().msgColor);
 
@@ -86,7 +88,7 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
         ProgSound(sound::kAppear);
         aboutArea_->show();
     }
-    if (SettingNumber(setting::kCheckAtStart, 0) > 0) StartSendReceive();
+    checkMailAtStart();
     for (const std::string& token : tokens) ExecCommand(token, true, *this);
     welcome();
 }
