@@ -31,6 +31,13 @@
 namespace orv {
 namespace {
 
+// The sender as the record keeps it: the account's name in double quotes and its address,
+// or the bare address when the account has no name.
+std::string SenderOf(const Account& account) {
+    if (account.userFullName.empty()) return account.mailAddress;
+    return "\"" + account.userFullName + "\" <" + account.mailAddress + ">";
+}
+
 constexpr int kDefaultLineBreak = 70;
 constexpr int kNoButton = 2;
 // Stands for the charset in the HTML until the charset the HTML goes out in is known; no
@@ -234,7 +241,7 @@ void FillMailHeaders(MailMessage& record, const MailDraft& draft, const Envelope
     record.To = draft.recipient;
     record.CC = draft.cc;
     record.BCC = draft.bcc;
-    record.From = "\"" + account.userFullName + "\" <" + account.mailAddress + ">";
+    record.From = SenderOf(account);
     record.ReplyTo = account.replyTo;
     record.RDate = envelope.rdate;
     record.Date = ShortDate(local) + " " + ShortTime(local);
@@ -303,7 +310,7 @@ std::string ResentSource(const std::string& content, MailMessage& currMail,
     const Account account = ReadAccount(fromAcc, AccountReader::Run);
     currMail.Subject = subject;
     currMail.To = recipients;
-    currMail.From = "\"" + account.userFullName + "\" <" + account.mailAddress + ">";
+    currMail.From = SenderOf(account);
     currMail.XUnsent = "1;" + fromAcc;
     std::string headers = allHeaders;
     while (headers.ends_with("\r\n")) headers.resize(headers.size() - 2);

@@ -61,6 +61,8 @@ std::string FoldRecipients(const std::vector<std::string>& entries, bool encodeN
 }
 
 std::string NamedAddress(const std::string& name, const std::string& address) {
+    // Without a name the address stands alone: an empty quoted name would be shown as such.
+    if (name.empty()) return address;
     const std::string shownName = IsAscii(name) ? QuotedName(name) : HeaderEncode(name);
     return shownName + " <" + address + ">";
 }

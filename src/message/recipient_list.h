@@ -21,7 +21,8 @@ std::string EncodeRecipient(const std::string& entry);
 // The entries joined by "," + CR LF + tab, each encoded with EncodeRecipient when asked.
 std::string FoldRecipients(const std::vector<std::string>& entries, bool encodeNames);
 
-// name <address>: an ASCII name in double quotes, any other as RFC 2047 words.
+// name <address>: an ASCII name in double quotes, any other as RFC 2047 words; the bare
+// address when the name is empty.
 std::string NamedAddress(const std::string& name, const std::string& address);
 
 }  // namespace orv

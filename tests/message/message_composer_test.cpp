@@ -120,6 +120,14 @@ class MakeMailSourceTest : public ::testing::Test {
     MailMessage record;
 };
 
+TEST_F(MakeMailSourceTest, AnAccountWithoutANameSendsFromItsBareAddress) {
+    WriteAccountValue("k0001", account_item::kUserFullName, "");
+    const std::string headers = HeaderBlockOf(Compose(Draft()));
+    EXPECT_EQ(headers.find("From: jane@example.org\r\n"), 0u);
+    EXPECT_NE(headers.find("\r\nReply-To: answers@example.org\r\n"), std::string::npos);
+    EXPECT_EQ(record.From, "jane@example.org");
+}
+
 TEST_F(MakeMailSourceTest, PlainMessageHasHeadersThenTheTextPartWithoutMultipart) {
     const std::string source = Compose(Draft());
     const std::string headers = HeaderBlockOf(source);
