@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "cli/cli_command.h"
+#include "store/folder_compression.h"
 #include "store/folder_files.h"
 
 namespace orv::cli {
@@ -23,6 +24,9 @@ bool IsStandardFolder(const std::string& base) {
 std::string ExistingFolder(const std::string& argument) {
     std::string base = argument;
     std::replace(base.begin(), base.end(), '/', '-');
+    // A compression cut short (a killed program) is finished or undone before the folder is
+    // read, so the command never sees the files half swapped.
+    if (!base.empty()) RecoverCompression(base);
     if (base.empty() || (!IsStandardFolder(base) && !FileExists(IndexPath(base))))
         throw CliError("there is no folder \"" + argument + "\"");
     return base;

@@ -1,5 +1,8 @@
 #include "store/message_batch.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "core/error_convention.h"
@@ -26,13 +29,52 @@ void FlushFolderOf(const std::string& path) {
     FlushToDisk(std::filesystem::path(path).parent_path().string());
 }
 
+// Folders with staged messages, each with the number of batches that staged them.
+std::map<std::string, int>& ReceivingFolders() {
+    static std::map<std::string, int> folders;
+    return folders;
+}
+
 }  // namespace
+
+bool FolderIsReceiving(const std::string& base) {
+    return ReceivingFolders().contains(base);
+}
+
+MessageBatch::~MessageBatch() {
+    forgetStaged();
+}
+
+MessageBatch::FileIdentity MessageBatch::IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw ErrorFromErrno(errno, path);
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void MessageBatch::checkDataFilesUnchanged() const {
+    for (const auto& [folder, identity] : touchedFolders_) {
+        if (IdentityOf(DataFilePath(folder)) != identity)
+            throw ProgramError(err::PathFileAccessError,
+                               "the folder " + folder + " was compressed while receiving mail");
+    }
+}
+
+void MessageBatch::forgetStaged() {
+    auto& receiving = ReceivingFolders();
+    for (const auto& [folder, identity] : touchedFolders_) {
+        if (--receiving[folder] <= 0) receiving.erase(folder);
+    }
+    staged_.clear();
+    touchedFolders_.clear();
+    pendingBytes_ = 0;
+}
 
 std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
                               const std::string& destPath) {
     CallStack();
     NumberedSteps steps("Couldn't save message: ");
     Staged staged{destPath, {}, mailHeaders.Read == 0, {}};
+    FileIdentity dataFile;
     steps.run(1, [&] { EnsureIndex(destPath); });
     steps.run(2, [&] {
         if (KeepsFullAddresses(destPath)) return;
@@ -41,13 +83,20 @@ std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
     });
     steps.run(4, [&] {
         staged.record = RecordOf(mailHeaders);
+        FolderLock lock;
         const std::int64_t start = AppendSource(destPath, mail, Flush::Later);
+        dataFile = IdentityOf(DataFilePath(destPath));
         staged.record.setNumber(field::Start, static_cast<std::int32_t>(start));
         staged.record.setNumber(field::Length, static_cast<std::int32_t>(mail.size()));
         staged.listSource = HeaderBlock(mail);
     });
     if (!steps.error().empty()) return steps.error();
-    touchedFolders_[destPath] = true;
+    if (auto [it, added] = touchedFolders_.emplace(destPath, dataFile); added) {
+        ++ReceivingFolders()[destPath];
+    } else if (it->second != dataFile) {
+        return "Couldn't save message: the folder " + destPath +
+               " was compressed while receiving mail";
+    }
     pendingBytes_ += static_cast<std::int64_t>(mail.size());
     staged_.push_back(std::move(staged));
     return "";
@@ -62,7 +111,9 @@ std::string MessageBatch::commit() {
         FolderLock lock;
         // The bytes first, then the records that point at them, then the records themselves.
         steps.run(1, [&] {
-            for (const auto& [folder, touched] : touchedFolders_) FlushToDisk(DataFilePath(folder));
+            checkDataFilesUnchanged();
+            for (const auto& [folder, identity] : touchedFolders_)
+                FlushToDisk(DataFilePath(folder));
             FlushFolderOf(DataFilePath(touchedFolders_.begin()->first));
         });
         steps.run(2, [&] {
@@ -71,7 +122,7 @@ std::string MessageBatch::commit() {
             }
         });
         steps.run(3, [&] {
-            for (const auto& [folder, touched] : touchedFolders_) FlushToDisk(IndexPath(folder));
+            for (const auto& [folder, identity] : touchedFolders_) FlushToDisk(IndexPath(folder));
         });
         steps.run(4, [&] {
             for (const Staged& staged : staged_) {
@@ -80,9 +131,7 @@ std::string MessageBatch::commit() {
         });
     }
     if (steps.error().empty()) reportCommitted(numbers);
-    staged_.clear();
-    touchedFolders_.clear();
-    pendingBytes_ = 0;
+    forgetStaged();
     return steps.error();
 }
 
@@ -91,7 +140,7 @@ void MessageBatch::reportCommitted(const std::vector<int>& numbers) {
     for (std::size_t i = 0; i < staged_.size(); ++i) {
         ReportMessageAdded(numbers[i], staged_[i].record, staged_[i].listSource, staged_[i].folder);
     }
-    for (const auto& [folder, touched] : touchedFolders_) ReportUnreadCountChanged(folder);
+    for (const auto& [folder, identity] : touchedFolders_) ReportUnreadCountChanged(folder);
 }
 
 }  // namespace orv

@@ -4,6 +4,11 @@
 // and only then reports the messages to the views. A crash before commit() returns leaves
 // unused bytes at the end of data files (and possibly records pointing past a data file's
 // end, which reading drops), never a record whose bytes are missing.
+//
+// While a batch holds staged messages for a folder, the folder is marked as receiving in this
+// process (FolderIsReceiving), so that compression leaves it alone. A compression by another
+// process moves the data file away; commit() notices the new file and fails instead of
+// writing records that would point into it.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +25,7 @@ namespace orv {
 class MessageBatch {
   public:
     MessageBatch() = default;
+    ~MessageBatch();
     MessageBatch(const MessageBatch&) = delete;
     MessageBatch& operator=(const MessageBatch&) = delete;
 
@@ -34,7 +40,17 @@ class MessageBatch {
     std::int64_t pendingBytes() const { return pendingBytes_; }
 
   private:
+    // A data file as the file system knows it, to tell whether it was replaced meanwhile.
+    struct FileIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static FileIdentity IdentityOf(const std::string& path);
+
     void reportCommitted(const std::vector<int>& numbers);
+    void checkDataFilesUnchanged() const;
+    void forgetStaged();
 
     struct Staged {
         std::string folder;
@@ -43,8 +59,13 @@ class MessageBatch {
         std::string listSource;  // enough of the source for the list row's "[SMF]" fields
     };
     std::vector<Staged> staged_;
-    std::map<std::string, bool> touchedFolders_;
+    // The data file each folder's staged bytes were appended to.
+    std::map<std::string, FileIdentity> touchedFolders_;
     std::int64_t pendingBytes_ = 0;
 };
+
+// Whether a batch of this process holds staged messages for the folder that are not yet
+// committed.
+bool FolderIsReceiving(const std::string& base);
 
 }  // namespace orv

@@ -1,0 +1,26 @@
+#include "store/trash.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/helpers.h"
+#include "core/paths.h"
+#include "core/program_error.h"
+#include "store/folder_file_set.h"
+#include "store/folder_files.h"
+#include "store/folder_lock.h"
+
+namespace orv {
+
+void EmptyTrashFolder() {
+    FolderLock lock;
+    if (!FileExists(IndexPath("Trash"))) return;
+    for (const std::string& name : DataFolderFileNames()) {
+        if (!StartsWithNoCase(name, "Trash.")) continue;
+        const std::string path = DataPath(name);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowLastError(path);
+    }
+}
+
+}  // namespace orv
