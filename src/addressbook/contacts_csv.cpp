@@ -1,0 +1,143 @@
+#include "addressbook/contacts_csv.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/helpers.h"
+#include "core/text_codec.h"
+
+namespace orv::addressbook {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+using Row = std::vector<std::string>;
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The rows of the text: fields split at the separator outside quotes, rows at line ends outside
+// quotes (CR LF or LF); a quoted field keeps its line breaks.
+std::vector<Row> ParseCsv(const std::string& text, char separator) {
+    std::vector<Row> rows;
+    Row row;
+    std::string field;
+    bool quoted = false, rowStarted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = rowStarted = true;
+        } else if (c == separator) {
+            row.push_back(std::move(field));
+            field.clear();
+            rowStarted = true;
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (rowStarted || !field.empty()) {
+                row.push_back(std::move(field));
+                rows.push_back(std::move(row));
+            }
+            row.clear();
+            field.clear();
+            rowStarted = false;
+        } else {
+            field += c;
+            rowStarted = true;
+        }
+    }
+    if (rowStarted || !field.empty()) {
+        row.push_back(std::move(field));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Spreadsheets of some countries separate with ";" (or TAB); the header row tells.
+char SeparatorOf(const std::string& text) {
+    const std::string header = text.substr(0, text.find_first_of("\r\n"));
+    for (const char separator : {',', ';', '\t'})
+        if (header.find(separator) != std::string::npos) return separator;
+    return ',';
+}
+
+// Header names without case, blanks, hyphens and underscores.
+std::string HeaderKey(const std::string& header) {
+    std::string key;
+    for (const char c : LCase(Trim(header)))
+        if (c != ' ' && c != '-' && c != '_') key += c;
+    return key;
+}
+
+std::string* FieldOfHeader(ABEntry& entry, const std::string& header) {
+    static const std::map<std::string, std::string ABEntry::*> fields = {
+        {"name", &ABEntry::name},           {"fullname", &ABEntry::name},
+        {"displayname", &ABEntry::name},    {"email", &ABEntry::mail},
+        {"emailaddress", &ABEntry::mail},   {"mail", &ABEntry::mail},
+        {"address", &ABEntry::address},     {"postaladdress", &ABEntry::address},
+        {"homeaddress", &ABEntry::address}, {"phone", &ABEntry::phone},
+        {"telephone", &ABEntry::phone},     {"homephone", &ABEntry::phone},
+        {"mobile", &ABEntry::mobile},       {"mobilephone", &ABEntry::mobile},
+        {"cellphone", &ABEntry::mobile},    {"comments", &ABEntry::comments},
+        {"comment", &ABEntry::comments},    {"notes", &ABEntry::comments},
+        {"note", &ABEntry::comments}};
+    const auto found = fields.find(HeaderKey(header));
+    return found == fields.end() ? nullptr : &(entry.*(found->second));
+}
+
+}  // namespace
+
+std::string WriteContactsCsv(const std::vector<ABEntry>& entries) {
+    std::string text = kCsvHeader + kCrLf;
+    for (const ABEntry& e : entries) {
+        text += CsvField(e.name) + "," + CsvField(e.mail) + "," + CsvField(e.address) + "," +
+                CsvField(e.phone) + "," + CsvField(e.mobile) + "," + CsvField(e.comments) + kCrLf;
+    }
+    return text;
+}
+
+CsvContacts ReadContactsCsv(const std::string& text) {
+    std::string utf8 = StoredTextToUtf8(text);
+    if (utf8.starts_with(kByteOrderMark)) utf8.erase(0, kByteOrderMark.size());
+    const std::vector<Row> rows = ParseCsv(utf8, SeparatorOf(utf8));
+    CsvContacts result;
+    ABEntry probe;
+    const bool named =
+        !rows.empty() &&
+        std::any_of(rows.front().begin(), rows.front().end(), [&probe](const std::string& header) {
+            std::string* field = FieldOfHeader(probe, header);
+            return field == &probe.name || field == &probe.mail;
+        });
+    if (!named) {
+        result.error = "The first line names no column \"Name\" or \"E-Mail\".";
+        return result;
+    }
+    const Row& header = rows.front();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        ABEntry entry;
+        for (std::size_t i = 0; i < std::min(header.size(), rows[r].size()); ++i) {
+            std::string* field = FieldOfHeader(entry, header[i]);
+            if (field && field->empty()) *field = Trim(rows[r][i]);
+        }
+        result.entries.push_back(std::move(entry));
+    }
+    return result;
+}
+
+}  // namespace orv::addressbook
