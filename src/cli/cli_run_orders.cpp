@@ -8,6 +8,7 @@
 #include "core/date_values.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
+#include "core/keyring_store.h"
 #include "sendreceive/run.h"
 #include "transport/channel/socket_channel.h"
 
@@ -92,6 +93,14 @@ std::string FindAccountKey(const std::string& wanted) {
     throw CliError("no account \"" + wanted + "\" (see \"orvmail-cli accounts\")");
 }
 
+// Whether the order needs a password that lies in the desktop's keyring while none answers
+// (a cron job has no desktop session): the server would only refuse the empty password.
+bool PasswordOutOfReach(OrderKind kind, const std::string& accountKey) {
+    const char* item =
+        kind == OrderKind::Receive ? account_item::kPOP3Pass : account_item::kSMTPPassword;
+    return IsKeyringReference(AccountValue(accountKey, item, "")) && AvailableKeyring() == nullptr;
+}
+
 std::vector<Order> SelectedOrders(OrderKind kind, const std::string& accountKey) {
     const sendreceive::OrderList built =
         sendreceive::BuildOrders(sendreceive::RequestMode::All, Now());
@@ -136,7 +145,17 @@ void Summarize(const OrderState& state, CliIo& io) {
 void RunAccountOrders(OrderKind kind, const Args& args, CliIo& io) {
     if (args.size() > 1) throw UsageError("takes at most one ACCOUNT");
     const std::string accountKey = args.empty() ? "" : FindAccountKey(args[0]);
-    const std::vector<Order> orders = SelectedOrders(kind, accountKey);
+    std::vector<Order> orders = SelectedOrders(kind, accountKey);
+    const auto unreachable = std::erase_if(orders, [&](const Order& order) {
+        const std::string key = sendreceive::OrderAccountKey(order);
+        if (!PasswordOutOfReach(kind, key)) return false;
+        io.out << key << " \"" << ReadAccount(key, AccountReader::Run).name
+               << "\": failed: the password lies in the desktop's keyring, which cannot be "
+                  "opened here; untick \"Keep account passwords in the desktop's keyring\" in "
+                  "the settings to use this account from scripts\n";
+        return true;
+    });
+    if (orders.empty() && unreachable > 0) throw CliError("no password within reach");
     if (orders.empty()) {
         if (kind == OrderKind::Receive) throw CliError("no account to fetch from");
         io.out << "No queued mail.\n";
@@ -160,9 +179,10 @@ void RunAccountOrders(OrderKind kind, const Args& args, CliIo& io) {
     if (result.canceled) throw CliError("canceled");
     const auto failed = std::count_if(result.orders.begin(), result.orders.end(),
                                       [](const OrderState& s) { return s.icon != OrderIcon::Ok; });
-    if (failed > 0)
-        throw CliError(std::to_string(failed) + " of " + std::to_string(result.orders.size()) +
-                       " orders failed");
+    if (failed + unreachable > 0) {
+        throw CliError(std::to_string(failed + unreachable) + " of " +
+                       std::to_string(result.orders.size() + unreachable) + " orders failed");
+    }
 }
 
 }  // namespace orv::cli

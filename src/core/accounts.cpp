@@ -10,8 +10,8 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
+#include "core/keyring_store.h"
 #include "core/registry.h"
-#include "core/secret_box.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/sound_ids.h"
@@ -132,7 +132,7 @@ void SetAccountCount(long count) {
 // A stored password in the clear; a missing one gives the reader's default.
 std::string ReadPassword(const std::string& key, const std::string& item, const std::string& def) {
     const std::string stored = AccountValue(key, item, "");
-    return stored.empty() ? def : ReadAccountPassword(stored);
+    return stored.empty() ? def : AccountPasswordOf(stored);
 }
 
 void ReadField(Account& account, const Field& field, AccountReader reader) {
@@ -152,7 +152,7 @@ std::string StoredText(const Account& account, const Field& field) {
     return std::visit(
         [&](auto member) {
             if constexpr (std::is_same_v<decltype(member), Password>) {
-                return StoreAccountPassword(account.*member.member);
+                return KeepAccountPassword(account.key, field.item, account.*member.member);
             } else {
                 return Encode(account.*member);
             }

@@ -48,6 +48,8 @@ inline constexpr char kNoHTMLScripts[] = "NoHTMLScripts";
 inline constexpr char kNoHTMLScrollbar[] = "NoHTMLScrollbar";
 inline constexpr char kOverwriteHTMLColors[] = "OverwriteHTMLColors";
 inline constexpr char kPassword[] = "Password";
+// "1": account passwords live in the desktop's keyring when one answers (else the key file).
+inline constexpr char kPasswordsInKeyring[] = "PasswordsInKeyring";
 inline constexpr char kPrintMarginBottom[] = "PrintMarginBottom";
 inline constexpr char kPrintMarginLeft[] = "PrintMarginLeft";
 inline constexpr char kPrintMarginRight[] = "PrintMarginRight";
@@ -74,6 +76,10 @@ inline constexpr char kSignatureName[] = "SignatureName";
 
 // The address the error window mails its logs to.
 inline constexpr char kSupportAddress[] = "SupportAddress";
+
+// Values of the maker's shared key "Software\Kelbrun": the HTTP proxy of the update check.
+inline constexpr char kUseProxyServer[] = "UseProxyServer";
+inline constexpr char kProxyServer[] = "ProxyServer";
 
 // Sub-keys of the program key.
 inline constexpr char kShownHeaders[] = "ShownHeaders";

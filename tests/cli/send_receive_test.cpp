@@ -154,6 +154,17 @@ TEST_F(SendReceiveCliTest, FetchFilesTheMailAndReportsEachAccount) {
     EXPECT_EQ(Cli({"fetch", "k0009"}).code, 1);
 }
 
+TEST_F(SendReceiveCliTest, APasswordInAnUnreachableKeyringIsReportedNotSent) {
+    ASSERT_EQ(CliWithInput(AddArgs("Desk", "127.0.0.1:1", "bob"), "pw\n").code, 0);
+    WriteAccountValue("k0000", account_item::kPOP3Pass, "$keyring$Software/k0000/POP3Pass");
+    const CliRun fetched = Cli({"fetch"});
+    EXPECT_EQ(fetched.code, 1);
+    EXPECT_NE(fetched.out.find("k0000 \"Desk\": failed: the password lies in the desktop's "
+                               "keyring"),
+              std::string::npos)
+        << fetched.out;
+}
+
 // A fetch killed at random moments, then fetched again to the end: every message arrives, none
 // more often than once per kill, and every stored record holds its message.
 TEST_F(SendReceiveCliTest, FetchesKilledAtRandomLoseNoMessage) {

@@ -1,0 +1,70 @@
+// The account window (frmServerSettings): every value of one account, the security of each
+// server with its port following the choice, an extra trusted CA file, and "Test", which
+// tries the entered values against the servers. A new account starts with STARTTLS; choosing
+// "Plain" warns that the password then travels readable.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "core/accounts.h"
+#include "ui/theme/themed_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace orv::ui {
+
+class BarButton;
+
+class AccountWindow : public ThemedDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr char kRequiredColor[] = "#CF6760";
+    static constexpr char kOptionalColor[] = "#9F98FF";
+
+    explicit AccountWindow(QWidget* parent = nullptr);
+
+    // Fills the window for a new account (secure connections preselected) or from the stored
+    // account with its window defaults.
+    void loadNew(const std::string& key);
+    void loadAccount(const std::string& key);
+
+    // The account as the fields hold it now.
+    Account enteredAccount() const;
+
+    // OK: the checks, then the writes; false when a check refused.
+    bool okClick();
+    void cancelClick();
+    // Test: connects with the entered values and shows what worked; the report is kept.
+    void testClick();
+    const std::string& lastTestReport() const { return testReport_; }
+    void browseCaFileClick();
+
+    // Controls by their names.
+    QLineEdit* field(const QString& name) const;
+    QCheckBox* check(const QString& name) const;
+    QComboBox* combo(const QString& name) const;
+    BarButton* button(const QString& name) const;
+
+  private:
+    void buildControls();
+    void connectControls();
+    void fill(const Account& account);
+    void securityChosen(QComboBox* security, QLineEdit* port, bool smtp, int previous);
+    void smtpAuthClick();
+    // The warning inside a text box: red, the hint typed in and flashed, then the colour back.
+    void warnOnBox(QLineEdit* box, const QString& hint, const char* color);
+
+    std::string key_;
+    std::string testReport_;
+    int pop3Security_ = 0;
+    int smtpSecurity_ = 0;
+};
+
+// The standard port of a server for a security choice (0 plain, 1 STARTTLS, 2 TLS).
+int StandardPort(bool smtp, int security);
+
+}  // namespace orv::ui

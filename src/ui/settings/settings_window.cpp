@@ -1,0 +1,527 @@
+#include "ui/settings/settings_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QThread>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "core/accounts.h"
+#include "core/desktop.h"
+#include "core/helpers.h"
+#include "core/registry.h"
+#include "core/setting_names.h"
+#include "core/settings.h"
+#include "core/settings_backup.h"
+#include "core/sound_ids.h"
+#include "ui/desktop/help_page.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/dialogs/color_picker.h"
+#include "ui/dialogs/file_dialog.h"
+#include "ui/settings/account_window.h"
+#include "ui/theme/bar_button.h"
+#include "ui/theme/theme_palette.h"
+#include "ui/theme/theme_widgets.h"
+
+namespace orv::ui {
+
+using namespace std::string_literals;
+
+namespace {
+
+const char* const kTabCaptions[] = {"General", "appearance", "Receiving", "Sending"};
+const char* const kTabNames[] = {"ptAccounts", "ptColors", "ptRead", "ptSend"};
+constexpr int kPanelWidth = 800;
+constexpr int kPanelHeight = 600;
+const QPoint kTitlePosition(5, 50);
+constexpr int kMinHeaderLength = 3;
+
+// Lets window events run for the time given.
+void PauseWithEvents(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+double ScreenScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().width() / 800.0 : 1.0;
+}
+
+}  // namespace
+
+const std::array<double, 5>& AniSpeedLevels() {
+    static const std::array<double, 5> levels = {0.5, 0.75, 1, 1.5, 2};
+    return levels;
+}
+
+QString AniSpeedCaption(double factor) {
+    const char* const captions[] = {"very slow - 1", "slow - 2", "normal - 3", "fast - 4",
+                                    "very fast - 5"};
+    for (std::size_t i = 0; i < AniSpeedLevels().size(); ++i)
+        if (AniSpeedLevels()[i] == factor) return QString::fromLatin1(captions[i]);
+    return QStringLiteral("normal - 3");
+}
+
+SettingsWindow::SettingsWindow(QWidget* parent) : ThemedDialog(parent) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setStyleSheet(ThemeFieldStyleSheet());
+    panel_ = new QWidget(this);
+    panel_->resize(kPanelWidth, kPanelHeight);
+    addDragArea(panel_);
+    buildTabs();
+    for (int i = 0; i < PageCount; ++i) {
+        pages_[i] = new QWidget(panel_);
+        pages_[i]->setGeometry(5, 90, kPanelWidth - 10, kPanelHeight - 95);
+        pages_[i]->hide();
+    }
+    buildGeneralPage(pages_[General]);
+    buildAppearancePage(pages_[Appearance]);
+    buildReceivingPage(pages_[Receiving]);
+    buildSendingPage(pages_[Sending]);
+    loadValues();
+    connectEnablingRules();
+    resize(kPanelWidth, kPanelHeight);
+}
+
+void SettingsWindow::buildTabs() {
+    for (int i = 0; i < PageCount; ++i) {
+        tabs_[i] = new BarButton(QString::fromLatin1(kTabCaptions[i]), panel_);
+        tabs_[i]->setObjectName(QString::fromLatin1(kTabNames[i]));
+        tabs_[i]->setFillColor(palette::lilac);
+        tabs_[i]->setEnds(BarButton::Ends::RoundBoth);
+        tabs_[i]->setCaptionAlignment(Qt::AlignCenter);
+        tabs_[i]->setGeometry(QRect(restPosition(i), QSize(128, 30)));
+        connect(tabs_[i], &BarButton::clicked, this, [this, i] { tabClick(i); });
+    }
+    cmdClose_ = new BarButton(QStringLiteral("Close"), panel_);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setFillColor(palette::peach);
+    cmdClose_->setEnds(BarButton::Ends::RoundBoth);
+    cmdClose_->setCaptionAlignment(Qt::AlignCenter);
+    cmdClose_->setGeometry(5, 1, 120, 30);
+    connect(cmdClose_, &BarButton::clicked, this, [this] { closeClick(); });
+}
+
+void SettingsWindow::showOver(const QRect& area) {
+    setGeometry(area);
+    exec();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent* event) {
+    ThemedDialog::resizeEvent(event);
+    panel_->move(std::max(0, (width() - kPanelWidth) / 2),
+                 std::max(0, (height() - kPanelHeight) / 2));
+}
+
+QPoint SettingsWindow::restPosition(int index) const {
+    return {133 + 132 * index, 1};
+}
+
+void SettingsWindow::slideTab(int index, bool down) {
+    BarButton* tab = tabs_[index];
+    const double step = std::max(1.0, 15 * ScreenScale() * aniSpeed_);
+    const int pauseMs = down ? 10 : 5;
+    desktop().ProgLoopSound(sound::kSlideLoop);
+    // Moves along one axis until the coordinate reaches the target.
+    auto moveTowards = [&](bool horizontal, int target) {
+        QPoint at = tab->pos();
+        int& coordinate = horizontal ? at.rx() : at.ry();
+        while (coordinate != target) {
+            const int distance = target - coordinate;
+            const int move = static_cast<int>(std::min<double>(std::abs(distance), step));
+            coordinate += distance > 0 ? move : -move;
+            tab->move(at);
+            PauseWithEvents(pauseMs);
+        }
+    };
+    const QPoint rest = restPosition(index);
+    if (down) {
+        moveTowards(false, kTitlePosition.y());
+        moveTowards(true, kTitlePosition.x());
+    } else {
+        moveTowards(true, rest.x());
+        moveTowards(false, rest.y());
+    }
+    ProgSound(sound::kSlideEnd);
+    if (!down) PauseWithEvents(100);
+}
+
+void SettingsWindow::tabClick(int index) {
+    if (animating_) return;
+    if (index == shownPage_) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    animating_ = true;
+    for (QWidget* page : pages_) page->hide();
+    if (shownPage_ >= 0) slideTab(shownPage_, false);
+    shownPage_ = -1;
+    slideTab(index, true);
+    if (index == General && !fillAccountList()) {
+        slideTab(index, false);
+        animating_ = false;
+        return;
+    }
+    shownPage_ = index;
+    pages_[index]->show();
+    pages_[index]->raise();
+    if (index == General) lvPOP3_->setFocus();
+    animating_ = false;
+}
+
+// One entry per account, " (Standard)" after the standard one. Without any account the user
+// is led to set up the first one; false when there is still none.
+bool SettingsWindow::fillAccountList() {
+    lvPOP3_->clear();
+    for (const std::string& key : AccountKeys()) {
+        std::string text = AccountValue(key, account_item::kName, "Untitled");
+        if (AccountValue(key, account_item::kStandard, "0") == "1") text += " (Standard)";
+        auto* item = new QTreeWidgetItem(lvPOP3_, {FromUtf8(text)});
+        item->setData(0, Qt::UserRole, FromUtf8(key));
+    }
+    if (lvPOP3_->topLevelItemCount() == 0) {
+        OrvMsgBox("You now have to set up your first mail account. Please click OK to continue.",
+                  "OK", "New account");
+        addAccountClick();
+        if (lvPOP3_->topLevelItemCount() == 0) return false;
+    }
+    selectAccount(0);
+    return true;
+}
+
+void SettingsWindow::selectAccount(int row) {
+    if (row < lvPOP3_->topLevelItemCount()) lvPOP3_->setCurrentItem(lvPOP3_->topLevelItem(row));
+}
+
+std::vector<std::string> SettingsWindow::listedAccountKeys() const {
+    std::vector<std::string> keys;
+    for (int i = 0; i < lvPOP3_->topLevelItemCount(); ++i)
+        keys.push_back(ToUtf8(lvPOP3_->topLevelItem(i)->data(0, Qt::UserRole).toString()));
+    return keys;
+}
+
+void SettingsWindow::openAccountWindow(const std::string& key, bool isNew) {
+    AccountWindow window(this);
+    window.setGeometry(QRect(pages_[General]->mapToGlobal(QPoint(0, 0)), pages_[General]->size()));
+    if (isNew) {
+        window.loadNew(key);
+    } else {
+        window.loadAccount(key);
+    }
+    window.exec();
+}
+
+void SettingsWindow::addAccountClick() {
+    const std::string key = BeginAddAccount(static_cast<std::size_t>(lvPOP3_->topLevelItemCount()));
+    auto* item = new QTreeWidgetItem(lvPOP3_, {QStringLiteral("New account")});
+    item->setData(0, Qt::UserRole, FromUtf8(key));
+    lvPOP3_->setCurrentItem(item);
+    openAccountWindow(key, true);
+    if (FinishAddAccount(key)) {
+        item->setText(0, FromUtf8(AccountValue(key, account_item::kName, "")));
+        return;
+    }
+    delete item;
+    selectAccount(0);
+}
+
+void SettingsWindow::editAccountClick() {
+    QTreeWidgetItem* item = lvPOP3_->currentItem();
+    if (item == nullptr) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    const std::string key = ToUtf8(item->data(0, Qt::UserRole).toString());
+    ProgSound(sound::kClick);
+    openAccountWindow(key, false);
+    std::string text = AccountValue(key, account_item::kName, "Untitled");
+    if (AccountValue(key, account_item::kStandard, "0") == "1") text += " (Standard)";
+    item->setText(0, FromUtf8(text));
+}
+
+void SettingsWindow::deleteAccountClick() {
+    QTreeWidgetItem* item = lvPOP3_->currentItem();
+    if (item == nullptr) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    const std::string key = ToUtf8(item->data(0, Qt::UserRole).toString());
+    if (!DeleteAccount(key, static_cast<std::size_t>(lvPOP3_->topLevelItemCount()))) return;
+    delete item;
+    selectAccount(0);
+}
+
+void SettingsWindow::standardAccountClick() {
+    const int selected = lvPOP3_->indexOfTopLevelItem(lvPOP3_->currentItem());
+    if (selected < 0) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    const std::vector<std::string> texts =
+        MakeStandardAccount(listedAccountKeys(), static_cast<std::size_t>(selected));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        lvPOP3_->topLevelItem(static_cast<int>(i))->setText(0, FromUtf8(texts[i]));
+}
+
+QCheckBox* SettingsWindow::check(const QString& name) const {
+    return panel_->findChild<QCheckBox*>(name);
+}
+QLineEdit* SettingsWindow::field(const QString& name) const {
+    return panel_->findChild<QLineEdit*>(name);
+}
+QComboBox* SettingsWindow::combo(const QString& name) const {
+    return panel_->findChild<QComboBox*>(name);
+}
+BarButton* SettingsWindow::button(const QString& name) const {
+    return panel_->findChild<BarButton*>(name);
+}
+QListWidget* SettingsWindow::list(const QString& name) const {
+    return panel_->findChild<QListWidget*>(name);
+}
+
+void SettingsWindow::setSampleColor(int index, const QColor& color) {
+    sampleColors_[index] = color;
+    samples_[index]->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+}
+
+void SettingsWindow::connectEnablingRules() {
+    const char* const ruled[] = {"chkNewMail",     "chkUseDUN",       "chkNewVersion",
+                                 "chkNoHTML",      "chkStandardHTML", "chkUseStationary",
+                                 "chkUseHTTPProxy"};
+    for (const char* name : ruled)
+        connect(check(name), &QCheckBox::toggled, this, &SettingsWindow::applyEnablingRules);
+    connect(check("chkUseHTTPProxy"), &QCheckBox::clicked, this, &SettingsWindow::proxyCheckClick);
+    connect(button("cmdSetProxy"), &BarButton::clicked, this, &SettingsWindow::setProxyClick);
+    connect(check("chkMaxRec"), &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) field("txtMaxRec")->setText(QStringLiteral("0"));
+    });
+    connect(field("txtMaxRec"), &QLineEdit::textChanged, this, [this](const QString& text) {
+        QSignalBlocker block(check("chkMaxRec"));
+        check("chkMaxRec")->setChecked(text != QStringLiteral("0"));
+    });
+    connect(button("cmdAddAccount"), &BarButton::clicked, this, &SettingsWindow::addAccountClick);
+    connect(button("cmdEditAccount"), &BarButton::clicked, this, &SettingsWindow::editAccountClick);
+    connect(button("cmdDeleteAccount"), &BarButton::clicked, this,
+            &SettingsWindow::deleteAccountClick);
+    connect(button("cmdStandardAccount"), &BarButton::clicked, this,
+            &SettingsWindow::standardAccountClick);
+    connect(button("cmdExportSettings"), &BarButton::clicked, this,
+            &SettingsWindow::exportSettingsClick);
+    connect(button("cmdImportSettings"), &BarButton::clicked, this,
+            &SettingsWindow::importSettingsClick);
+    connect(button("cmdAddHeader"), &BarButton::clicked, this, &SettingsWindow::addHeaderClick);
+    connect(button("cmdDeleteHeader"), &BarButton::clicked, this,
+            &SettingsWindow::deleteHeaderClick);
+    connect(button("cmdHeaderUp"), &BarButton::clicked, this, [this] { moveHeaderClick(-1); });
+    connect(button("cmdHeaderDown"), &BarButton::clicked, this, [this] { moveHeaderClick(1); });
+    connect(button("cmdFilterUp"), &BarButton::clicked, this, [this] { moveFilterClick(-1); });
+    connect(button("cmdFilterDown"), &BarButton::clicked, this, [this] { moveFilterClick(1); });
+    // Rules are made and changed in the rule editor, which opens from the main window's menu.
+    for (const char* name : {"cmdAddFilter", "cmdEditFilter", "cmdDeleteFilter"})
+        connect(button(name), &BarButton::clicked, this, [] { ProgSound(sound::kRefused); });
+    connect(list("lstSigs"), &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!loading_ && row >= 0) chooseSignature(row);
+    });
+    connect(field("txtSigName"), &QLineEdit::textEdited, this,
+            [this] { signatureChanged_ = true; });
+    connect(txtSig_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_) signatureChanged_ = true;
+    });
+    connect(button("cmdBrowseSig"), &BarButton::clicked, this,
+            &SettingsWindow::browseSignatureClick);
+    connect(button("cmdIntroHelp"), &BarButton::clicked, this,
+            [] { OpenHelpPage("III-send", "IntroLines"); });
+    for (QWidget* watched :
+         {static_cast<QWidget*>(field("txtSigName")), static_cast<QWidget*>(txtSig_),
+          static_cast<QWidget*>(field("txtLinebreak"))})
+        watched->installEventFilter(this);
+}
+
+void SettingsWindow::applyEnablingRules() {
+    const bool newMail = check("chkNewMail")->isChecked();
+    for (QWidget* ruled :
+         {static_cast<QWidget*>(field("txtNewMail")), static_cast<QWidget*>(check("chkNMOnline")),
+          static_cast<QWidget*>(check("chkHideSaR"))})
+        ruled->setEnabled(newMail);
+    combo("lstConnections")->setEnabled(check("chkUseDUN")->isChecked());
+    field("txtNewVersion")->setEnabled(check("chkNewVersion")->isChecked());
+    const bool html = !check("chkNoHTML")->isChecked();
+    for (const char* name :
+         {"chkNoScripts", "chkHTML", "chkBGPicture", "chkHTMLHeaderTrans", "chkHTMLScrollbar"})
+        check(name)->setEnabled(html);
+    const bool standardHtml = check("chkStandardHTML")->isChecked();
+    check("chkUseStationary")->setEnabled(standardHtml);
+    combo("cmbStationaries")->setEnabled(standardHtml && check("chkUseStationary")->isChecked());
+    button("cmdSetProxy")->setCaptionEnabled(check("chkUseHTTPProxy")->isChecked());
+}
+
+void SettingsWindow::aniSpeedClick(bool faster) {
+    const auto& levels = AniSpeedLevels();
+    auto at = std::find(levels.begin(), levels.end(), aniSpeed_);
+    if (at == levels.end()) at = std::find(levels.begin(), levels.end(), 1.0);
+    if (faster ? at + 1 == levels.end() : at == levels.begin()) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    aniSpeed_ = faster ? *(at + 1) : *(at - 1);
+    lblAniSpeed_->setText(AniSpeedCaption(aniSpeed_));
+    WriteSetting(setting::kAniSpeed, ToUtf8(QString::number(aniSpeed_)));
+}
+
+void SettingsWindow::proxyCheckClick() {
+    SetKeyValue(SettingsBackupKey(), setting::kUseProxyServer,
+                check("chkUseHTTPProxy")->isChecked() ? "1" : "0");
+}
+
+void SettingsWindow::setProxyClick() {
+    if (!check("chkUseHTTPProxy")->isChecked()) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    const std::string answer = OrvMsgBox(
+        "Please enter the address of the HTTP proxy server you want to use. If the server "
+        "does not connect on port 8080, enter it after a colon (e.g. "
+        "\"proxy.example.com:1026\").",
+        "OK;Cancel", "Proxy server", ExtraControl::InputLine,
+        QueryValue(SettingsBackupKey(), setting::kProxyServer));
+    if (AnswerButton(answer) == 2) return;
+    SetKeyValue(SettingsBackupKey(), setting::kProxyServer, AnswerValue(answer));
+}
+
+void SettingsWindow::addHeaderClick() {
+    ProgSound(sound::kClick);
+    const std::string answer = OrvMsgBox(
+        "Please enter the label of the header tag you want to be displayed when ORVAN Mail "
+        "shows mail (e.g. Subject, Date, From):",
+        "OK;Cancel", "New header", ExtraControl::InputLine);
+    const std::string label = AnswerValue(answer);
+    if (AnswerButton(answer) == 2 || label.size() < kMinHeaderLength) return;
+    QListWidget* headers = list("lstHeaders");
+    const int row = headers->currentRow();
+    headers->insertItem(row >= 0 ? row : headers->count(), FromUtf8(label));
+}
+
+void SettingsWindow::deleteHeaderClick() {
+    QListWidget* headers = list("lstHeaders");
+    const int row = headers->currentRow();
+    if (row < 0) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    ProgSound(sound::kClick);
+    delete headers->takeItem(row);
+    if (headers->count() > 0) headers->setCurrentRow(std::max(0, row - 1));
+}
+
+namespace {
+
+// Swaps the selected entry with its neighbour; sound 05 at the end or without a selection.
+void MoveSelected(QListWidget* list, int step) {
+    const int row = list->currentRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= list->count()) {
+        ProgSound(sound::kRefused);
+        return;
+    }
+    ProgSound(sound::kClick);
+    QListWidgetItem* item = list->takeItem(row);
+    list->insertItem(target, item);
+    list->setCurrentRow(target);
+}
+
+}  // namespace
+
+void SettingsWindow::moveHeaderClick(int step) {
+    MoveSelected(list("lstHeaders"), step);
+}
+
+void SettingsWindow::moveFilterClick(int step) {
+    MoveSelected(list("lstFilters"), step);
+}
+
+void SettingsWindow::chooseSignature(int index) {
+    if (signatureChanged_) saveSignature();
+    const bool wasLoading = std::exchange(loading_, true);
+    signature_ = index;
+    const std::string number = std::to_string(index);
+    txtSig_->setPlainText(
+        FromUtf8(ReplaceChars(Setting(setting::kSignature + number, ""), "\r\n", "\n")));
+    field("txtSigName")
+        ->setText(FromUtf8(
+            Setting(setting::kSignatureName + number, "Signature #" + std::to_string(index + 1))));
+    QSignalBlocker block(list("lstSigs"));
+    list("lstSigs")->setCurrentRow(index);
+    signatureChanged_ = false;
+    loading_ = wasLoading;
+}
+
+void SettingsWindow::saveSignature() {
+    if (signature_ < 0) return;
+    const std::string number = std::to_string(signature_);
+    const std::string name = ToUtf8(field("txtSigName")->text());
+    WriteSetting(setting::kSignature + number,
+                 ReplaceChars(ToUtf8(txtSig_->toPlainText()), "\n", "\r\n"));
+    WriteSetting(setting::kSignatureName + number, name);
+    list("lstSigs")->item(signature_)->setText(FromUtf8(name));
+    signatureChanged_ = false;
+}
+
+void SettingsWindow::browseSignatureClick() {
+    ProgSound(sound::kClick);
+    const std::string types = "Text files (*.txt)\0All files (*.*)"s;
+    const std::string path = OrvChooseFile("Browse for signature", types, this, fdtLoadFile,
+                                           "Please choose the file that contains the signature.");
+    if (path.empty()) return;
+    txtSig_->setPlainText(FromUtf8("file:" + path));
+    signatureChanged_ = true;
+    saveSignature();
+}
+
+void SettingsWindow::colorClick(int sampleIndex) {
+    QColor color = sampleColors_[sampleIndex];
+    if (OrvChooseColor(color, this)) setSampleColor(sampleIndex, color);
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeClick();
+        return;
+    }
+    ThemedDialog::keyPressEvent(event);
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    if (!closed_ && !closeClick()) event->ignore();
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusOut || loading_ || closed_)
+        return ThemedDialog::eventFilter(watched, event);
+    if (watched == field("txtLinebreak")) {
+        if (field("txtLinebreak")->text().toInt() < kMinLineBreak) {
+            OrvMsgBox("Line break can be after at least 50 characters", "OK", "Error");
+            field("txtLinebreak")->setFocus();
+        }
+    } else if (signatureChanged_) {
+        saveSignature();
+    }
+    return ThemedDialog::eventFilter(watched, event);
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,224 @@
+// The account window: a new account starts with STARTTLS on both servers, the ports follow
+// the security choice, "Plain" warns, OK checks and writes every value, the CA file comes
+// from the themed file dialog, and "Test" reports in words against real servers on 127.0.0.1.
+#include "ui/settings/account_window.h"
+
+#include <openssl/pem.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/accounts.h"
+#include "core/registry.h"
+#include "support/dovecot_server.h"
+#include "support/scripted_desktop.h"
+#include "support/smtp_server.h"
+#include "support/temp_home.h"
+#include "transport/channel/tls_client.h"
+#include "transport/test_certificates.h"
+#include "ui/dialogs/file_dialog.h"
+
+using orv::ui::AccountWindow;
+
+class AccountWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void newAccountPreselectsStartTls();
+    void portsFollowTheSecurityChoice();
+    void okWritesEveryValue();
+    void okRefusesMissingPortsAndAsksAboutOddAddresses();
+    void caFileComesFromTheFileDialog();
+    void testReportsWhatWorkedAndWhatFailed();
+
+  private:
+    void fillRequired(AccountWindow& window);
+
+    std::unique_ptr<orv::test::TempHome> home_;
+    std::unique_ptr<orv::test::ScriptedDesktop> desk_;
+};
+
+void AccountWindowTest::init() {
+    home_ = std::make_unique<orv::test::TempHome>();
+    desk_ = std::make_unique<orv::test::ScriptedDesktop>();
+}
+
+void AccountWindowTest::cleanup() {
+    orv::channel::SetExtraTrustedCertificates("");
+    desk_.reset();
+    home_.reset();
+}
+
+void AccountWindowTest::fillRequired(AccountWindow& window) {
+    const std::pair<const char*, const char*> values[] = {{"txtAccName", "Home"},
+                                                          {"txtPOP3Address", "pop.home.test"},
+                                                          {"txtSMTPAddress", "smtp.home.test"},
+                                                          {"txtUsername", "Ann Example"},
+                                                          {"txtMailAddress", "ann@home.test"},
+                                                          {"txtPOP3User", "ann"},
+                                                          {"txtPOP3Pass", "pop secret"}};
+    for (const auto& [name, value] : values) window.field(name)->setText(value);
+}
+
+void AccountWindowTest::newAccountPreselectsStartTls() {
+    AccountWindow window;
+    window.loadNew("k0000");
+    QCOMPARE(window.combo("cmbPOP3Security")->currentText(), QStringLiteral("STARTTLS"));
+    QCOMPARE(window.combo("cmbSMTPSecurity")->currentText(), QStringLiteral("STARTTLS"));
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("110"));
+    QCOMPARE(window.field("txtSMTPPort")->text(), QStringLiteral("587"));
+    QCOMPARE(window.field("txtAccName")->text(), QString());
+    QVERIFY(window.check("chkIncluded")->isChecked());
+    QVERIFY(window.check("chkDeleteMail")->isChecked());
+    QCOMPARE(window.combo("cmbSignature")->currentIndex(), 1);
+}
+
+void AccountWindowTest::portsFollowTheSecurityChoice() {
+    AccountWindow window;
+    window.loadNew("k0000");
+    const auto choose = [&](const char* combo, int index) {
+        window.combo(combo)->setCurrentIndex(index);
+        emit window.combo(combo)->activated(index);
+    };
+    choose("cmbPOP3Security", 2);
+    choose("cmbSMTPSecurity", 2);
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("995"));
+    QCOMPARE(window.field("txtSMTPPort")->text(), QStringLiteral("465"));
+    QVERIFY(desk_->boxes.empty());
+    window.field("txtSMTPPort")->setText("2525");
+    choose("cmbSMTPSecurity", 0);
+    QCOMPARE(window.field("txtSMTPPort")->text(), QStringLiteral("2525"));
+    QCOMPARE(desk_->boxes.size(), std::size_t{1});
+    QCOMPARE(desk_->boxes[0].title, std::string("Unsecured connection"));
+    QVERIFY(desk_->boxes[0].prompt.find("travel readable") != std::string::npos);
+    choose("cmbPOP3Security", 0);
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("110"));
+}
+
+void AccountWindowTest::okWritesEveryValue() {
+    AccountWindow window;
+    window.loadNew("k0003");
+    fillRequired(window);
+    window.check("chkSMTPAuth")->click();
+    QCOMPARE(window.field("txtSMTPUser")->text(), QStringLiteral("ann"));
+    window.field("txtCAFile")->setText("/etc/home-ca.pem");
+    window.combo("cmbSignature")->setCurrentIndex(3);
+    QVERIFY(window.okClick());
+    const orv::Account saved = orv::ReadAccount("k0003", orv::AccountReader::Window);
+    QCOMPARE(saved.name, std::string("Home"));
+    QCOMPARE(saved.pop3Security, orv::Security::StartTls);
+    QCOMPARE(saved.smtpPort, std::uint16_t{587});
+    QCOMPARE(saved.pop3Pass, std::string("pop secret"));
+    QCOMPARE(saved.smtpPassword, std::string("pop secret"));
+    QVERIFY(saved.smtpAuth);
+    QCOMPARE(saved.caFile, std::string("/etc/home-ca.pem"));
+    QCOMPARE(saved.standardSig, 3);
+    QCOMPARE(saved.mailAddress, std::string("ann@home.test"));
+    const std::string file =
+        orv::test::TempHome::ReadFile(orv::RegistryFilePath(orv::RegRoot::CurrentUser));
+    QVERIFY(file.find("pop secret") == std::string::npos);
+
+    AccountWindow again;
+    again.loadAccount("k0003");
+    QCOMPARE(again.enteredAccount(), saved);
+}
+
+void AccountWindowTest::okRefusesMissingPortsAndAsksAboutOddAddresses() {
+    AccountWindow window;
+    window.loadNew("k0000");
+    fillRequired(window);
+    window.field("txtSMTPPort")->setText("0");
+    QVERIFY(!window.okClick());
+    QCOMPARE(desk_->boxes.back().prompt, std::string("Please enter the port number"));
+    QCOMPARE(desk_->boxes.back().title, std::string("SMTP Port"));
+    window.field("txtSMTPPort")->setText("587");
+    window.field("txtMailAddress")->setText("ann@localhost");
+    desk_->boxAnswers = {"2;"};
+    QVERIFY(!window.okClick());
+    QCOMPARE(desk_->boxes.back().title, std::string("Invalid address?"));
+    QVERIFY(orv::AccountValue("k0000", orv::account_item::kName, "").empty());
+    desk_->boxAnswers = {"1;"};
+    QVERIFY(window.okClick());
+    QCOMPARE(orv::AccountValue("k0000", orv::account_item::kMailAddress, ""),
+             std::string("ann@localhost"));
+}
+
+void AccountWindowTest::caFileComesFromTheFileDialog() {
+    const QString caFile = QString::fromStdString(home_->file("home-ca.pem"));
+    orv::test::TempHome::WriteFile(caFile.toStdString(), "-----BEGIN CERTIFICATE-----\n");
+    AccountWindow window;
+    window.loadNew("k0000");
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* dialog = qobject_cast<orv::ui::FileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->fileNameBox()->setText(caFile);
+        dialog->okClick();
+    });
+    window.browseCaFileClick();
+    QCOMPARE(window.field("txtCAFile")->text(), caFile);
+}
+
+namespace {
+
+void WritePem(const std::string& path, X509* certificate, EVP_PKEY* key) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (certificate) PEM_write_X509(file, certificate);
+    if (key) PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(file);
+}
+
+}  // namespace
+
+void AccountWindowTest::testReportsWhatWorkedAndWhatFailed() {
+    if (!orv::test::DovecotServer::Available() || !orv::test::SmtpServer::Available())
+        QSKIP("Dovecot or python3-aiosmtpd is not installed");
+    const orv::test::TestCertificates made =
+        orv::test::MakeTestCertificates(home_->path(), "IP:127.0.0.1");
+    WritePem(home_->file("server.pem"), made.serverCertificate.get(), nullptr);
+    WritePem(home_->file("server.key"), nullptr, made.serverKey.get());
+    orv::test::DovecotOptions pop3;
+    pop3.certificateFile = home_->file("server.pem");
+    pop3.keyFile = home_->file("server.key");
+    orv::test::DovecotServer dovecot(pop3);
+    orv::test::SmtpServerOptions smtp;
+    smtp.security = orv::test::SmtpServerOptions::Security::StartTls;
+    smtp.certificateFile = pop3.certificateFile;
+    smtp.keyFile = pop3.keyFile;
+    smtp.users = {{"alice", "secret"}};
+    smtp.authRequired = true;
+    orv::test::SmtpServer smtpServer(home_->file("smtpd"), smtp);
+
+    AccountWindow window;
+    window.loadNew("k0000");
+    const std::pair<const char*, QString> values[] = {
+        {"txtPOP3Address", "127.0.0.1"},
+        {"txtPOP3Port", QString::number(dovecot.pop3Port())},
+        {"txtPOP3User", "alice"},
+        {"txtPOP3Pass", "secret"},
+        {"txtSMTPAddress", "127.0.0.1"},
+        {"txtSMTPPort", QString::number(smtpServer.port())},
+        {"txtCAFile", QString::fromStdString(made.authorityFile)}};
+    for (const auto& [name, value] : values) window.field(name)->setText(value);
+    window.check("chkSMTPAuth")->click();
+    window.testClick();
+    QCOMPARE(desk_->boxes.back().title, std::string("Connection test passed"));
+    QVERIFY(window.lastTestReport().find("POP3: connected to 127.0.0.1") == 0);
+    QVERIFY(window.lastTestReport().find("logged in as \"alice\".") != std::string::npos);
+
+    window.field("txtSMTPPass")->setText("guess");
+    window.field("txtCAFile")->clear();
+    window.testClick();
+    QCOMPARE(desk_->boxes.back().title, std::string("Connection test failed"));
+    const std::string report = window.lastTestReport();
+    QVERIFY2(report.find("POP3: the certificate of 127.0.0.1") == 0, report.c_str());
+    QVERIFY2(report.find("SMTP: the certificate") != std::string::npos, report.c_str());
+}
+
+QTEST_MAIN(AccountWindowTest)
+#include "account_window_test.moc"

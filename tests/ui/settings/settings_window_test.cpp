@@ -1,0 +1,297 @@
+// The settings window: each page's values are written at their moment (on close, or at once
+// for the animation speed and the proxy), values that would break the program are refused
+// with a message, and the rules between controls hold.
+#include "ui/settings/settings_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "core/accounts.h"
+#include "core/registry.h"
+#include "core/setting_names.h"
+#include "core/settings.h"
+#include "core/settings_backup.h"
+#include "core/version.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_home.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_animations.h"
+#include "ui/main_window/main_window_top_bar.h"
+#include "ui/sendreceive/send_receive_launcher.h"
+#include "ui/settings/header_lines_editor.h"
+#include "ui/theme/bar_button.h"
+
+using orv::Setting;
+using orv::ui::SettingsWindow;
+namespace setting = orv::setting;
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void checkBoxesAreWrittenOnClose();
+    void fieldsListsAndColorsAreWrittenOnClose();
+    void speedAndProxyAreWrittenAtOnce();
+    void wrongNumbersKeepTheWindowOpen_data();
+    void wrongNumbersKeepTheWindowOpen();
+    void sizeLimitFollowsItsCheckBox();
+    void metricMarginsComeBackAsTheSameTwips();
+    void signaturesAreSavedWhenAnotherIsChosen();
+    void generalPageListsTheAccounts();
+    void headerEditorKeepsTheSender();
+    void settingsButtonRearmsThePeriodicTimer();
+
+  private:
+    std::unique_ptr<orv::test::TempHome> home_;
+    std::unique_ptr<orv::test::ScriptedDesktop> desk_;
+};
+
+void SettingsWindowTest::init() {
+    home_ = std::make_unique<orv::test::TempHome>();
+    desk_ = std::make_unique<orv::test::ScriptedDesktop>();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void SettingsWindowTest::cleanup() {
+    desk_.reset();
+    home_.reset();
+}
+
+void SettingsWindowTest::checkBoxesAreWrittenOnClose() {
+    SettingsWindow window;
+    for (const orv::ui::CheckSetting& entry : orv::ui::CheckSettings()) {
+        QCheckBox* box = window.check(entry.control);
+        QVERIFY2(box != nullptr, entry.control);
+        QCOMPARE(box->text(), QString::fromLatin1(entry.caption));
+        QCOMPARE(box->isChecked(), QString::fromLatin1(entry.def) == "1");
+        box->setChecked(!box->isChecked());
+    }
+    for (const orv::ui::CheckSetting& entry : orv::ui::CheckSettings())
+        QVERIFY2(Setting(entry.setting).empty(), entry.setting);
+    QVERIFY(window.closeClick());
+    for (const orv::ui::CheckSetting& entry : orv::ui::CheckSettings()) {
+        const std::string flipped = std::string(entry.def) == "1" ? "0" : "1";
+        QVERIFY2(Setting(entry.setting) == flipped, entry.setting);
+    }
+    QVERIFY(window.closed());
+}
+
+void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
+    SettingsWindow window;
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* setting;
+        const char* written;
+    } fields[] = {
+        {"txtNewMail", "15", setting::kCFNMInterval, "15"},
+        {"txtNewVersion", "7", setting::kCFNVInterval, "7"},
+        {"txtMaxRec", "250", setting::kMaxRec, "250"},
+        {"txtLinebreak", "72", setting::kLineBreak, "72"},
+        {"txtIntroFW", "Forwarded from %EN:", setting::kIntroFW, "Forwarded from %EN:"},
+        {"txtPrintMargin0", "1", setting::kPrintMarginTop, "1440"},
+        {"txtPrintMargin3", "0.5", setting::kPrintMarginRight, "720"},
+    };
+    for (const auto& f : fields) window.field(f.field)->setText(QString::fromUtf8(f.typed));
+    window.findChild<QPlainTextEdit*>("txtIntroReply")->setPlainText("Hello,\nyou wrote:");
+    window.combo("cmbCharset")->setCurrentIndex(6);
+    QCOMPARE(window.combo("cmbCharset")->currentText(), QStringLiteral("UTF-8"));
+    window.combo("cmbMsgFontSize")->setCurrentText("14");
+    window.setSampleColor(0, QColor(0x11, 0x22, 0x33));
+    QListWidget* headers = window.list("lstHeaders");
+    QCOMPARE(headers->count(), 8);
+    headers->setCurrentRow(0);
+    window.moveHeaderClick(1);
+    QVERIFY(Setting(setting::kMaxRec).empty());
+    QVERIFY(window.closeClick());
+    for (const auto& f : fields) QVERIFY2(Setting(f.setting) == f.written, f.setting);
+    QCOMPARE(Setting(setting::kIntroReply), std::string("Hello,\r\nyou wrote:"));
+    QCOMPARE(Setting(setting::kCharset), std::string("6"));
+    QCOMPARE(Setting(setting::kMsgFontSize), std::string("14"));
+    QCOMPARE(Setting(setting::kMsgColor), std::to_string(0x332211));
+    QCOMPARE(orv::GetINIString(setting::kShownHeaders, "", "", orv::kProgramSettings),
+             std::string("8"));
+    QCOMPARE(orv::GetINIString(setting::kShownHeaders, "0", "", orv::kProgramSettings),
+             std::string("Date"));
+    QCOMPARE(orv::GetINIString(setting::kShownHeaders, "1", "", orv::kProgramSettings),
+             std::string("Subject"));
+}
+
+void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
+    SettingsWindow window;
+    QLabel* speed = window.findChild<QLabel*>("lblAniSpeed");
+    QCOMPARE(speed->text(), QStringLiteral("normal - 3"));
+    window.aniSpeedClick(true);
+    QCOMPARE(Setting(setting::kAniSpeed), std::string("1.5"));
+    window.aniSpeedClick(true);
+    desk_->sounds.clear();
+    window.aniSpeedClick(true);
+    QCOMPARE(desk_->sounds, std::vector<std::string>{"05"});
+    QCOMPARE(speed->text(), QStringLiteral("very fast - 5"));
+    QCOMPARE(Setting(setting::kAniSpeed), std::string("2"));
+    for (int i = 0; i < 4; ++i) window.aniSpeedClick(false);
+    QCOMPARE(Setting(setting::kAniSpeed), std::string("0.5"));
+
+    window.setProxyClick();  // greyed while unticked
+    QVERIFY(desk_->boxes.empty());
+    window.check("chkUseHTTPProxy")->click();
+    QCOMPARE(orv::QueryValue(orv::SettingsBackupKey(), setting::kUseProxyServer), std::string("1"));
+    desk_->boxAnswers = {"1;proxy.local:1026"};
+    window.setProxyClick();
+    QCOMPARE(desk_->boxes.back().title, std::string("Proxy server"));
+    QCOMPARE(orv::QueryValue(orv::SettingsBackupKey(), setting::kProxyServer),
+             std::string("proxy.local:1026"));
+}
+
+void SettingsWindowTest::wrongNumbersKeepTheWindowOpen_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("line break 49") << "txtLinebreak"
+                                   << "49"
+                                   << "Line break can be after at least 50 characters";
+    QTest::newRow("no minutes") << "txtNewMail"
+                                << "0"
+                                << "Please enter how many minutes";
+    QTest::newRow("no days") << "txtNewVersion"
+                             << ""
+                             << "Please enter how many days";
+    QTest::newRow("margin without number") << "txtPrintMargin2"
+                                           << "."
+                                           << "Please enter the page margin as a number.";
+}
+
+void SettingsWindowTest::wrongNumbersKeepTheWindowOpen() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    SettingsWindow window;
+    window.check("chkNewMail")->setChecked(true);
+    window.field(field)->setText(typed);
+    QVERIFY(!window.closeClick());
+    QVERIFY(!window.closed());
+    QCOMPARE(desk_->boxes.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(desk_->boxes[0].prompt).startsWith(message));
+    QCOMPARE(desk_->boxes[0].title, std::string("Error"));
+    QVERIFY(Setting(setting::kCheckForNewMail).empty());
+    window.field(field)->setText(field == "txtLinebreak" ? "50" : "1");
+    QVERIFY(window.closeClick());
+}
+
+void SettingsWindowTest::sizeLimitFollowsItsCheckBox() {
+    SettingsWindow window;
+    QCheckBox* ask = window.check("chkMaxRec");
+    QLineEdit* size = window.field("txtMaxRec");
+    size->setText("250");
+    QVERIFY(ask->isChecked());
+    size->setText("0");
+    QVERIFY(!ask->isChecked());
+    size->setText("300");
+    ask->setChecked(false);
+    QCOMPARE(size->text(), QStringLiteral("0"));
+}
+
+void SettingsWindowTest::metricMarginsComeBackAsTheSameTwips() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SettingsWindow window;
+    QCOMPARE(window.findChild<QLabel*>("lblMargins")->text(),
+             QStringLiteral("Page Margins (centimeters):"));
+    QCOMPARE(window.field("txtPrintMargin0")->text(), QStringLiteral("1.5875"));
+    QVERIFY(window.closeClick());
+    QCOMPARE(Setting(setting::kPrintMarginTop), std::string("900"));
+    QCOMPARE(Setting(setting::kPrintMarginBottom), std::string("1200"));
+}
+
+void SettingsWindowTest::signaturesAreSavedWhenAnotherIsChosen() {
+    SettingsWindow window;
+    QListWidget* sigs = window.list("lstSigs");
+    QCOMPARE(sigs->item(3)->text(), QStringLiteral("Signature #4"));
+    window.field("txtSigName")->setText("Work");
+    emit window.field("txtSigName")->textEdited("Work");
+    window.findChild<QPlainTextEdit*>("txtSig")->setPlainText("Ann\n-- Office");
+    sigs->setCurrentRow(1);
+    QCOMPARE(Setting("SignatureName0"), std::string("Work"));
+    QCOMPARE(Setting("Signature0"), std::string("Ann\r\n-- Office"));
+    QCOMPARE(sigs->item(0)->text(), QStringLiteral("Work"));
+    QCOMPARE(window.field("txtSigName")->text(), QStringLiteral("Signature #2"));
+}
+
+void SettingsWindowTest::generalPageListsTheAccounts() {
+    for (const auto& [key, name] : {std::pair{"k0000", "Home"}, std::pair{"k0001", "Work"}})
+        orv::WriteAccountValue(key, orv::account_item::kName, name);
+    orv::WriteAccountValue("k0001", orv::account_item::kStandard, "1");
+    SettingsWindow window;
+    window.tabClick(SettingsWindow::General);
+    QCOMPARE(window.shownPage(), int(SettingsWindow::General));
+    QTreeWidget* accounts = window.accountList();
+    QCOMPARE(accounts->topLevelItemCount(), 2);
+    QCOMPARE(accounts->topLevelItem(1)->text(0), QStringLiteral("Work (Standard)"));
+    QCOMPARE(window.tabButton(SettingsWindow::General)->pos(), QPoint(5, 50));
+    for (const char* hidden : {"chkNMOnline", "chkUseDUN", "lstConnections"})
+        QVERIFY(window.findChild<QWidget*>(hidden)->isHidden());
+    desk_->sounds.clear();
+    window.tabClick(SettingsWindow::General);
+    QCOMPARE(desk_->sounds, std::vector<std::string>{"05"});
+    accounts->setCurrentItem(accounts->topLevelItem(0));
+    window.standardAccountClick();
+    QCOMPARE(accounts->topLevelItem(0)->text(0), QStringLiteral("Home (Standard)"));
+    window.tabClick(SettingsWindow::Sending);
+    QCOMPARE(window.tabButton(SettingsWindow::General)->pos(), QPoint(133, 1));
+    QVERIFY(window.page(SettingsWindow::Sending)->isVisibleTo(&window));
+}
+
+void SettingsWindowTest::headerEditorKeepsTheSender() {
+    orv::ui::HeaderLinesEditor editor({"From: Ann <ann@x.test>", "Subject: Hi", "X-Note: a"});
+    editor.nameField()->setText("from");
+    editor.valueField()->setText("Bob <bob@x.test>");
+    editor.addChangeClick();
+    editor.valueField()->setText("Carl <carl@x.test>");
+    editor.addChangeClick();
+    QCOMPARE(editor.lines(), QStringList({"from: Carl <carl@x.test>", "Sender: Ann <ann@x.test>",
+                                          "Subject: Hi", "X-Note: a"}));
+    editor.list()->setCurrentRow(1);
+    editor.deleteClick();
+    QCOMPARE(desk_->boxes.back().prompt, std::string("You cannot delete this item."));
+    editor.list()->setCurrentRow(3);
+    editor.deleteClick();
+    QCOMPARE(editor.lines().size(), 3);
+    editor.cancelClick();
+    QCOMPARE(editor.tag(), QStringLiteral("0"));
+}
+
+void SettingsWindowTest::settingsButtonRearmsThePeriodicTimer() {
+    orv::ui::MainWindowAnimations::setInstant(true);
+    char introduced[32];
+    std::snprintf(introduced, sizeof introduced, "Introduced%d.%02d", orv::kVersionMajor,
+                  orv::kVersionMinor);
+    orv::WriteSetting(introduced, "1");
+    orv::ui::MainWindow main;
+    main.load({});
+    QTimer* timer = main.sendReceive()->periodicTimer();
+    QVERIFY(!timer->isActive());
+    bool timerRested = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->geometry(), main.geometry());
+        timerRested = !timer->isActive();
+        window->check("chkNewMail")->setChecked(true);
+        window->field("txtNewMail")->setText("3");
+        window->closeButton()->clicked();
+    });
+    main.topBar()->button(orv::ui::MainWindowTopBar::Settings)->clicked();
+    QVERIFY(timerRested);
+    QCOMPARE(Setting(setting::kCFNMInterval), std::string("3"));
+    QVERIFY(timer->isActive());
+}
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settings_window_test.moc"
