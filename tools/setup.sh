@@ -5,11 +5,13 @@
 ORV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang-format
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
+    qt6-webengine-dev
     libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdg-utils
     fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
     dovecot-pop3d python3-aiosmtpd
+    qtkeychain-qt6-dev gnome-keyring dbus-daemon
     locales
 )
 

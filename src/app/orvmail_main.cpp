@@ -3,8 +3,10 @@
 #include <clocale>
 
 #include "app/program_start.h"
+#include "core/keyring_store.h"
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
+#include "ui/settings/qt_keyring.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args =
@@ -20,5 +22,11 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
     orv::ui::QtDesktop desktop;
-    return orv::app::RunProgram(args);
+    // Account passwords live in the desktop's keyring when one runs, else in the key file.
+    orv::ui::QtKeyring keyring;
+    orv::InstallKeyring(&keyring);
+    orv::SettlePasswordHome();
+    const int result = orv::app::RunProgram(args);
+    orv::InstallKeyring(nullptr);
+    return result;
 }

@@ -13,6 +13,7 @@
 #include "core/helpers.h"
 #include "core/password_protection.h"
 #include "core/startup.h"
+#include "ui/addressbook/address_book_entry_points.h"
 #include "ui/desktop/desktop_registration.h"
 #include "ui/desktop/single_instance.h"
 #include "ui/main_window/main_window.h"
@@ -73,6 +74,7 @@ bool RunStartupSteps(const std::vector<std::string>& args, int screenWidth) {
     if (Program().logOn) StartupStep(9, OpenActivityLog);
     StartupStep(10, ui::RegisterAsMailClient);
     StartupStep(11, ui::AskToBecomeStandard);
+    StartupStep(13, ui::ConvertOldAddressBooks);
     StartupStep(14, MakeFolderFilesWritable);
     StartupStep(15, EmptyTrash);
     return true;

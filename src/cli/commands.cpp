@@ -1,12 +1,15 @@
 #include "cli/commands.h"
 
+#include "cli/command_contacts.h"
+
 namespace orv::cli {
 
 std::vector<const Command*> AllCommands() {
-    return {&FoldersCommand(), &ListCommand(),    &ShowCommand(),   &HeadersCommand(),
-            &ImportCommand(),  &ExportCommand(),  &RenderCommand(), &CheckCommand(),
-            &RepairCommand(),  &ComposeCommand(), &RulesCommand(),  &AccountsCommand(),
-            &FetchCommand(),   &SendCommand()};
+    return {&FoldersCommand(), &ListCommand(),    &ShowCommand(),     &HeadersCommand(),
+            &ImportCommand(),  &ExportCommand(),  &RenderCommand(),   &CheckCommand(),
+            &RepairCommand(),  &ComposeCommand(), &RulesCommand(),    &AccountsCommand(),
+            &FetchCommand(),   &SendCommand(),    &CompressCommand(), &BackupCommand(),
+            &ContactsCommand()};
 }
 
 }  // namespace orv::cli

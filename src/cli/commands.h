@@ -21,6 +21,8 @@ const Command& RulesCommand();
 const Command& AccountsCommand();
 const Command& FetchCommand();
 const Command& SendCommand();
+const Command& CompressCommand();
+const Command& BackupCommand();
 
 // All commands in the order the help lists them.
 std::vector<const Command*> AllCommands();

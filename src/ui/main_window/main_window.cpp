@@ -180,6 +180,8 @@ void MainWindow::runCommand(const std::string& command) {
         if (!msgFrameOpen_ && itemSelected) openMsgFrame();
         if (msgFrameOpen_ && !display_.currSource.empty())
             messageFrame_->textBox()->setText(display_.currSource);
+    } else if (command == "MsgProps") {
+        messageProperties();
     } else if (command == "MsgDelete") {
         deleteMessageClick();
     } else if (command == "MsgOpen") {
@@ -218,16 +220,8 @@ void MainWindow::receiveHandOver(const std::string& text) {
     for (const std::string& token : TokenizeCommandLine(text)) ExecCommand(token, false, *this);
 }
 
-void MainWindow::NewMessage(const MailtoFields&, bool) {
-    ProgSound(sound::kRefused);
-}
-
 void MainWindow::MinimizeWindow() {
     if (!isMinimized()) minimizeClick();
-}
-
-void MainWindow::BackupAll(const std::string&) {
-    ProgSound(sound::kRefused);
 }
 
 void MainWindow::OpenMessageFile(const std::string& path) {

@@ -99,6 +99,14 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void showMessageFile(const std::string& path);
     // "Get&Send", left click: a run of the included accounts, hidden while Shift is held.
     void downloadClick();
+    // "Addresses": a new address book window with the main window's position and size.
+    void addressesClick();
+    // "Settings": the settings window over the main window, the timer re-armed afterwards.
+    void settingsClick();
+    // "New Msg", left click: a new compose window between the exit and entry animations.
+    void newMsgClick();
+    // Opens message `number` of the folder in a compose window that replaces it when saved.
+    void editMessage(int number, const std::string& folder);
 
     // The notification-area icon: the window sits there after Minimize; a left click or a
     // click on a balloon restores it, a right click opens the tray menu.
@@ -113,6 +121,16 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     // count and a balloon tells it; without, the tip shows the time of the check while no
     // new mail waits. False when the window is not in the notification area.
     bool AnnounceMailCheck(int newMessages);
+
+    // Folder maintenance: compression (the folder menu's "&Compress" asks first; automatic
+    // compression and the properties window do not), the properties windows, backups.
+    void compressClick();
+    void compressFolder(const std::string& key, bool automatic);
+    void folderProperties(const std::string& key);
+    void messageProperties();
+    void backUpFolderClick();
+    void backUpAllClick();
+    void emptyTrashClick();
 
     // The folder panel splitter: drag to a window x, then release.
     void dragSplitter(int windowX);
@@ -157,6 +175,8 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void buildParts();
     void connectParts();
     void buildFolderTree();
+    void prepareFolderFiles();
+    void finishInterruptedCompression(const std::string& base);
     void showRootNode();
     void readFolderIntoList(const std::string& key, const std::string& base);
     void emptyListShown();

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_commands.h"
+#include "store/folder_compression.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/folder_reader.h"
@@ -124,6 +125,7 @@ void MainWindow::emptyListShown() {
 }
 
 void MainWindow::readFolderIntoList(const std::string& key, const std::string& base) {
+    finishInterruptedCompression(base);
     CreateNewDataFile(base);
     if (FileSizeOrZero(IndexPath(base)) < std::int64_t(kRecordSize + 1)) return emptyListShown();
 
@@ -178,6 +180,8 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
     listPanel_->view()->show();
     ProgSound(sound::kWorkDone);
     UpdateUnreadMail(*folderPanel_, key);
+    if (!listing.messages.empty() && listing.unused() > kAutoCompressUnused)
+        compressFolder(key, true);
 }
 
 void MainWindow::newFolderClick() {

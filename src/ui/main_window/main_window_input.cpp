@@ -48,9 +48,8 @@ std::string FolderKeyOf(const QMimeData* mime) {
 
 void MainWindow::connectParts() {
     using Bar = MainWindowTopBar;
-    // The windows behind these buttons come with later parts of the program.
-    for (Bar::Button later : {Bar::NewMsg, Bar::Settings})
-        connect(topBar_->button(later), &BarButton::clicked, this, RefuseForNow);
+    connect(topBar_->button(Bar::Settings), &BarButton::clicked, this, &MainWindow::settingsClick);
+    connect(topBar_->button(Bar::NewMsg), &BarButton::clicked, this, &MainWindow::newMsgClick);
     connect(topBar_->button(Bar::Minimize), &BarButton::clicked, this, &MainWindow::minimizeClick);
     connect(topBar_->button(Bar::Exit), &BarButton::clicked, this, &MainWindow::exitClick);
 
@@ -70,7 +69,8 @@ void MainWindow::connectParts() {
     connect(folderPanel_->newButton(), &BarButton::clicked, this, &MainWindow::newFolderClick);
     connect(folderPanel_->deleteButton(), &BarButton::clicked, this,
             &MainWindow::deleteFolderClick);
-    connect(folderPanel_->addressesButton(), &BarButton::clicked, this, RefuseForNow);
+    connect(folderPanel_->addressesButton(), &BarButton::clicked, this,
+            &MainWindow::addressesClick);
     tree->installEventFilter(this);
     folderPanel_->logo()->installEventFilter(this);
     tree->canDrag = [this](const std::string& key) {
@@ -126,7 +126,7 @@ void MainWindow::connectParts() {
         ProgSound(sound::kClick);
         SetPasswordProtection();
     });
-    connect(aboutArea_->backUpButton(), &BarButton::clicked, this, RefuseForNow);
+    connect(aboutArea_->backUpButton(), &BarButton::clicked, this, &MainWindow::backUpAllClick);
     connect(tmMarkRead_, &MarkReadTimer::ticked, this, &MainWindow::markReadTick);
 }
 
@@ -156,7 +156,7 @@ bool MainWindow::handleListKey(QKeyEvent* key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (key->modifiers() & Qt::AltModifier) {
-                RefuseForNow();
+                messageProperties();
             } else {
                 listDoubleClick();
             }
@@ -179,6 +179,12 @@ bool MainWindow::handleTreeKey(QKeyEvent* key) {
             return true;
         case Qt::Key_F5:
             showFolder(folderPanel_->selectedKey());
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!(key->modifiers() & Qt::AltModifier) || folderPanel_->selectedKey() == kRootKey)
+                return false;
+            folderProperties(folderPanel_->selectedKey());
             return true;
         default:
             return false;

@@ -28,6 +28,7 @@
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
 #include "ui/message_view/message_frame.h"
+#include "ui/sendreceive/send_receive_launcher.h"
 #include "ui/theme/bar_button.h"
 
 namespace orv::ui {
@@ -222,8 +223,8 @@ void MainWindow::listDoubleClick() {
     const std::string folder = shownFolder();
     if ((folder == "Outbox" || folder == "Drafts") &&
         GetMessageProperty(messageNumber(row), "XUnsent", folder).rfind('1', 0) == 0) {
-        // Editing a waiting message needs the compose window.
-        return ProgSound(sound::kRefused);
+        if (!sendReceive_->window()) editMessage(messageNumber(row), folder);
+        return;
     }
     if (msgFrameOpen_) return expandClick();
     openMsgFrame();
@@ -281,8 +282,13 @@ void MainWindow::previousClick() {
 
 void MainWindow::linkClick(const std::string& link) {
     const LinkAction action = ClickedLink(link);
+    if (action.kind == LinkKind::Mail) {
+        const std::string address =
+            StartsWithNoCase(action.target, "mailto:") ? action.target.substr(7) : action.target;
+        return NewMessage(ParseMailto(address), false);
+    }
     if (action.kind != LinkKind::Open) {
-        // The HTML view and the compose window come with later parts of the program.
+        // The HTML view comes with a later part of the program.
         return ProgSound(sound::kRefused);
     }
     QDesktopServices::openUrl(QUrl(FromUtf8(action.target)));

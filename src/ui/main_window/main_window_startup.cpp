@@ -3,6 +3,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "addressbook/address_store.h"
 #include "core/desktop.h"
 #include "core/paths.h"
 #include "core/registry.h"
@@ -70,7 +71,9 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
     listPanel_->setColumnShares(static_cast<int>(SettingNumber(setting::kSubject, 0)),
                                 static_cast<int>(SettingNumber(setting::kAuthor, 0)));
 
+    prepareFolderFiles();
     buildFolderTree();
+    addressbook::RefreshAllABEntries();
     sendReceive_->ArmPeriodicCheck();
     messageFrame_->setupTextBox(Setting(setting::kMsgFont, "Courier New"),
                                 SettingNumber(setting::kMsgFontSize, 11), Program().msgColor);

@@ -1,0 +1,224 @@
+#include "ui/compose/html_edit_control.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "ui/desktop/qt_text.h"
+
+namespace orv::ui {
+
+namespace {
+
+constexpr int kScriptTimeoutMs = 10000;
+constexpr int kLoadTimeoutMs = 30000;
+const QString kMessagePrefix = QStringLiteral("\x01orv-edit:");
+
+// The control's own script: makes the body editable, reports display changes and keys, and
+// offers the status queries (with a mixed state for the value commands, which the browser
+// does not report).
+const char kEditorScript[] = R"JS(
+(function () {
+  var report = function (what) { console.log('\x01orv-edit:' + what); };
+  var makeEditable = function () {
+    if (document.body) document.body.contentEditable = 'true';
+  };
+  makeEditable();
+  document.addEventListener('selectionchange', function () { report('display'); });
+  document.addEventListener('input', function () { report('display'); });
+  document.addEventListener('keydown', function (e) {
+    if (e.keyCode === 117) e.preventDefault();
+    report('key:' + e.keyCode);
+  }, true);
+  var styleOf = {
+    fontName: function (s) { return s.fontFamily; },
+    fontSize: function (s) { return s.fontSize; },
+    foreColor: function (s) { return s.color; }
+  };
+  var selectedStyles = function (command) {
+    var sel = window.getSelection();
+    var seen = {};
+    var count = 0;
+    if (!sel || sel.rangeCount === 0 || sel.isCollapsed) return 1;
+    var range = sel.getRangeAt(0);
+    var walker = document.createTreeWalker(range.commonAncestorContainer, NodeFilter.SHOW_TEXT);
+    var node = walker.currentNode.nodeType === 3 ? walker.currentNode : walker.nextNode();
+    for (; node; node = walker.nextNode()) {
+      if (!range.intersectsNode(node) || node.nodeValue.trim() === '') continue;
+      var value = styleOf[command](window.getComputedStyle(node.parentElement));
+      if (!seen[value]) { seen[value] = true; count++; }
+    }
+    return count;
+  };
+  window.orvStatus = function (command) {
+    if (!document.queryCommandEnabled(command)) return 1;
+    if (styleOf[command]) return selectedStyles(command) > 1 ? 11 : 3;
+    if (document.queryCommandIndeterm(command)) return 11;
+    return document.queryCommandState(command) ? 7 : 3;
+  };
+  window.orvSource = function () {
+    var copy = document.documentElement.cloneNode(true);
+    var body = copy.querySelector('body');
+    if (body) body.removeAttribute('contenteditable');
+    return copy.outerHTML;
+  };
+})();
+)JS";
+
+// The edited document may show local pictures; it never reaches the network.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != QLatin1String("file") && scheme != QLatin1String("data")) info.block(true);
+    }
+};
+
+class EditPage : public QWebEnginePage {
+  public:
+    EditPage(QWidget* parent, std::function<void(const QString&)> onMessage)
+        : QWebEnginePage(parent), onMessage_(std::move(onMessage)) {}
+
+  protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (message.startsWith(kMessagePrefix)) onMessage_(message.mid(kMessagePrefix.size()));
+    }
+    // Clicked links do not navigate away from the text being written.
+    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool) override {
+        return type != NavigationTypeLinkClicked;
+    }
+
+  private:
+    std::function<void(const QString&)> onMessage_;
+};
+
+QString JsString(const std::string& text) {
+    const QByteArray json =
+        QJsonDocument::fromVariant(QVariantList{FromUtf8(text)}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+}  // namespace
+
+HtmlEditControl::HtmlEditControl(QWidget* parent) : QWebEngineView(parent) {
+    setObjectName(QStringLiteral("htmlText"));
+    auto* page = new EditPage(this, [this](const QString& message) { scriptMessage(message); });
+    page->setUrlRequestInterceptor(new LocalOnlyInterceptor(page));
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("orv-editor"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setSourceCode(QString::fromLatin1(kEditorScript));
+    page->scripts().insert(script);
+    setPage(page);
+    page->setBackgroundColor(Qt::black);
+}
+
+void HtmlEditControl::loadDocument(const std::string& html, const std::string& baseFolder) {
+    baseFolder_ = baseFolder;
+    QEventLoop loop;
+    const auto connection = connect(this, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kLoadTimeoutMs, &loop, &QEventLoop::quit);
+    const QString folder = FromPath(baseFolder.empty() ? "/" : baseFolder);
+    setHtml(FromUtf8(html), QUrl::fromLocalFile(folder.endsWith('/') ? folder : folder + '/'));
+    loop.exec();
+    disconnect(connection);
+}
+
+std::string HtmlEditControl::documentHTML() {
+    return ToUtf8(runScript(QStringLiteral("orvSource()")).toString());
+}
+
+void HtmlEditControl::setDocumentHTML(const std::string& html) {
+    loadDocument(html, baseFolder_);
+}
+
+void HtmlEditControl::execCommand(const std::string& command, const std::string& value) {
+    runScript(QStringLiteral("document.execCommand(%1, false, %2)")
+                  .arg(JsString(command), JsString(value)));
+}
+
+int HtmlEditControl::queryStatus(const std::string& command) {
+    return runScript(QStringLiteral("orvStatus(%1)").arg(JsString(command))).toInt();
+}
+
+std::string HtmlEditControl::queryValue(const std::string& command) {
+    return ToUtf8(runScript(QStringLiteral("document.queryCommandValue(%1)").arg(JsString(command)))
+                      .toString());
+}
+
+void HtmlEditControl::insertHTML(const std::string& html) {
+    execCommand("insertHTML", html);
+}
+
+void HtmlEditControl::typeText(const std::string& text) {
+    execCommand("insertText", text);
+}
+
+bool HtmlEditControl::selectContents(const std::string& selector) {
+    return runScript(QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return "
+                                    "false;var r=document.createRange();r.selectNodeContents(e);"
+                                    "var s=getSelection();s.removeAllRanges();s.addRange(r);"
+                                    "return true;})()")
+                         .arg(JsString(selector)))
+        .toBool();
+}
+
+// Runs a script in the control's world and waits for its result: the editing window asks its
+// questions one after another, as it did of the editing control.
+QVariant HtmlEditControl::runScript(const QString& script) {
+    // The answer may come after a timeout has ended the wait: it then lands in the shared
+    // state, never in a finished stack frame.
+    struct Answer {
+        QVariant value;
+        QPointer<QEventLoop> loop;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [answer](const QVariant& value) {
+                              answer->value = value;
+                              if (answer->loop) answer->loop->quit();
+                          });
+    QTimer::singleShot(kScriptTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answer->value;
+}
+
+// Messages of the document arrive inside the browser's own dispatch, where no nested wait may
+// run: they are handled after it has returned, and a burst of display changes counts once.
+void HtmlEditControl::scriptMessage(const QString& message) {
+    if (message == QLatin1String("display")) {
+        if (std::exchange(displayChangePending_, true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                displayChangePending_ = false;
+                emit displayChanged();
+            },
+            Qt::QueuedConnection);
+    } else if (message.startsWith(QLatin1String("key:"))) {
+        const int key = message.mid(4).toInt();
+        QMetaObject::invokeMethod(
+            this, [this, key] { emit keyPressed(key); }, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,62 @@
+// The HTML editing control (htmlText): a web view on an editable document. Its commands and
+// status values are the browser's editing commands (execCommand, queryCommandState,
+// queryCommandEnabled, queryCommandValue); the whole source stays readable and writable as
+// text. Scripts of the document itself never run: the control's own script lives in a world
+// of its own, and the document fetches nothing but local files.
+#pragma once
+
+#include <QWebEngineView>
+#include <string>
+
+namespace orv::ui {
+
+// The status of an editing command, in the values the program has always used.
+enum CommandStatus {
+    kStatusDisabled = 1,  // below 3: not available
+    kStatusAvailable = 3,
+    kStatusActive = 7,  // the selection has the format
+    kStatusMixed = 11,  // part of the selection has it
+};
+
+class HtmlEditControl : public QWebEngineView {
+    Q_OBJECT
+
+  public:
+    explicit HtmlEditControl(QWidget* parent = nullptr);
+
+    // Loads the document; relative picture paths resolve against baseFolder. Returns when the
+    // document is ready for editing.
+    void loadDocument(const std::string& html, const std::string& baseFolder = "");
+    // The whole source (DocumentHTML), and replacing it (the base folder stays).
+    std::string documentHTML();
+    void setDocumentHTML(const std::string& html);
+    const std::string& baseFolder() const { return baseFolder_; }
+
+    // Runs an editing command ("bold", "fontName", ...) on the selection.
+    void execCommand(const std::string& command, const std::string& value = "");
+    // The command's status: disabled, available, active or mixed.
+    int queryStatus(const std::string& command);
+    // The command's current value (font name, HTML size 1 to 7, colour as "#rrggbb").
+    std::string queryValue(const std::string& command);
+    // Pastes HTML, or types plain text, at the caret.
+    void insertHTML(const std::string& html);
+    void typeText(const std::string& text);
+    // Selects the contents of the first element matching the CSS selector (for tests and for
+    // putting the caret into a fresh document).
+    bool selectContents(const std::string& selector);
+
+  signals:
+    // The selection or its format changed.
+    void displayChanged();
+    // A key was pressed in the document (F6 has been taken from the document).
+    void keyPressed(int key);
+
+  private:
+    QVariant runScript(const QString& script);
+    void scriptMessage(const QString& message);
+
+    std::string baseFolder_;
+    bool displayChangePending_ = false;
+};
+
+}  // namespace orv::ui

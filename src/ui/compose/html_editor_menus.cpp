@@ -1,0 +1,122 @@
+// The "Font size" and "Background" menus of the HTML editing window, its text menu, and the
+// background commands, which rewrite the document's body tag as text.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+#include "core/desktop.h"
+#include "core/sound_ids.h"
+#include "display/html_colors.h"
+#include "ui/compose/body_tag.h"
+#include "ui/compose/html_edit_control.h"
+#include "ui/compose/html_editor.h"
+#include "ui/compose/text_menu.h"
+#include "ui/dialogs/color_picker.h"
+#include "ui/dialogs/file_dialog.h"
+#include "ui/theme/bar_button.h"
+
+namespace orv::ui {
+
+namespace {
+
+const std::array<QString, HtmlEditor::kFontSizeCount> kSizeItems{
+    QStringLiteral("&8"),  QStringLiteral("&10"), QStringLiteral("1&2"), QStringLiteral("1&4"),
+    QStringLiteral("1&8"), QStringLiteral("&24"), QStringLiteral("&36")};
+constexpr int kDefaultSizeItem = 2;
+
+std::string FileTypes(const char* pictures) {
+    return std::string(pictures) + '\0' + "All files (*.*)";
+}
+
+}  // namespace
+
+void HtmlEditor::buildMenus() {
+    mnuFontsize_->setObjectName(QStringLiteral("mnuMainFS"));
+    for (int item = 0; item < kFontSizeCount; ++item) {
+        fontSizeItems_[item] =
+            mnuFontsize_->addAction(kSizeItems[item], this, [this, item] { fontSizeChosen(item); });
+        fontSizeItems_[item]->setCheckable(true);
+    }
+    fontSizeItems_[kDefaultSizeItem]->setChecked(true);
+
+    mnuBackground_->setObjectName(QStringLiteral("mnuBackground"));
+    mnuBackground_->addAction(QStringLiteral("&Color..."), this,
+                              &HtmlEditor::backgroundColorChosen);
+    mnuBackground_->addSeparator();
+    mnuBackground_->addAction(QStringLiteral("&Picture..."), this,
+                              &HtmlEditor::backgroundPictureChosen);
+    mnuBackground_->addAction(QStringLiteral("&No picture"), this,
+                              &HtmlEditor::backgroundPictureRemoved);
+    mnuBackground_->addSeparator();
+    mnuBGSound_ = mnuBackground_->addAction(QStringLiteral("&Music..."), this,
+                                            &HtmlEditor::backgroundSoundChosen);
+    mnuBGSound_->setCheckable(true);
+    mnuBackground_->addAction(QStringLiteral("N&o music"), this,
+                              &HtmlEditor::backgroundSoundRemoved);
+
+    htmlText_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(htmlText_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        TextMenuTarget target;
+        target.hasSelection = htmlText_->hasSelection();
+        target.cut = [this] { htmlText_->triggerPageAction(QWebEnginePage::Cut); };
+        target.copy = [this] { htmlText_->triggerPageAction(QWebEnginePage::Copy); };
+        target.paste = [this] { htmlText_->triggerPageAction(QWebEnginePage::Paste); };
+        target.selectAll = [this] { htmlText_->triggerPageAction(QWebEnginePage::SelectAll); };
+        target.typeText = [this](const std::string& text) { htmlText_->typeText(text); };
+        target.insertSignature = [this](const std::string&, const std::string& html) {
+            htmlText_->insertHTML(html);
+        };
+        ShowTextMenu(this, target, htmlText_->mapToGlobal(at));
+    });
+}
+
+void HtmlEditor::fontSizeChosen(int item) {
+    for (int other = 0; other < kFontSizeCount; ++other)
+        fontSizeItems_[other]->setChecked(other == item);
+    lblFontSize_->setCaption(FontSizeCaption(item + 1));
+    htmlText_->execCommand("fontSize", std::to_string(item + 1));
+}
+
+void HtmlEditor::backgroundPictureChosen() {
+    const std::string document = htmlText_->documentHTML();
+    const std::string path = OrvChooseFile(
+        "Background picture", FileTypes("GIF, JPEG pictures (*.gif;*.jpg;*.jpeg)"), this,
+        fdtLoadFile, "Please choose a picture you want to use as the background.");
+    if (path.empty()) return;
+    htmlText_->setDocumentHTML(WithBackgroundPicture(document, path));
+}
+
+void HtmlEditor::backgroundPictureRemoved() {
+    htmlText_->setDocumentHTML(WithoutBackgroundPicture(htmlText_->documentHTML()));
+}
+
+void HtmlEditor::backgroundColorChosen() {
+    const std::string document = htmlText_->documentHTML();
+    const std::uint32_t current = ColorFromHTML(BodyColor(document));
+    QColor color(static_cast<int>(current & 0xFF), static_cast<int>(current >> 8 & 0xFF),
+                 static_cast<int>(current >> 16 & 0xFF));
+    std::string chosen;
+    if (OrvChooseColor(color, this)) {
+        chosen = HTMLColor(static_cast<std::uint32_t>(color.red()) |
+                           static_cast<std::uint32_t>(color.green()) << 8 |
+                           static_cast<std::uint32_t>(color.blue()) << 16);
+    }
+    htmlText_->setDocumentHTML(WithBodyColor(document, chosen));
+}
+
+void HtmlEditor::backgroundSoundChosen() {
+    const std::string path =
+        OrvChooseFile("Background sound", FileTypes("MDI, Wave files (*.mid;*.midi;*.wav)"), this,
+                      fdtLoadFile, "Please choose a background sound/music.", backgroundSound_);
+    if (path.empty()) return;
+    mnuBGSound_->setChecked(true);
+    backgroundSound_ = path;
+}
+
+void HtmlEditor::backgroundSoundRemoved() {
+    mnuBGSound_->setChecked(false);
+    backgroundSound_.clear();
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,85 @@
+// The main window's ways into the compose window: "New Msg", "mailto:" links from the command
+// line, a later start or a message's text, and a waiting message opened again for editing.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include "core/command_line.h"
+#include "core/desktop.h"
+#include "core/sound_ids.h"
+#include "ui/addressbook/address_book_entry_points.h"
+#include "ui/compose/compose_window.h"
+#include "ui/compose/stored_draft.h"
+#include "ui/main_window/folder_panel.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_animations.h"
+#include "ui/message_view/message_frame.h"
+
+namespace orv::ui {
+
+namespace {
+
+constexpr double kComposeOutSpeed = 12;
+constexpr double kComposeInSpeed = 20;
+constexpr int kSettleMs = 1000;
+
+// Lets window events run for a while, so the new window is drawn before the main window
+// slides back in.
+void LetEventsRun(int milliseconds) {
+    if (MainWindowAnimations::instant()) return;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The compose windows open the address book beside themselves and hand the focus back to
+// the folder tree when they have stored a message.
+void ConnectComposeWindows(FolderPanel* folderPanel) {
+    ComposeHooks& hooks = ComposeWindowHooks();
+    hooks.openAddressBook = [](ComposeWindow* window) {
+        const QRect frame = window->frameGeometry();
+        AddressBookOptions options;
+        options.target = window;
+        OpenAddressBook(window, options,
+                        QRect(frame.right() + 1, frame.top(), frame.width() / 2, frame.height()));
+    };
+    hooks.messageStored = [panel = QPointer<FolderPanel>(folderPanel)] {
+        if (panel) panel->tree()->setFocus();
+    };
+}
+
+}  // namespace
+
+void MainWindow::NewMessage(const MailtoFields& fields, bool) {
+    // A link names files only by the user's choice: "attach=" / "attachment=" are ignored, so
+    // a link can never make the program pick up a local file.
+    NewMessageArgs args;
+    args.recipient = PercentDecode(fields.to);
+    args.subject = fields.subject;
+    args.ccRecipient = fields.cc;
+    args.bccRecipient = fields.bcc;
+    args.body = fields.body;
+    ConnectComposeWindows(folderPanel_);
+    ui::NewMessage(args);
+}
+
+void MainWindow::newMsgClick() {
+    if (busyGuard_ || animations_->animating()) return ProgSound(sound::kRefused);
+    busyGuard_ = true;
+    if (msgFrameOpen_ && messageFrame_->isExpanded()) animations_->MsgFrameMin();
+    animations_->GoOut(kComposeOutSpeed);
+    ConnectComposeWindows(folderPanel_);
+    ComposeWindow* window = ui::NewMessage({});
+    LetEventsRun(kSettleMs);
+    animations_->ComeIn(kComposeInSpeed);
+    busyGuard_ = false;
+    if (window) window->activateWindow();
+}
+
+void MainWindow::editMessage(int number, const std::string& folder) {
+    ConnectComposeWindows(folderPanel_);
+    ui::NewMessage({}, MakeEditTag(number, folder));
+}
+
+}  // namespace orv::ui
