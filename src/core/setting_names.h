@@ -48,6 +48,8 @@ inline constexpr char kNoHTMLScripts[] = "NoHTMLScripts";
 inline constexpr char kNoHTMLScrollbar[] = "NoHTMLScrollbar";
 inline constexpr char kOverwriteHTMLColors[] = "OverwriteHTMLColors";
 inline constexpr char kPassword[] = "Password";
+// Sender addresses (lower case, separated by blanks) whose remote pictures are shown at once.
+inline constexpr char kRemotePicturesSenders[] = "RemotePicturesSenders";
 // "1": account passwords live in the desktop's keyring when one answers (else the key file).
 inline constexpr char kPasswordsInKeyring[] = "PasswordsInKeyring";
 inline constexpr char kPrintMarginBottom[] = "PrintMarginBottom";

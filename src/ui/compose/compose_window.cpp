@@ -18,6 +18,7 @@
 #include "core/sound_ids.h"
 #include "message/stardate.h"
 #include "ui/addressbook/address_autocomplete.h"
+#include "ui/compose/compose_autosave.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
 #include "ui/compose/right_click.h"
@@ -124,6 +125,7 @@ ComposeWindow::ComposeWindow(QWidget* parent)
     buildMessageArea();
     buildButtons();
     connectControls();
+    autosave_ = new ComposeAutosave(this);
     resize(900, 680);
 }
 

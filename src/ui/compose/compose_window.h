@@ -1,8 +1,8 @@
 // The compose window (frmNewMessage): sender account, recipients, subject, signature,
 // attachments and the text, plain in the rich text box or HTML in the HTML editing window.
 // Send builds the source with MakeMailSource and stores it in the Outbox (left button) or
-// the Drafts folder (right button). Several can be open at once; while one is open the
-// program does not end.
+// the Drafts folder (right button). While it has changes, a copy goes into Drafts every minute
+// (ComposeAutosave). Several can be open at once; while one is open the program does not end.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "message/message_composer.h"
 #include "ui/addressbook/recipient_target.h"
 #include "ui/compose/stored_draft.h"
 
@@ -22,6 +23,7 @@ class QTextEdit;
 namespace orv::ui {
 
 class BarButton;
+class ComposeAutosave;
 class HtmlEditor;
 class RichTextBox;
 
@@ -70,6 +72,10 @@ class ComposeWindow : public QWidget, public RecipientTarget {
     // Attaches the file; false when it was not attached.
     bool attachFile(const std::string& path);
     void removeSelectedAttachment();
+    // An attachment carried over from a shown message: listed under its name, with the size
+    // of its data after it when withSize is set.
+    void addCarriedAttachment(const std::string& key, const std::string& name,
+                              const std::string& part, bool withSize);
     void ccBccClick();
     void addressesClick();
     void htmlClick();
@@ -81,8 +87,12 @@ class ComposeWindow : public QWidget, public RecipientTarget {
 
     // State and parts, for the main window and tests.
     bool modified() const { return modified_; }
+    bool sending() const { return sending_; }
     bool isHTML() const { return htmlEditor_ != nullptr; }
+    // The stored message this window replaces when it is sent; a draft from Drafts is handed
+    // to the automatic copy instead, which replaces it.
     const EditedMessage& editedMessage() const { return edited_; }
+    ComposeAutosave* autosave() const { return autosave_; }
     const std::vector<std::string>& accountKeys() const { return accountKeys_; }
     const std::string& specialHeaders() const { return specialHeaders_; }
     QComboBox* fromBox() const { return cmbFrom_; }
@@ -100,6 +110,8 @@ class ComposeWindow : public QWidget, public RecipientTarget {
     BarButton* sendButton() const { return ptSend_; }
     // The finished attachment parts, in list order.
     std::vector<std::string> attachmentParts() const;
+    // The window's message as Send hands it to MakeMailSource.
+    MailDraft currentDraft();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,6 +168,7 @@ class ComposeWindow : public QWidget, public RecipientTarget {
     QLabel* lblTitle_;
     BarButton* imMinimize_;
     HtmlEditor* htmlEditor_ = nullptr;
+    ComposeAutosave* autosave_ = nullptr;
 
     std::vector<std::string> accountKeys_;
     std::string specialHeaders_;

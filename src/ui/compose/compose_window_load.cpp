@@ -19,6 +19,7 @@
 #include "message/mime_parts.h"
 #include "message/recipient_list.h"
 #include "store/folder_files.h"
+#include "ui/compose/compose_autosave.h"
 #include "ui/compose/compose_window.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
@@ -167,6 +168,8 @@ void ComposeWindow::loadStoredMessage(const EditedMessage& edited) {
     SaveMail record;
     if (!ReadRecord(IndexPath(edited.folder), edited.number, record)) return;
     StoredDraft draft = ReadStoredDraft(ReadMessageSource(edited.folder, edited.number, record));
+    // The stored message stays until this window is sent or kept: a discard after an
+    // automatic save still leaves the draft as it was.
     edited_ = edited;
     const std::string key = draft.headers.XUnsent.size() > 2 ? draft.headers.XUnsent.substr(2) : "";
     for (std::size_t i = 0; i < accountKeys_.size(); ++i)

@@ -17,6 +17,7 @@
 #include "message/attachment_part.h"
 #include "message/message_composer.h"
 #include "store/message_store.h"
+#include "ui/compose/compose_autosave.h"
 #include "ui/compose/compose_window.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
@@ -80,6 +81,12 @@ void ComposeWindow::addAttachmentEntry(const std::string& key, const std::string
     lblAttachments_->setText(QStringLiteral("Attachment(s):"));
 }
 
+void ComposeWindow::addCarriedAttachment(const std::string& key, const std::string& name,
+                                         const std::string& part, bool withSize) {
+    addAttachmentEntry(key, name, part);
+    if (!withSize) lvAttachments_->item(lvAttachments_->count() - 1)->setText(FromUtf8(name));
+}
+
 void ComposeWindow::removeSelectedAttachment() {
     delete lvAttachments_->currentItem();
     if (lvAttachments_->count() == 0) lblAttachments_->clear();
@@ -119,6 +126,25 @@ void ComposeWindow::sendClick(bool rightButton) {
         sending_ = false;
         return;
     }
+    std::string source;
+    MailMessage record;
+    if (!MakeMailSource(source, record, currentDraft())) {
+        sending_ = false;
+        return;
+    }
+    const std::string failure = SaveMsg(record, source, rightButton ? kDraftsFolder : "Outbox");
+    if (!failure.empty()) {
+        OrvMsgBox("An error occured: " + failure, "OK", "Error");
+        sending_ = false;
+        return;
+    }
+    if (edited_.number > 0) DelMsg(edited_.number, edited_.folder);
+    autosave_->removeCopy();
+    closeWindow();
+    if (ComposeWindowHooks().messageStored) ComposeWindowHooks().messageStored();
+}
+
+MailDraft ComposeWindow::currentDraft() {
     MailDraft draft;
     draft.recipient = ToUtf8(txtRecipient_->text());
     draft.subject = ToUtf8(txtSubject_->text());
@@ -140,21 +166,7 @@ void ComposeWindow::sendClick(bool rightButton) {
     } else {
         draft.body = txtMsg_->text();
     }
-    std::string source;
-    MailMessage record;
-    if (!MakeMailSource(source, record, draft)) {
-        sending_ = false;
-        return;
-    }
-    const std::string failure = SaveMsg(record, source, rightButton ? "Drafts" : "Outbox");
-    if (!failure.empty()) {
-        OrvMsgBox("An error occured: " + failure, "OK", "Error");
-        sending_ = false;
-        return;
-    }
-    if (edited_.number > 0) DelMsg(edited_.number, edited_.folder);
-    closeWindow();
-    if (ComposeWindowHooks().messageStored) ComposeWindowHooks().messageStored();
+    return draft;
 }
 
 void ComposeWindow::cancelClick() {
@@ -166,6 +178,7 @@ void ComposeWindow::cancelClick() {
                       "Yes;No", "Discard mail?");
         if (AnswerButton(answer) == kNo) return;
     }
+    autosave_->discardCopy();
     closeWindow();
     ProgSound(sound::kWorkDone);
 }

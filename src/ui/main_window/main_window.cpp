@@ -178,8 +178,7 @@ void MainWindow::runCommand(const std::string& command) {
         listItemClick();
     } else if (command == "ShowSource") {
         if (!msgFrameOpen_ && itemSelected) openMsgFrame();
-        if (msgFrameOpen_ && !display_.currSource.empty())
-            messageFrame_->textBox()->setText(display_.currSource);
+        showSource();
     } else if (command == "MsgProps") {
         messageProperties();
     } else if (command == "MsgDelete") {
@@ -225,11 +224,16 @@ void MainWindow::MinimizeWindow() {
 }
 
 void MainWindow::OpenMessageFile(const std::string& path) {
-    if (msgFrameOpen_) closeMsgFrame();
-    showMessageFile(path);
+    OpenMsgFile(path);
 }
 
 // Shutdown --------------------------------------------------------------------------------
+
+void MainWindow::exitButtonClick() {
+    // While a message file is shown the button reads "Close" and closes the file only.
+    if (openedFile_ && !busyGuard_) return leaveOpenedFileMode();
+    exitClick();
+}
 
 void MainWindow::exitClick() {
     if (busyGuard_) return;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,15 @@
 #include "ui/desktop/tray_icon.h"
 
 class QMenu;
+class QPrinter;
 
 namespace orv::ui {
 
 class AboutArea;
+class ComposeWindow;
+struct NewMessageArgs;
+class RichTextBox;
+struct TextLook;
 class FolderPanel;
 class MainCommandBox;
 class MainWindowAnimations;
@@ -94,9 +101,21 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     // the desktop has one, else to the task bar.
     void minimizeClick();
     void exitClick();
+    // The Exit bar button: "Close" of a shown message file, else Exit.
+    void exitButtonClick();
     void toggleSound();
-    // Shows a message file in the message frame.
-    void showMessageFile(const std::string& path);
+    // Reply, forward and print the shown message; the source view; editing the shown unsent
+    // message; a message file from disk, shown in the opened-file mode ("Exit" reads "Close").
+    void replyToMessage(bool toAll);
+    void forwardMessage(bool quoted);
+    void printClick();
+    // The hidden print text box filled with the shown plain message.
+    RichTextBox* fillPrintText();
+    void showSource();
+    void EditMessage();
+    void OpenMsgFile(const std::string& path);
+    bool openedFileShown() const { return openedFile_; }
+    void leaveOpenedFileMode();
     // "Get&Send", left click: a run of the included accounts, hidden while Shift is held.
     void downloadClick();
     // "Addresses": a new address book window with the main window's position and size.
@@ -185,6 +204,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void updateNavigation(int row);
     void showSelectedMessage();
     void displaySource(const std::string& source, bool forceHTML);
+    void showHtmlPage(const std::string& path, bool scripts);
     void clearShownMessage();
     void refreshShownNode();
     void saveColumnShares();
@@ -198,6 +218,23 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void buildTrayMenu();
     void buildSendReceive();
     void checkMailAtStart();
+    void connectReplyButtons();
+    // A message is shown and no other command runs.
+    bool canAnswer() const;
+    bool frameMaximized() const;
+    std::string textToQuote() const;
+    std::string introLineFor(const std::string& ir) const;
+    ComposeWindow* composeWindowFor(const NewMessageArgs& args);
+    void carryAttachments(ComposeWindow& window, bool withSize);
+    void comeBackAfterCompose(ComposeWindow* window, bool animate);
+    void printHtmlMessage();
+    std::string printSource() const;
+    static void appendWithLinks(RichTextBox& box, const std::string& text, const TextLook& look,
+                                std::uint32_t linkColor);
+    void enterOpenedFileMode();
+    // Removes the first signature the shown message carries; its choice number, 0 for none.
+    int takeSignatureOut();
+    void openFileAsNewMessage(const std::string& path, const std::string& text);
 
     MainWindowTopBar* topBar_;
     FolderPanel* folderPanel_;
@@ -223,6 +260,9 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     int folderWidth_ = 338;
     int newMailArrived_ = 0;
     std::string lastShownNode_;
+    std::vector<AttachmentEntry> shownAttachments_;
+    RichTextBox* printText_ = nullptr;
+    bool openedFile_ = false;
 };
 
 }  // namespace orv::ui

@@ -64,6 +64,11 @@ void MainWindow::NewMessage(const MailtoFields& fields, bool) {
     ui::NewMessage(args);
 }
 
+ComposeWindow* MainWindow::composeWindowFor(const NewMessageArgs& args) {
+    ConnectComposeWindows(folderPanel_);
+    return ui::NewMessage(args);
+}
+
 void MainWindow::newMsgClick() {
     if (busyGuard_ || animations_->animating()) return ProgSound(sound::kRefused);
     busyGuard_ = true;

@@ -51,7 +51,7 @@ void MainWindow::connectParts() {
     connect(topBar_->button(Bar::Settings), &BarButton::clicked, this, &MainWindow::settingsClick);
     connect(topBar_->button(Bar::NewMsg), &BarButton::clicked, this, &MainWindow::newMsgClick);
     connect(topBar_->button(Bar::Minimize), &BarButton::clicked, this, &MainWindow::minimizeClick);
-    connect(topBar_->button(Bar::Exit), &BarButton::clicked, this, &MainWindow::exitClick);
+    connect(topBar_->button(Bar::Exit), &BarButton::clicked, this, &MainWindow::exitButtonClick);
 
     FolderTreeWidget* tree = folderPanel_->tree();
     // A press with any button selects the node, and the list always shows the selected
@@ -115,11 +115,12 @@ void MainWindow::connectParts() {
     connect(messageFrame_->expandButton(), &BarButton::clicked, this, &MainWindow::expandClick);
     connect(messageFrame_->nextButton(), &BarButton::clicked, this, &MainWindow::nextClick);
     connect(messageFrame_->previousButton(), &BarButton::clicked, this, &MainWindow::previousClick);
-    for (BarButton* later : {messageFrame_->replyButton(), messageFrame_->forwardButton(),
-                             messageFrame_->attachedButton(), messageFrame_->printButton()})
-        connect(later, &BarButton::clicked, this, RefuseForNow);
+    connect(messageFrame_->attachedButton(), &BarButton::clicked, this, RefuseForNow);
+    connectReplyButtons();
     connect(messageFrame_, &MessageFrame::linkClicked, this, &MainWindow::linkClick);
     connect(messageFrame_->textBox(), &RichTextBox::keyDown, this, &MainWindow::frameKeyDown);
+    connect(messageFrame_, &MessageFrame::mailLinkClicked, this,
+            [this](const std::string& address) { NewMessage(ParseMailto(address), false); });
 
     connect(aboutArea_->soundButton(), &BarButton::clicked, this, &MainWindow::toggleSound);
     connect(aboutArea_->passwordButton(), &BarButton::clicked, this, [] {

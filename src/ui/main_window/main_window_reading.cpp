@@ -2,7 +2,6 @@
 // frame, marking it read, sorting, deleting, and the frame's buttons and links.
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QLabel>
 #include <QTreeView>
 #include <QUrl>
@@ -32,22 +31,6 @@
 #include "ui/theme/bar_button.h"
 
 namespace orv::ui {
-namespace {
-
-// A message file as a source: files written on this system often end lines with a bare LF,
-// which is taken as CR LF like every stored message has.
-std::string SourceOfFile(const QByteArray& bytes) {
-    std::string source;
-    source.reserve(static_cast<std::size_t>(bytes.size()));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) source += '\r';
-        source += bytes[i];
-    }
-    return source;
-}
-
-}  // namespace
-
 int MainWindow::messageNumber(int row) const {
     return std::atoi(listPanel_->model()->item(row).key.c_str() + 7);
 }
@@ -109,19 +92,19 @@ void MainWindow::showSelectedMessage() {
 
 void MainWindow::displaySource(const std::string& source, bool forceHTML) {
     QLabel* progress = messageFrame_->progressLabel();
-    DisplaySettings settings = ReadDisplaySettings();
-    // Messages show as text in the frame; their HTML form needs the HTML view window.
-    settings.noHTML = true;
+    const DisplaySettings settings = ReadDisplaySettings();
     FormattedMail shown = FormatMail(source, forceHTML, settings, [&](const std::string& text) {
         progress->setText(FromUtf8(text));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     progress->clear();
     display_ = shown.state;
+    shownAttachments_ = shown.attachments;
     messageFrame_->setSubject(FromUtf8(shown.subject));
     messageFrame_->attachedButton()->setCaptionEnabled(shown.attached);
     messageFrame_->clearText();
     messageFrame_->appendRuns(shown.runs, shown.fontName, shown.fontSize);
+    if (!shown.htmlPage.empty()) showHtmlPage(shown.htmlPage, !settings.noHTMLScripts);
 }
 
 void MainWindow::clearShownMessage() {
@@ -130,17 +113,6 @@ void MainWindow::clearShownMessage() {
     messageFrame_->clearText();
     messageFrame_->setSubject(QString());
     shownRange_.clear();
-}
-
-void MainWindow::showMessageFile(const std::string& path) {
-    QFile file(FromPath(path));
-    if (!file.open(QIODevice::ReadOnly)) return ProgSound(sound::kRefused);
-    const std::string source = SourceOfFile(file.readAll());
-    shownRange_.clear();
-    msgFrameOpen_ = true;
-    listPanel_->frameButton()->setLine(0, QStringLiteral("Close"));
-    displaySource(source, false);
-    animations_->MsgFrameIn();
 }
 
 // Marking as read -------------------------------------------------------------------------
@@ -287,10 +259,8 @@ void MainWindow::linkClick(const std::string& link) {
             StartsWithNoCase(action.target, "mailto:") ? action.target.substr(7) : action.target;
         return NewMessage(ParseMailto(address), false);
     }
-    if (action.kind != LinkKind::Open) {
-        // The HTML view comes with a later part of the program.
-        return ProgSound(sound::kRefused);
-    }
+    if (action.kind == LinkKind::ShowHTML) return displaySource(display_.currSource, true);
+    if (action.kind != LinkKind::Open) return ProgSound(sound::kRefused);
     QDesktopServices::openUrl(QUrl(FromUtf8(action.target)));
 }
 

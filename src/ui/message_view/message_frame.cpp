@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/desktop/qt_text.h"
+#include "ui/message_view/html_message_view.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
 #include "ui/theme/rich_text_box.h"
@@ -103,6 +104,28 @@ void MessageFrame::setupTextBox(const std::string& fontFace, double fontSize,
 
 void MessageFrame::clearText() {
     txtMsg_->clear();
+    if (htmlShown()) {
+        htmlView_->hide();
+        htmlView_->clearPage();
+        txtMsg_->show();
+    }
+}
+
+void MessageFrame::showHtmlPage(const ShownHtmlPage& page) {
+    if (!htmlView_) {
+        htmlView_ = new HtmlMessageView(this);
+        htmlView_->setGeometry(txtMsg_->geometry());
+        htmlView_->setMailLinkHandler(
+            [this](const std::string& address) { emit mailLinkClicked(address); });
+    }
+    htmlView_->showPage(page);
+    txtMsg_->hide();
+    htmlView_->show();
+    lblFormatting_->raise();
+}
+
+bool MessageFrame::htmlShown() const {
+    return htmlView_ && !htmlView_->isHidden();
 }
 
 void MessageFrame::appendRuns(const std::vector<DisplayRun>& runs, const std::string& fontFace,
@@ -126,6 +149,7 @@ void MessageFrame::resizeEvent(QResizeEvent*) {
                                  kTopHeight - kElbowArmHeight);
     imExpand_->setGeometry(width() - expandWidth, kElbowArmHeight + 6, expandWidth, 24);
     txtMsg_->setGeometry(textX, kTopHeight + kGap, width() - textX, height() - kTopHeight - kGap);
+    if (htmlView_) htmlView_->setGeometry(txtMsg_->geometry());
     lblFormatting_->setGeometry(txtMsg_->geometry().adjusted(0, 0, 0, -txtMsg_->height() + 24));
     BarButton* side[] = {imReply_, imForward_, imAttachment_, imPrint_, imPrevious_, imNext_};
     int y = kTopHeight + kGap;

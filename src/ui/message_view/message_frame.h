@@ -14,7 +14,9 @@ namespace orv::ui {
 
 class BarButton;
 class FrameElbow;
+class HtmlMessageView;
 class RichTextBox;
+struct ShownHtmlPage;
 
 class MessageFrame : public QWidget {
     Q_OBJECT
@@ -41,7 +43,13 @@ class MessageFrame : public QWidget {
 
     // The message text box: its font (at start-up) and the text of the shown message.
     void setupTextBox(const std::string& fontFace, double fontSize, std::uint32_t textColor);
+    // Empties the box; an HTML page shown in its place goes and the box comes back.
     void clearText();
+    // Shows an HTML message in a web view that takes the text box's place (made the first
+    // time it is needed).
+    void showHtmlPage(const ShownHtmlPage& page);
+    HtmlMessageView* htmlView() const { return htmlView_; }
+    bool htmlShown() const;
     // Appends runs with their own looks in the box's font; runs marked as links are links.
     void appendRuns(const std::vector<DisplayRun>& runs, const std::string& fontFace,
                     double fontSize);
@@ -52,6 +60,8 @@ class MessageFrame : public QWidget {
   signals:
     // A link in the text was clicked; its text as shown.
     void linkClicked(const std::string& link);
+    // A mail link in the HTML view was clicked; its address without "mailto:".
+    void mailLinkClicked(const std::string& address);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +77,7 @@ class MessageFrame : public QWidget {
     BarButton* imNext_;
     QLabel* lblFormatting_;
     RichTextBox* txtMsg_;
+    HtmlMessageView* htmlView_ = nullptr;
     FrameElbow* elbow_;
     QString subject_;
     bool expanded_ = false;

@@ -1,0 +1,14 @@
+// The main window's HTML messages: the prepared page shown in the message frame's web view.
+#include "message/mail_addresses.h"
+#include "ui/main_window/main_window.h"
+#include "ui/message_view/html_message_view.h"
+#include "ui/message_view/message_frame.h"
+
+namespace orv::ui {
+
+void MainWindow::showHtmlPage(const std::string& path, bool scripts) {
+    const std::vector<std::string> senders = GetMailAdresses(display_.currMail.From, true);
+    messageFrame_->showHtmlPage({path, senders.empty() ? std::string() : senders.front(), scripts});
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,409 @@
+#include "ui/message_view/html_message_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "core/paths.h"
+#include "ui/addressbook/address_book_entry_points.h"
+#include "ui/desktop/qt_text.h"
+#include "ui/message_view/message_request_policy.h"
+#include "ui/message_view/remote_content_bar.h"
+
+namespace orv::ui {
+namespace {
+
+// A link navigation counts as the reader's click only this soon after a click or key of the
+// reader; a script that follows a link on its own reaches nothing.
+constexpr qint64 kReaderClickMs = 1500;
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// Takes from a page's scripts the ways out that do not pass through the request filter.
+const char kScriptGuard[] = R"JS(
+(function () {
+  ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'WebTransport',
+   'WebSocket', 'EventSource'].forEach(function (name) {
+    try {
+      Object.defineProperty(window, name, { value: undefined, writable: false,
+                                            configurable: false });
+    } catch (e) {}
+  });
+})();
+)JS";
+
+// The browser's context menu keeps only what copies or selects.
+bool IsKeptBrowserAction(QWebEnginePage::WebAction action) {
+    switch (action) {
+        case QWebEnginePage::Copy:
+        case QWebEnginePage::CopyLinkToClipboard:
+        case QWebEnginePage::CopyImageToClipboard:
+        case QWebEnginePage::CopyImageUrlToClipboard:
+        case QWebEnginePage::CopyMediaUrlToClipboard:
+        case QWebEnginePage::SelectAll:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The page file is the program's own UTF-8 text; a byte order mark makes the browser read it
+// as UTF-8 whatever charset its <meta> tags name.
+void MarkAsUtf8(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kUtf8Bom)) return;
+    file.seek(0);
+    file.write(QByteArray(kUtf8Bom) + bytes);
+}
+
+QString LinkTag(const QUrl& link) {
+    return link.isLocalFile() ? FromUtf8(MailLinkAddress(link)) : link.toString();
+}
+
+}  // namespace
+
+// The page of the web view: navigation goes through the view's policy, new windows are not
+// opened and scripts show no dialogs.
+class MessagePage : public QWebEnginePage {
+  public:
+    MessagePage(QWebEngineProfile* profile, HtmlMessageView* view, QObject* parent)
+        : QWebEnginePage(profile, parent), view_(view) {}
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return view_->acceptNavigation(url, type == NavigationTypeLinkClicked, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+        return false;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
+
+  private:
+    HtmlMessageView* view_;
+};
+
+class MessageBrowser : public QWebEngineView {
+  public:
+    MessageBrowser(HtmlMessageView* view, QWidget* parent) : QWebEngineView(parent), view_(view) {}
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        view_->showContextMenu(event->globalPos());
+    }
+
+  private:
+    HtmlMessageView* view_;
+};
+
+HtmlMessageView::HtmlMessageView(QWidget* parent)
+    : QWidget(parent),
+      browser_(new MessageBrowser(this, this)),
+      // Created after the browser, so that the page (the browser's child) goes first.
+      profile_(new QWebEngineProfile(this)),
+      interceptor_(new MessageRequestInterceptor(profile_)),
+      webPage_(new MessagePage(profile_, this, browser_)),
+      bar_(new RemoteContentBar(this)) {
+    setObjectName(QStringLiteral("frmHTML"));
+    browser_->setObjectName(QStringLiteral("wbMain"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile_->setSpellCheckEnabled(false);
+    webPage_->setUrlRequestInterceptor(interceptor_);
+    QWebEngineSettings* settings = webPage_->settings();
+    for (const auto attribute :
+         {QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
+          QWebEngineSettings::JavascriptCanAccessClipboard, QWebEngineSettings::JavascriptCanPaste,
+          QWebEngineSettings::LocalContentCanAccessRemoteUrls, QWebEngineSettings::PluginsEnabled,
+          QWebEngineSettings::PdfViewerEnabled, QWebEngineSettings::HyperlinkAuditingEnabled,
+          QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::NavigateOnDropEnabled,
+          QWebEngineSettings::AutoLoadIconsForPage, QWebEngineSettings::ScreenCaptureEnabled,
+          QWebEngineSettings::FocusOnNavigationEnabled,
+          QWebEngineSettings::AllowRunningInsecureContent,
+          QWebEngineSettings::AllowWindowActivationFromJavaScript,
+          QWebEngineSettings::AllowGeolocationOnInsecureOrigins})
+        settings->setAttribute(attribute, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    QWebEngineScript guard;
+    guard.setName(QStringLiteral("orv-script-guard"));
+    guard.setWorldId(QWebEngineScript::MainWorld);
+    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guard.setRunsOnSubFrames(true);
+    guard.setSourceCode(QString::fromLatin1(kScriptGuard));
+    webPage_->scripts().insert(guard);
+    browser_->setPage(webPage_);
+    webPage_->setBackgroundColor(Qt::black);
+
+    bar_->hide();
+    connect(bar_, &RemoteContentBar::showRemotePictures, this,
+            &HtmlMessageView::showRemotePictures);
+    connect(bar_, &RemoteContentBar::alwaysForSender, this, &HtmlMessageView::alwaysForSender);
+    connect(browser_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        loadExpected_ = false;
+        if (browser_->focusProxy()) watchInput(browser_->focusProxy());
+        emit pageLoaded(ok);
+    });
+    linkOpener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // Drags reach the view's filter, which hands them to the drop handler and never to the
+    // page.
+    browser_->setAcceptDrops(true);
+    browser_->installEventFilter(this);
+    for (QObject* child : browser_->children()) watchInput(child);
+}
+
+HtmlMessageView::~HtmlMessageView() {
+    // The page must go before its profile.
+    delete browser_;
+}
+
+void HtmlMessageView::showPage(const ShownHtmlPage& page) {
+    page_ = page;
+    const QString pageFile = QDir::cleanPath(FromPath(page.path));
+    QFile file(pageFile);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    MarkAsUtf8(pageFile);
+    MessageResources resources;
+    resources.pageFile = pageFile;
+    resources.dataFolder = QDir::cleanPath(FromPath(DataFolder()));
+    resources.remotePictures = RemotePictureUrls(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    resources.remotePicturesAllowed = RemotePicturesAlwaysFor(page.sender);
+    const bool offerPictures =
+        !resources.remotePictures.isEmpty() && !resources.remotePicturesAllowed;
+    interceptor_->setResources(std::move(resources));
+    webPage_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, page.scripts);
+    allowRemoteUrls(interceptor_->resources().remotePicturesAllowed);
+    bar_->setSenderKnown(!page.sender.empty());
+    bar_->setVisible(offerPictures);
+    layoutParts();
+    webPage_->history()->clear();
+    loadExpected_ = true;
+    webPage_->setUrl(QUrl::fromLocalFile(pageFile));
+}
+
+void HtmlMessageView::clearPage() {
+    page_ = {};
+    interceptor_->setResources({});
+    bar_->hide();
+    layoutParts();
+    loadExpected_ = true;
+    webPage_->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
+bool HtmlMessageView::remotePicturesShown() const {
+    return interceptor_->resources().remotePicturesAllowed;
+}
+
+void HtmlMessageView::showRemotePictures() {
+    MessageResources resources = interceptor_->resources();
+    resources.remotePicturesAllowed = true;
+    interceptor_->setResources(std::move(resources));
+    allowRemoteUrls(true);
+    bar_->hide();
+    layoutParts();
+    reload();
+}
+
+void HtmlMessageView::alwaysForSender() {
+    AlwaysShowRemotePicturesFor(page_.sender);
+    showRemotePictures();
+}
+
+// A page from a local file reaches remote addresses only with this switch; the request
+// filter still decides which of them.
+void HtmlMessageView::allowRemoteUrls(bool allowed) {
+    webPage_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                       allowed);
+}
+
+void HtmlMessageView::reload() {
+    loadExpected_ = true;
+    webPage_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+}
+
+bool HtmlMessageView::acceptNavigation(const QUrl& url, bool linkClicked, bool isMainFrame) {
+    const bool readerClick =
+        linkClicked && sinceReaderInput_.isValid() && sinceReaderInput_.elapsed() < kReaderClickMs;
+    const NavigationVerdict verdict =
+        DecideNavigation(url, readerClick, isMainFrame, interceptor_->resources().pageFile);
+    switch (verdict.action) {
+        case NavigationAction::Load:
+            // A place in the page, or a load the program asked for: not a page that reloads
+            // itself.
+            return loadExpected_ || url.hasFragment();
+        case NavigationAction::Compose:
+            sinceReaderInput_.invalidate();
+            QTimer::singleShot(0, this, [this, address = verdict.target] {
+                if (mailLinkHandler_) mailLinkHandler_(address);
+            });
+            return false;
+        case NavigationAction::Open:
+            sinceReaderInput_.invalidate();
+            QTimer::singleShot(0, this, [this, target = verdict.target] {
+                linkOpener_(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+            });
+            return false;
+        case NavigationAction::Cancel:
+            break;
+    }
+    return false;
+}
+
+void HtmlMessageView::showContextMenu(const QPoint& globalPos) {
+    const QWebEngineContextMenuRequest* request = browser_->lastContextMenuRequest();
+    if (!request) return;
+    const QUrl link = request->linkUrl();
+    QMenu* menu = nullptr;
+    if (!link.isEmpty() && !MailLinkAddress(link).empty()) {
+        menu = mailLinkMenu(LinkTag(link));
+    } else if (!link.isEmpty() ||
+               request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage ||
+               !request->selectedText().isEmpty()) {
+        menu = browserMenu();
+    }
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    shownMenu_ = menu;
+    menu->popup(globalPos);
+}
+
+QMenu* HtmlMessageView::mailLinkMenu(const QString& tag) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuRTF"));
+    const auto add = [menu](const char* name, const QString& caption, bool enabled) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        return action;
+    };
+    add("mnuRTFCut", QStringLiteral("&Cut"), false);
+    add("mnuRTFCopy", QStringLiteral("C&opy"), false);
+    QAction* copyLink = add("mnuRTFCopyLink", QStringLiteral("Copy &link"), true);
+    add("mnuRTFPaste", QStringLiteral("&Paste"), false);
+    QAction* selectAll = add("mnuRTFSelect", QStringLiteral("S&elect all"), true);
+    QAction* addToAB = add("mnuAddToAB", QStringLiteral("&Add to Address Book"), true);
+    copyLink->setData(tag);
+    addToAB->setData(tag);
+    connect(copyLink, &QAction::triggered, this, [tag] {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(tag);
+    });
+    connect(selectAll, &QAction::triggered, this,
+            [this] { webPage_->triggerAction(QWebEnginePage::SelectAll); });
+    connect(addToAB, &QAction::triggered, this,
+            [this, tag] { AddToAddressBook(this, "", ToUtf8(tag)); });
+    return menu;
+}
+
+QMenu* HtmlMessageView::browserMenu() {
+    QMenu* menu = browser_->createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        bool kept = false;
+        for (int id = 0; id < QWebEnginePage::WebActionCount; ++id) {
+            const auto webAction = static_cast<QWebEnginePage::WebAction>(id);
+            if (webPage_->action(webAction) == action) kept = IsKeptBrowserAction(webAction);
+        }
+        if (!kept) menu->removeAction(action);
+    }
+    // Separators left at the ends or side by side.
+    QAction* previous = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator()))
+            menu->removeAction(action);
+        else
+            previous = action;
+    }
+    if (previous && previous->isSeparator()) menu->removeAction(previous);
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void HtmlMessageView::watchInput(QObject* child) {
+    if (!child->isWidgetType()) return;
+    child->removeEventFilter(this);
+    child->installEventFilter(this);
+}
+
+bool HtmlMessageView::filterDrag(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!dropHandler_) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (event->type() != QEvent::Drop) return true;
+    std::vector<std::string> files;
+    for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(ToPath(url.toLocalFile()));
+    dropHandler_(files, ToUtf8(drop->mimeData()->text()));
+    return true;
+}
+
+bool HtmlMessageView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == browser_) watchInput(static_cast<QChildEvent*>(event)->child());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            sinceReaderInput_.start();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            sinceReaderInput_.start();
+            if (keyHandler_ && keyHandler_(static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return filterDrag(event);
+        case QEvent::DragLeave:
+            return true;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HtmlMessageView::resizeEvent(QResizeEvent*) {
+    layoutParts();
+}
+
+void HtmlMessageView::layoutParts() {
+    const int barHeight = !bar_->isHidden() ? RemoteContentBar::kHeight : 0;
+    bar_->setGeometry(0, 0, width(), barHeight);
+    browser_->setGeometry(0, barHeight, width(), height() - barHeight);
+}
+
+}  // namespace orv::ui
