@@ -37,6 +37,9 @@ struct NewMessageArgs {
     std::string attachment;
     std::string specialHeaders;
     std::string from;
+    // A stationery tag in place of the default one (a file, a character of code 0 and a text
+    // to add): how an unsent HTML message is handed over for editing.
+    std::string stationery;
 };
 
 // What the window does outside itself, set by the main window.

@@ -71,7 +71,9 @@ std::string StationeryTag(const std::string& body) {
 ComposeWindow* NewMessage(const NewMessageArgs& args, const std::string& editTag) {
     ProgSound(sound::kClick);
     auto* window = new ComposeWindow;
-    const std::string stationery = editTag.empty() ? StationeryTag(args.body) : "";
+    std::string stationery;
+    if (editTag.empty())
+        stationery = args.stationery.empty() ? StationeryTag(args.body) : args.stationery;
     if (!window->loadWindow(stationery, editTag)) return nullptr;
     window->fill(args, !stationery.empty());
     CenterOnWorkArea(window);

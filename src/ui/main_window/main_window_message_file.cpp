@@ -18,6 +18,7 @@
 #include "message/signature.h"
 #include "ui/compose/compose_window.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/desktop/temp_file_name.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
@@ -58,6 +59,18 @@ std::string WithoutEmptyEndLines(std::string text) {
     while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
         text.resize(text.size() - 2);
     return text;
+}
+
+// The stationery tag of an HTML text: a temporary file in the data folder holding it (the
+// shutdown removes it), a character of code 0, and no text to add. "" when no file could be
+// written.
+std::string HtmlStationeryFile(const std::string& html) {
+    const std::string path = TempFileName("OV", "htm");
+    QFile file(FromPath(path));
+    if (path.empty() || !file.open(QIODevice::WriteOnly)) return "";
+    const QByteArray bytes = QByteArray::fromStdString(html);
+    if (file.write(bytes) != bytes.size()) return "";
+    return path + '\0';
 }
 
 }  // namespace
@@ -163,7 +176,11 @@ void MainWindow::EditMessage() {
     args.recipient = mail.To;
     args.ccRecipient = mail.CC;
     args.bccRecipient = mail.BCC;
-    args.body = WithoutEmptyEndLines(display_.currPlainText);
+    if (display_.htmlShown) {
+        // The HTML text goes over as the window's stationery, through a temporary file.
+        args.stationery = HtmlStationeryFile(display_.currHTML);
+    }
+    if (args.stationery.empty()) args.body = WithoutEmptyEndLines(display_.currPlainText);
     ComposeWindow* window = composeWindowFor(args);
     if (window) {
         window->signatureBox()->setCurrentIndex(signature);

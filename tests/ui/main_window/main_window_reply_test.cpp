@@ -194,6 +194,24 @@ class MainWindowReplyTest : public QObject {
         CloseComposeWindows();
     }
 
+    void unsentHtmlFileOpensInTheHtmlEditor() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        AddAccounts();
+        QTemporaryDir dir;
+        auto window = LoadWindow();
+        window->OpenMsgFile(WriteFile(dir, "draft.eml",
+                                      "To: bob@y.org\r\nSubject: Rich\r\nX-Unsent: 1\r\n"
+                                      "Content-Type: text/html; charset=UTF-8\r\n\r\n"
+                                      "<html><body><p>Half <b>written</b></p></body></html>\r\n"));
+        QCOMPARE(ComposeWindows().size(), std::size_t(1));
+        ui::ComposeWindow* edit = ComposeWindows().back();
+        QVERIFY(edit->htmlEditor() != nullptr);
+        QTRY_VERIFY(edit->currentDraft().htmlBody.find("<b>written</b>") != std::string::npos);
+        QCOMPARE(edit->toBox()->text(), QStringLiteral("bob@y.org"));
+        CloseComposeWindows();
+    }
+
     void plainPrintHasBoldHeadersAndQuoteStyle() {
         test::TempHome home;
         test::ScriptedDesktop desk;
