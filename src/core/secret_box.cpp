@@ -2,16 +2,13 @@
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <memory>
 #include <vector>
 
+#include "core/aes_gcm.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/program_error.h"
@@ -25,14 +22,15 @@ const std::string kHashPrefix = "$pbkdf2-sha256$";
 const std::string kSealPrefix = "$aes256gcm$";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
-constexpr std::size_t kKeyBytes = 32;
-constexpr std::size_t kNonceBytes = 12;
-constexpr std::size_t kTagBytes = 16;
 // The key string under which the old cipher kept account passwords.
 const std::string kLegacyAccountKey = "KelbrunA";
 
-using Bytes = std::vector<unsigned char>;
-using Key = std::array<unsigned char, kKeyBytes>;
+using crypto::Bytes;
+using crypto::FromBase64;
+using crypto::Key;
+using crypto::kKeyBytes;
+using crypto::RandomBytes;
+using crypto::ToBase64;
 
 std::string StretchedKey(std::string key, std::size_t length) {
     if (key.empty()) return std::string(length, '\0');
@@ -40,37 +38,10 @@ std::string StretchedKey(std::string key, std::size_t length) {
     return key;
 }
 
-std::string ToBase64(const unsigned char* data, std::size_t size) {
-    std::string text(4 * ((size + 2) / 3), '\0');
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data, static_cast<int>(size));
-    return text;
-}
-
-std::optional<Bytes> FromBase64(const std::string& text) {
-    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-    Bytes bytes(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    std::size_t padding = 0;
-    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
-    bytes.resize(static_cast<std::size_t>(n) - padding);
-    return bytes;
-}
-
-Bytes RandomBytes(std::size_t size) {
-    Bytes bytes(size);
-    if (RAND_bytes(bytes.data(), static_cast<int>(size)) != 1) {
-        throw ProgramError(err::InternalError, "No random numbers available");
-    }
-    return bytes;
-}
-
 Bytes DeriveHash(const std::string& password, const Bytes& salt, int iterations) {
     Bytes hash(kHashBytes);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                          static_cast<int>(hash.size()), hash.data()) != 1) {
+    if (!crypto::Pbkdf2Sha256(password, salt.data(), salt.size(), iterations, hash.data(),
+                              hash.size())) {
         throw ProgramError(err::InternalError, "Password hashing failed");
     }
     return hash;
@@ -139,11 +110,6 @@ Key InstallationKey() {
     return key;
 }
 
-struct CipherFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
-
 }  // namespace
 
 std::string Crypt(const std::string& text, std::string cryptString) {
@@ -202,22 +168,7 @@ bool PasswordMatchesHash(const std::string& stored, const std::string& password)
 }
 
 std::string SealSecret(const std::string& plain) {
-    const Key key = InstallationKey();
-    Bytes sealed = RandomBytes(kNonceBytes);
-    sealed.resize(kNonceBytes + plain.size() + kTagBytes);
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    int length = 0;
-    const bool done =
-        ctx &&
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
-        EVP_EncryptUpdate(ctx.get(), sealed.data() + kNonceBytes, &length,
-                          reinterpret_cast<const unsigned char*>(plain.data()),
-                          static_cast<int>(plain.size())) == 1 &&
-        EVP_EncryptFinal_ex(ctx.get(), sealed.data() + kNonceBytes + length, &length) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
-                            sealed.data() + kNonceBytes + plain.size()) == 1;
-    if (!done) throw ProgramError(err::InternalError, "Encryption failed");
-    return kSealPrefix + ToBase64(sealed.data(), sealed.size());
+    return kSealPrefix + ToBase64(crypto::SealAesGcm(InstallationKey(), plain));
 }
 
 bool IsSealedSecret(const std::string& stored) {
@@ -227,25 +178,9 @@ bool IsSealedSecret(const std::string& stored) {
 std::optional<std::string> OpenSealedSecret(const std::string& stored) {
     if (!IsSealedSecret(stored)) return std::nullopt;
     const auto sealed = FromBase64(stored.substr(kSealPrefix.size()));
-    if (!sealed || sealed->size() < kNonceBytes + kTagBytes) return std::nullopt;
     Key key{};
-    if (!ReadKeyFile(key)) return std::nullopt;
-    const std::size_t textSize = sealed->size() - kNonceBytes - kTagBytes;
-    std::string plain(textSize, '\0');
-    Bytes tag(sealed->end() - kTagBytes, sealed->end());
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    int length = 0;
-    const bool opened =
-        ctx &&
-        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed->data()) ==
-            1 &&
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &length,
-                          sealed->data() + kNonceBytes, static_cast<int>(textSize)) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + length,
-                            &length) == 1;
-    if (!opened) return std::nullopt;
-    return plain;
+    if (!sealed || !ReadKeyFile(key)) return std::nullopt;
+    return crypto::OpenAesGcm(key, sealed->data(), sealed->size());
 }
 
 std::string StoreAccountPassword(const std::string& plain) {

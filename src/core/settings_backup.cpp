@@ -1,17 +1,13 @@
 #include "core/settings_backup.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <array>
 #include <cerrno>
 #include <map>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "core/accounts.h"
+#include "core/aes_gcm.h"
 #include "core/atomic_file.h"
 #include "core/helpers.h"
 #include "core/keyring_store.h"
@@ -26,47 +22,22 @@ namespace {
 const std::string kPhrasePrefix = "$passphrase$";
 const std::string kKeyRoot = "[HKEY_CURRENT_USER\\";
 constexpr std::size_t kSaltBytes = 16;
-constexpr std::size_t kNonceBytes = 12;
-constexpr std::size_t kTagBytes = 16;
-constexpr std::size_t kKeyBytes = 32;
 
-using Bytes = std::vector<unsigned char>;
-using Key = std::array<unsigned char, kKeyBytes>;
+using crypto::Bytes;
+using crypto::Key;
 
 // The value lines that carry passwords: the two of an account and the start-up password.
 const char* const kAccountPasswordLines[] = {"\"POP3Pass\"=", "\"SMTPPassword\"="};
 const char kStartupPasswordLine[] = "\"Password\"=";
 
-std::string ToBase64(const Bytes& bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                    static_cast<int>(bytes.size()));
-    return text;
-}
-
-std::optional<Bytes> FromBase64(const std::string& text) {
-    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-    Bytes bytes(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    std::size_t padding = 0;
-    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
-    bytes.resize(static_cast<std::size_t>(n) - padding);
-    return bytes;
-}
-
 Key DeriveKey(const std::string& passPhrase, const unsigned char* salt) {
     Key key{};
-    if (PKCS5_PBKDF2_HMAC(passPhrase.data(), static_cast<int>(passPhrase.size()), salt,
-                          static_cast<int>(kSaltBytes), kPasswordHashRounds, EVP_sha256(),
-                          static_cast<int>(key.size()), key.data()) != 1) {
+    if (!crypto::Pbkdf2Sha256(passPhrase, salt, kSaltBytes, kPasswordHashRounds, key.data(),
+                              key.size())) {
         throw ProgramError(err::InternalError, "Pass phrase derivation failed");
     }
     return key;
 }
-
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 // AES-256-GCM under a key derived once per backup; each value has its own nonce.
 class PhraseBox {
@@ -74,57 +45,19 @@ class PhraseBox {
     explicit PhraseBox(std::string passPhrase) : passPhrase_(std::move(passPhrase)) {}
 
     std::string Seal(const std::string& plain) {
-        if (salt_.empty()) {
-            salt_.resize(kSaltBytes);
-            if (RAND_bytes(salt_.data(), static_cast<int>(kSaltBytes)) != 1) {
-                throw ProgramError(err::InternalError, "No random numbers available");
-            }
-        }
+        if (salt_.empty()) salt_ = crypto::RandomBytes(kSaltBytes);
         Bytes out = salt_;
-        out.resize(kSaltBytes + kNonceBytes);
-        if (RAND_bytes(out.data() + kSaltBytes, static_cast<int>(kNonceBytes)) != 1) {
-            throw ProgramError(err::InternalError, "No random numbers available");
-        }
-        const Key& key = KeyFor(out.data());
-        CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-        out.resize(kSaltBytes + kNonceBytes + plain.size() + kTagBytes);
-        int length = 0;
-        unsigned char* cipher = out.data() + kSaltBytes + kNonceBytes;
-        const bool sealed =
-            EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(),
-                               out.data() + kSaltBytes) == 1 &&
-            EVP_EncryptUpdate(ctx.get(), cipher, &length,
-                              reinterpret_cast<const unsigned char*>(plain.data()),
-                              static_cast<int>(plain.size())) == 1 &&
-            EVP_EncryptFinal_ex(ctx.get(), cipher + length, &length) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes),
-                                cipher + plain.size()) == 1;
-        if (!sealed) throw ProgramError(err::InternalError, "Encryption failed");
-        return kPhrasePrefix + ToBase64(out);
+        const Bytes sealed = crypto::SealAesGcm(KeyFor(salt_.data()), plain);
+        out.insert(out.end(), sealed.begin(), sealed.end());
+        return kPhrasePrefix + crypto::ToBase64(out);
     }
 
     // The plain text, or nothing when the phrase does not open the value.
     std::optional<std::string> Open(const std::string& stored) {
-        const std::optional<Bytes> bytes = FromBase64(stored.substr(kPhrasePrefix.size()));
-        if (!bytes || bytes->size() < kSaltBytes + kNonceBytes + kTagBytes) return std::nullopt;
-        const Key& key = KeyFor(bytes->data());
-        const unsigned char* nonce = bytes->data() + kSaltBytes;
-        const unsigned char* cipher = nonce + kNonceBytes;
-        const std::size_t size = bytes->size() - kSaltBytes - kNonceBytes - kTagBytes;
-        std::string plain(size, '\0');
-        Bytes tag(cipher + size, cipher + size + kTagBytes);
-        CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-        int length = 0;
-        const bool opened =
-            EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
-            EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &length,
-                              cipher, static_cast<int>(size)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes),
-                                tag.data()) == 1 &&
-            EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + length,
-                                &length) == 1;
-        if (!opened) return std::nullopt;
-        return plain;
+        const std::optional<Bytes> bytes = crypto::FromBase64(stored.substr(kPhrasePrefix.size()));
+        if (!bytes || bytes->size() < kSaltBytes) return std::nullopt;
+        return crypto::OpenAesGcm(KeyFor(bytes->data()), bytes->data() + kSaltBytes,
+                                  bytes->size() - kSaltBytes);
     }
 
   private:

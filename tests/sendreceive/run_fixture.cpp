@@ -22,12 +22,6 @@ const char* IconName(sendreceive::OrderIcon icon) {
     return "";
 }
 
-std::vector<ScriptRow> LogIn() {
-    return {{Turn::Server, "+OK ready"}, {Turn::Client, "CAPA"}, {Turn::Server, "-ERR"},
-            {Turn::Client, "USER bob"},  {Turn::Server, "+OK"},  {Turn::Client, "PASS pw"},
-            {Turn::Server, "+OK"}};
-}
-
 }  // namespace
 
 void RecordingView::OrderAdded(std::size_t index, const sendreceive::Order& order) {
@@ -90,34 +84,6 @@ std::unique_ptr<sendreceive::SendReceiveRun> RunTest::MakeRun(sendreceive::RunOp
 void RunTest::ExpectAllPlayed() const {
     EXPECT_TRUE(conversations_.empty()) << conversations_.size() << " connections never made";
     for (const std::string& row : unplayed_) EXPECT_EQ(row, "");
-}
-
-std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages) {
-    std::vector<ScriptRow> rows = LogIn();
-    std::string listing;
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        listing += std::to_string(i + 1) + " " + std::to_string(messages[i].size()) + "\r\n";
-        total += messages[i].size();
-    }
-    rows.push_back({Turn::Client, "STAT"});
-    rows.push_back(
-        {Turn::Server, "+OK " + std::to_string(messages.size()) + " " + std::to_string(total)});
-    if (!messages.empty()) {
-        rows.push_back({Turn::Client, "LIST"});
-        rows.push_back({Turn::Server, "+OK\r\n" + listing + "."});
-    }
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        rows.push_back({Turn::Client, "RETR " + std::to_string(i + 1)});
-        rows.push_back({Turn::Server, "+OK\r\n" + messages[i] + "."});
-    }
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        rows.push_back({Turn::Client, "DELE " + std::to_string(i + 1)});
-        rows.push_back({Turn::Server, "+OK"});
-    }
-    rows.push_back({Turn::Client, "QUIT"});
-    rows.push_back({Turn::Server, "+OK bye"});
-    return rows;
 }
 
 std::vector<ScriptRow> Pop3LogInAndOut() {

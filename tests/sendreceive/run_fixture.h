@@ -14,6 +14,7 @@
 #include "sendreceive/run.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
+#include "support/scripted_pop3.h"
 #include "support/temp_home.h"
 
 namespace orv::test {
@@ -84,8 +85,6 @@ class RunTest : public ::testing::Test {
     std::vector<std::string> unplayed_;
 };
 
-// The POP3 conversation of a mailbox with these messages, each fetched and deleted.
-std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages);
 // The POP3 login and logout of SMTP after POP3.
 std::vector<ScriptRow> Pop3LogInAndOut();
 

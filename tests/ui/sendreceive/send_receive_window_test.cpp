@@ -26,6 +26,7 @@
 #include "store/message_store.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
+#include "support/scripted_pop3.h"
 #include "support/temp_home.h"
 #include "ui/desktop/exit_blockers.h"
 #include "ui/desktop/logo_animation.h"
@@ -39,6 +40,7 @@
 using namespace orv;
 using sendreceive::OrderIcon;
 using sendreceive::RequestMode;
+using test::Pop3Mailbox;
 using test::ScriptRow;
 using test::Turn;
 
@@ -59,37 +61,6 @@ void MakeAccount(const std::string& key, const std::string& name) {
     account.included = true;
     account.deleteMail = true;
     WriteAccount(account);
-}
-
-// A mailbox with these messages, each fetched and deleted.
-std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages) {
-    std::vector<ScriptRow> rows = {{Turn::Server, "+OK ready"}, {Turn::Client, "CAPA"},
-                                   {Turn::Server, "-ERR"},      {Turn::Client, "USER bob"},
-                                   {Turn::Server, "+OK"},       {Turn::Client, "PASS pw"},
-                                   {Turn::Server, "+OK"},       {Turn::Client, "STAT"}};
-    std::string listing;
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        listing += std::to_string(i + 1) + " " + std::to_string(messages[i].size()) + "\r\n";
-        total += messages[i].size();
-    }
-    rows.push_back(
-        {Turn::Server, "+OK " + std::to_string(messages.size()) + " " + std::to_string(total)});
-    if (!messages.empty()) {
-        rows.push_back({Turn::Client, "LIST"});
-        rows.push_back({Turn::Server, "+OK\r\n" + listing + "."});
-    }
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        rows.push_back({Turn::Client, "RETR " + std::to_string(i + 1)});
-        rows.push_back({Turn::Server, "+OK\r\n" + messages[i] + "."});
-    }
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        rows.push_back({Turn::Client, "DELE " + std::to_string(i + 1)});
-        rows.push_back({Turn::Server, "+OK"});
-    }
-    rows.push_back({Turn::Client, "QUIT"});
-    rows.push_back({Turn::Server, "+OK bye"});
-    return rows;
 }
 
 // The same mailbox where the user cancels while the first message is on its way.
