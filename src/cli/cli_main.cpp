@@ -1,5 +1,6 @@
 #include "cli/cli_main.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "cli/cli_desktop.h"
@@ -24,8 +25,11 @@ const char* const kUsage =
 
 std::string UsageText() {
     std::string text = kUsage;
+    // The summaries start in one column, two blanks behind the longest name.
+    std::size_t width = 0;
+    for (const Command* command : AllCommands()) width = std::max(width, command->name.size() + 2);
     for (const Command* command : AllCommands())
-        text += "  " + command->name + std::string(10 - command->name.size(), ' ') +
+        text += "  " + command->name + std::string(width - command->name.size(), ' ') +
                 command->summary + "\n";
     text += "\nRun \"orvmail-cli COMMAND --help\" for the arguments of a command.\n";
     return text;

@@ -1,17 +1,13 @@
 #include "cli/received_headers.h"
 
-#include "message/mail_date.h"
-#include "message/mail_headers.h"
+#include "store/message_import.h"
 
 namespace orv::cli {
 
 MailMessage ReceivedHeaders(const std::string& source, DateValue now) {
-    MailMessage headers = GetMailHeaders(source);
-    DateValue sent = GetDateByHeader(headers.Date, true);
-    if (sent > now) sent = now;
-    headers.Date = ShortDate(sent) + " " + ShortTime(sent);
+    // The index values of an imported message, received now rather than when it was sent.
+    MailMessage headers = ImportedHeaders(source, now);
     headers.RDate = RDate(now);
-    headers.Attachment = HasAttachment(headers.ContentType, source) ? 1 : 0;
     headers.Read = 0;
     return headers;
 }

@@ -142,8 +142,12 @@ bool VersionCheckDue(DateValue today) {
 
 OrderList BuildOrders(RequestMode mode, DateValue today) {
     OrderList list;
-    if (VersionCheckDue(today))
-        list.orders.push_back({kVersionCheckKey, kVersionCheckText, kVersionCheckTag});
+    const Order versionCheck{kVersionCheckKey, kVersionCheckText, kVersionCheckTag};
+    if (mode == RequestMode::VersionCheck) {
+        list.orders.push_back(versionCheck);
+        return list;
+    }
+    if (VersionCheckDue(today)) list.orders.push_back(versionCheck);
     const std::vector<std::string> keys = AccountKeys();
     for (const std::string& key : keys) {
         const Account account = ReadAccount(key, AccountReader::Run);

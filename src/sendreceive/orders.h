@@ -37,6 +37,7 @@ enum class RequestMode {
     Click,           // "3": a left click, the tray command, the periodic timer
     SendAndReceive,  // "2": the menu command "&Send && Receive"
     All,             // "": every account; the menu command then removes what it does not want
+    VersionCheck,    // "&Check for new version": the version check alone, due or not
 };
 
 struct OrderList {

@@ -19,14 +19,14 @@ bool MayHoldSubFolders(const std::string& base) {
     return top == "Inbox" || top == "Sent";
 }
 
+}  // namespace
+
 std::string FreeFolderName(const std::string& parentBase, const std::string& name) {
     std::string candidate = name;
     for (int n = 2; FileExists(IndexPath(parentBase + "-" + candidate)); ++n)
         candidate = name + " (" + std::to_string(n) + ")";
     return candidate;
 }
-
-}  // namespace
 
 std::string NewFolderCommand(FolderTreeView& tree, const std::string& selectedKey) {
     Procedure proc;

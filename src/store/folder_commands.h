@@ -10,6 +10,10 @@
 
 namespace orv {
 
+// The name itself when parentBase has no sub-folder of that name, else the name followed by
+// " (2)", " (3)", ... whichever is free first.
+std::string FreeFolderName(const std::string& parentBase, const std::string& name);
+
 // Asks for a name and creates a sub-folder of the folder of selectedKey (Inbox, Sent or one
 // of their sub-folders); a taken name gets " (2)", " (3)", ... appended. Returns the new
 // node's key, "" when no folder was made.
