@@ -21,12 +21,12 @@
 #include "ui/compose/compose_autosave.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
-#include "ui/compose/right_click.h"
-#include "ui/compose/text_menu.h"
 #include "ui/desktop/exit_blockers.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/menus/text_menu.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
+#include "ui/theme/right_click.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/theme_widgets.h"
 #include "ui/theme/themed_window.h"
@@ -297,22 +297,19 @@ bool ComposeWindow::handleTextKey(QKeyEvent* key) {
     const bool paste = (mods == Qt::ControlModifier && key->key() == Qt::Key_V) ||
                        (mods == Qt::ShiftModifier && key->key() == Qt::Key_Insert);
     if (!paste) return false;
-    txtMsg_->insertAtCaret(ToUtf8(QApplication::clipboard()->text()));
+    pasteClipboard();
     return true;
 }
 
+void ComposeWindow::pasteClipboard() {
+    if (htmlEditor_) return htmlEditor_->control()->triggerPageAction(QWebEnginePage::Paste);
+    txtMsg_->insertAtCaret(ToUtf8(QApplication::clipboard()->text()));
+}
+
 void ComposeWindow::showTextMenu(const QPoint& at) {
-    TextMenuTarget target;
-    target.hasSelection = txtMsg_->selectionLength() > 0;
-    target.cut = [this] { textEdit_->cut(); };
-    target.copy = [this] { textEdit_->copy(); };
-    target.paste = [this] { txtMsg_->insertAtCaret(ToUtf8(QApplication::clipboard()->text())); };
-    target.selectAll = [this] { textEdit_->selectAll(); };
-    target.typeText = [this](const std::string& text) { txtMsg_->insertAtCaret(text); };
-    target.insertSignature = [this](const std::string& plain, const std::string&) {
-        txtMsg_->insertAtCaret(plain);
-    };
-    ShowTextMenu(this, target, textEdit_->mapToGlobal(at));
+    TextMenu& menu = SharedTextMenu();
+    menu.prepareForComposeText(this, txtMsg_);
+    menu.popupAt(textEdit_->mapToGlobal(at));
 }
 
 bool ComposeWindow::handleDrop(QObject*, QEvent* event) {

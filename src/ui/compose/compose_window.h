@@ -40,7 +40,15 @@ struct NewMessageArgs {
     // A stationery tag in place of the default one (a file, a character of code 0 and a text
     // to add): how an unsent HTML message is handed over for editing.
     std::string stationery;
+    // Whether the settings (StandardHTML, StandardStationary) choose the start while
+    // `stationery` is empty. The New Message menu makes its own choice: without it, an empty
+    // `stationery` starts in plain text.
+    bool defaultStationery = true;
 };
+
+// The stationery of the program's HTML in standard colours (black on white), as opposed to
+// "HTML " + text for its own colours.
+inline const std::string kStandardColorsStationery = "Standard";
 
 // What the window does outside itself, set by the main window.
 struct ComposeHooks {
@@ -87,6 +95,9 @@ class ComposeWindow : public QWidget, public RecipientTarget {
     bool switchToPlain();
     void minimizeClick();
     void insertStardate();
+    // Pastes the clipboard as Ctrl+V does: as plain text into the text box, or into the HTML
+    // editing window while there is one.
+    void pasteClipboard();
 
     // State and parts, for the main window and tests.
     bool modified() const { return modified_; }

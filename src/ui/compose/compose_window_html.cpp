@@ -48,6 +48,13 @@ std::string ColorSetting(const char* name, std::uint32_t def) {
     return HTMLColor(static_cast<std::uint32_t>(SettingNumber(name, def)));
 }
 
+// A new document in the editor's standard colours, black on white, with the plain text so far.
+std::string StandardColorsDocument(const std::string& text) {
+    return "<HTML>\r\n<HEAD>\r\n<META NAME=\"GENERATOR\" Content=\"ORVAN Mail " + ProgramVersion() +
+           "\">\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<body bgcolor=#FFFFFF text=#000000>\r\n<DIV>" +
+           HTMLEncode(text) + "</DIV>\r\n<DIV>&nbsp;</DIV>\r\n</BODY>\r\n</HTML>";
+}
+
 // The folder of a file path, with its trailing "/".
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -111,6 +118,7 @@ std::string ComposeWindow::startingDocument(const std::string& stationeryTag) {
     const std::size_t zero = stationeryTag.find('\0');
     if (zero != std::string::npos)
         return stationeryDocument(stationeryTag.substr(0, zero), stationeryTag.substr(zero + 1));
+    if (stationeryTag == kStandardColorsStationery) return StandardColorsDocument(txtMsg_->text());
     if (stationeryTag.rfind("HTML ", 0) == 0 && txtMsg_->text().empty())
         txtMsg_->setText(stationeryTag.substr(5));
     return newDocument();

@@ -11,7 +11,6 @@
 #include "core/accounts.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/registry.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/sound_ids.h"
@@ -24,6 +23,7 @@
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/desktop/stationery_folder.h"
 #include "ui/desktop/temp_file_name.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
@@ -57,11 +57,7 @@ std::string EntryAddress(const std::string& entry) {
 // or the default stationery file, a character of code 0 and the body.
 std::string StationeryTag(const std::string& body) {
     const std::string stationery = Setting(setting::kStandardStationary, "");
-    if (!stationery.empty()) {
-        const std::string folder = QueryValue("Software\\Microsoft\\Shared Tools\\Stationery",
-                                              "Stationery Folder", RegRoot::LocalMachine);
-        return CheckPath(folder) + stationery + ".htm" + '\0' + body;
-    }
+    if (!stationery.empty()) return StationeryFolder() + stationery + ".htm" + '\0' + body;
     if (Setting(setting::kStandardHTML, "0") == "1") return "HTML " + body;
     return "";
 }
@@ -73,7 +69,8 @@ ComposeWindow* NewMessage(const NewMessageArgs& args, const std::string& editTag
     auto* window = new ComposeWindow;
     std::string stationery;
     if (editTag.empty())
-        stationery = args.stationery.empty() ? StationeryTag(args.body) : args.stationery;
+        stationery = args.stationery.empty() && args.defaultStationery ? StationeryTag(args.body)
+                                                                       : args.stationery;
     if (!window->loadWindow(stationery, editTag)) return nullptr;
     window->fill(args, !stationery.empty());
     CenterOnWorkArea(window);

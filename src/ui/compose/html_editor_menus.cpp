@@ -11,9 +11,9 @@
 #include "ui/compose/body_tag.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
-#include "ui/compose/text_menu.h"
 #include "ui/dialogs/color_picker.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/menus/text_menu.h"
 #include "ui/theme/bar_button.h"
 
 namespace orv::ui {
@@ -57,17 +57,9 @@ void HtmlEditor::buildMenus() {
 
     htmlText_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(htmlText_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        TextMenuTarget target;
-        target.hasSelection = htmlText_->hasSelection();
-        target.cut = [this] { htmlText_->triggerPageAction(QWebEnginePage::Cut); };
-        target.copy = [this] { htmlText_->triggerPageAction(QWebEnginePage::Copy); };
-        target.paste = [this] { htmlText_->triggerPageAction(QWebEnginePage::Paste); };
-        target.selectAll = [this] { htmlText_->triggerPageAction(QWebEnginePage::SelectAll); };
-        target.typeText = [this](const std::string& text) { htmlText_->typeText(text); };
-        target.insertSignature = [this](const std::string&, const std::string& html) {
-            htmlText_->insertHTML(html);
-        };
-        ShowTextMenu(this, target, htmlText_->mapToGlobal(at));
+        TextMenu& menu = SharedTextMenu();
+        menu.prepareForHtmlEditor(htmlText_);
+        menu.popupAt(htmlText_->mapToGlobal(at));
     });
 }
 

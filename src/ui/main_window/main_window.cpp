@@ -44,13 +44,14 @@ constexpr int kMinDraggedFolderWidth = 270;
 const std::string kCannotExitPrompt =
     "You are editing or sending mail mail. You have to finish that before ending ORVAN Mail.";
 
-// Deletes the data folder's files whose names begin with the prefix in any case (the display
-// writes "~OV_" files); failures are skipped.
+// Deletes the data folder's files and folders whose names begin with the prefix in any case
+// (the display writes "~OV_" files, opened and dragged attachments lie in "~OV_" folders);
+// failures are skipped.
 void DeleteDataFilesStartingWith(const std::string& prefix) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
         if (StartsWithNoCase(entry.path().filename().string(), prefix))
-            std::filesystem::remove(entry.path(), ec);
+            std::filesystem::remove_all(entry.path(), ec);
     }
 }
 
@@ -82,6 +83,7 @@ void MainWindow::buildParts() {
     tray_ = new TrayIcon(MakeSystemTrayBackend(), this);
     buildTrayMenu();
     buildSendReceive();
+    buildBarMenus();
     listPanel_->hide();
     messageFrame_->hide();
 }
@@ -197,6 +199,8 @@ void MainWindow::runCommand(const std::string& command) {
         previousClick();
     } else if (command == "CtrlKeyDown") {
         nextClick();
+    } else if (isLoadedMessageCommand(command)) {
+        runLoadedMessageCommand(command);
     } else if (command == kExitCommand) {
         exitClick();
     } else if (command.rfind("oPEN:", 0) == 0) {

@@ -14,13 +14,17 @@
 #include "display/message_formatter.h"
 #include "store/store_views.h"
 #include "ui/desktop/tray_icon.h"
+#include "ui/main_window/context_menu_dialogs.h"
 
 class QMenu;
+class QMimeData;
 class QPrinter;
 
 namespace orv::ui {
 
 class AboutArea;
+class AttachmentCommands;
+class AttachmentMenu;
 class ComposeWindow;
 struct NewMessageArgs;
 class RichTextBox;
@@ -33,6 +37,14 @@ class MarkReadTimer;
 class MessageFrame;
 class MessageListPanel;
 class SendReceiveLauncher;
+class FolderMenu;
+class MessageMenu;
+struct MessageMenuState;
+class ThemedMenu;
+class ProgramMenu;
+class SendReceiveMenu;
+class StationeryMenu;
+struct NewMessageStart;
 
 class MainWindow : public QWidget, public CommandHandler, public FolderContentsObserver {
     Q_OBJECT
@@ -130,7 +142,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     // The notification-area icon: the window sits there after Minimize; a left click or a
     // click on a balloon restores it, a right click opens the tray menu.
     TrayIcon* tray() const { return tray_; }
-    QMenu* trayMenu() const { return trayMenu_; }
+    ThemedMenu* trayMenu() const { return trayMenu_; }
     void trayNotified(TrayEvent event);
     void restoreFromTray();
     // New messages that arrived while the window sat in the notification area.
@@ -150,6 +162,44 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void backUpFolderClick();
     void backUpAllClick();
     void emptyTrashClick();
+
+    // The bar menus, owned by the window and shown at the pointer: the program menu by a
+    // right click on the root of the folder tree, the Send&Receive menu by one on "Get&Send",
+    // the New Message menu by one on "New Msg". Each show prepares the menu first.
+    ProgramMenu* programMenu() const { return programMenu_; }
+    SendReceiveMenu* sendReceiveMenu() const { return sendReceiveMenu_; }
+    StationeryMenu* stationeryMenu() const { return stationeryMenu_; }
+    void showProgramMenu(const QPoint& globalPos);
+    void showSendReceiveMenu(const QPoint& globalPos);
+    void showStationeryMenu(const QPoint& globalPos);
+    // "&Check for new version": a run of the version check alone.
+    void checkForNewVersion();
+    // A new compose window starting as the New Message menu chose.
+    void openNewMessage(const NewMessageStart& start);
+
+    // The folder menu (right click on a folder node other than the root) and the message menu
+    // (right click in the list or on the subject label), owned by the window; each show
+    // selects and shows what was clicked and prepares the menu first. The commands the window
+    // carries out itself act on the selected folder or messages.
+    FolderMenu* folderMenu() const { return mnuFolder_; }
+    MessageMenu* messageMenu() const { return mnuMsg_; }
+    ContextMenuDialogs& contextMenuDialogs() { return menuDialogs_; }
+    void showFolderMenu(const std::string& key, const QPoint& globalPos);
+    void showMessageMenu(int row, const QPoint& globalPos);
+    void moveFolderToClick();
+    void importMessageClick();
+    void importFolderClick();
+    void copyMoveMessagesClick(bool move);
+    void editHeadersClick();
+    void saveMessageAsClick();
+
+    // The attachments of the shown message: "Attached" shows their menu when there are any,
+    // and a drag from it carries them out of the program as files.
+    AttachmentMenu* attachmentMenu() const { return attachmentMenu_; }
+    AttachmentCommands* attachmentCommands() const { return attachmentCommands_; }
+    void attachedClick();
+    // The data of a drag of every shown attachment; nullptr when there are none.
+    QMimeData* attachmentDragData();
 
     // The folder panel splitter: drag to a window x, then release.
     void dragSplitter(int windowX);
@@ -193,6 +243,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
 
     void buildParts();
     void connectParts();
+    void connectAttachments();
     void buildFolderTree();
     void prepareFolderFiles();
     void finishInterruptedCompression(const std::string& base);
@@ -216,6 +267,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void frameKeyDown(int key);
     void welcome();
     void buildTrayMenu();
+    void buildBarMenus();
     void buildSendReceive();
     void checkMailAtStart();
     void connectReplyButtons();
@@ -236,6 +288,18 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     int takeSignatureOut();
     void openFileAsNewMessage(const std::string& path, const std::string& text);
 
+    // The text menu of the message text (main_window_text_menu.cpp): the link under the mouse
+    // goes into its tags, a right click opens it.
+    void connectTextMenu();
+    void showMessageTextMenu(const QPoint& globalPos);
+
+    // The folder and message menus (main_window_context_menus.cpp): wiring, the message
+    // menu's state, and the command words that load the selected message first.
+    void connectContextMenus();
+    MessageMenuState messageMenuState(int row) const;
+    static bool isLoadedMessageCommand(const std::string& command);
+    void runLoadedMessageCommand(const std::string& command);
+
     MainWindowTopBar* topBar_;
     FolderPanel* folderPanel_;
     MessageListPanel* listPanel_;
@@ -245,8 +309,16 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     MarkReadTimer* tmMarkRead_;
     MainWindowAnimations* animations_;
     TrayIcon* tray_;
-    QMenu* trayMenu_;
+    ThemedMenu* trayMenu_;
     SendReceiveLauncher* sendReceive_;
+    // The bar menus.
+    ProgramMenu* programMenu_ = nullptr;
+    SendReceiveMenu* sendReceiveMenu_ = nullptr;
+    StationeryMenu* stationeryMenu_ = nullptr;
+    // The folder and message menus.
+    FolderMenu* mnuFolder_ = nullptr;
+    MessageMenu* mnuMsg_ = nullptr;
+    ContextMenuDialogs menuDialogs_;
 
     std::string listTag_;  // full path of the index the list shows
     std::string shownRange_;
@@ -261,6 +333,8 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     int newMailArrived_ = 0;
     std::string lastShownNode_;
     std::vector<AttachmentEntry> shownAttachments_;
+    AttachmentMenu* attachmentMenu_ = nullptr;
+    AttachmentCommands* attachmentCommands_ = nullptr;
     RichTextBox* printText_ = nullptr;
     bool openedFile_ = false;
 };

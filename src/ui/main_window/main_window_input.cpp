@@ -115,12 +115,14 @@ void MainWindow::connectParts() {
     connect(messageFrame_->expandButton(), &BarButton::clicked, this, &MainWindow::expandClick);
     connect(messageFrame_->nextButton(), &BarButton::clicked, this, &MainWindow::nextClick);
     connect(messageFrame_->previousButton(), &BarButton::clicked, this, &MainWindow::previousClick);
-    connect(messageFrame_->attachedButton(), &BarButton::clicked, this, RefuseForNow);
+    connectAttachments();
     connectReplyButtons();
     connect(messageFrame_, &MessageFrame::linkClicked, this, &MainWindow::linkClick);
     connect(messageFrame_->textBox(), &RichTextBox::keyDown, this, &MainWindow::frameKeyDown);
     connect(messageFrame_, &MessageFrame::mailLinkClicked, this,
             [this](const std::string& address) { NewMessage(ParseMailto(address), false); });
+    connectTextMenu();
+    connectContextMenus();
 
     connect(aboutArea_->soundButton(), &BarButton::clicked, this, &MainWindow::toggleSound);
     connect(aboutArea_->passwordButton(), &BarButton::clicked, this, [] {

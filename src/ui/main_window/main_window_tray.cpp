@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QLocale>
-#include <QMenu>
 
 #include "core/desktop.h"
 #include "core/sound_ids.h"
@@ -13,6 +12,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/main_window_top_bar.h"
+#include "ui/menus/themed_menu.h"
 #include "ui/sendreceive/send_receive_launcher.h"
 #include "ui/theme/bar_button.h"
 
@@ -27,19 +27,16 @@ const std::string kNoNotificationArea =
 
 void MainWindow::buildTrayMenu() {
     connect(tray_, &TrayIcon::notified, this, &MainWindow::trayNotified);
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName(QStringLiteral("mnuTray"));
-    trayMenu_->setTitle(QStringLiteral("SysTray"));
-    QAction* restore = trayMenu_->addAction(QStringLiteral("&Restore"), this,
-                                            [this] { trayNotified(TrayEvent::LeftButtonUp); });
-    restore->setObjectName(QStringLiteral("mnuTrayRestore"));
+    trayMenu_ = new ThemedMenu(QStringLiteral("mnuTray"), QStringLiteral("SysTray"), this);
+    QAction* restore =
+        trayMenu_->addItem(QStringLiteral("mnuTrayRestore"), QStringLiteral("&Restore"));
+    connect(restore, &QAction::triggered, this, [this] { trayNotified(TrayEvent::LeftButtonUp); });
     trayMenu_->setDefaultAction(restore);
-    QAction* getSend = trayMenu_->addAction(QStringLiteral("Send&&Receive"), this, [this] {
-        emit topBar_->button(MainWindowTopBar::GetSend)->clicked();
-    });
-    getSend->setObjectName(QStringLiteral("mnuTrayGetSend"));
-    QAction* exit = trayMenu_->addAction(QStringLiteral("Exit"), this, &MainWindow::exitClick);
-    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(trayMenu_->addItem(QStringLiteral("mnuTrayGetSend"), QStringLiteral("Send&&Receive")),
+            &QAction::triggered, this,
+            [this] { emit topBar_->button(MainWindowTopBar::GetSend)->clicked(); });
+    connect(trayMenu_->addItem(QStringLiteral("mnuExit"), QStringLiteral("Exit")),
+            &QAction::triggered, this, &MainWindow::exitClick);
 }
 
 void MainWindow::minimizeClick() {
@@ -55,7 +52,7 @@ void MainWindow::minimizeClick() {
 
 void MainWindow::trayNotified(TrayEvent event) {
     if (event == TrayEvent::RightButtonUp) {
-        trayMenu_->popup(QCursor::pos(), trayMenu_->defaultAction());
+        trayMenu_->popupAt(QCursor::pos(), trayMenu_->item(QStringLiteral("mnuTrayRestore")));
         return;
     }
     restoreFromTray();

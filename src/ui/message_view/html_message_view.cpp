@@ -1,7 +1,5 @@
 #include "ui/message_view/html_message_view.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,8 +18,8 @@
 #include <QWebEngineView>
 
 #include "core/paths.h"
-#include "ui/addressbook/address_book_entry_points.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/menus/text_menu.h"
 #include "ui/message_view/message_request_policy.h"
 #include "ui/message_view/remote_content_bar.h"
 
@@ -276,50 +274,29 @@ bool HtmlMessageView::acceptNavigation(const QUrl& url, bool linkClicked, bool i
     return false;
 }
 
+QMenu* HtmlMessageView::shownMenu() const {
+    return shownMenu_ && shownMenu_->isVisible() ? shownMenu_.data() : nullptr;
+}
+
 void HtmlMessageView::showContextMenu(const QPoint& globalPos) {
     const QWebEngineContextMenuRequest* request = browser_->lastContextMenuRequest();
     if (!request) return;
     const QUrl link = request->linkUrl();
-    QMenu* menu = nullptr;
     if (!link.isEmpty() && !MailLinkAddress(link).empty()) {
-        menu = mailLinkMenu(LinkTag(link));
-    } else if (!link.isEmpty() ||
-               request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage ||
-               !request->selectedText().isEmpty()) {
-        menu = browserMenu();
+        TextMenu& menu = SharedTextMenu();
+        menu.prepareForHtmlView(browser_, LinkTag(link));
+        shownMenu_ = &menu;
+        menu.popupAt(globalPos);
+        return;
     }
+    QMenu* menu = nullptr;
+    if (!link.isEmpty() || request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage ||
+        !request->selectedText().isEmpty())
+        menu = browserMenu();
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     shownMenu_ = menu;
     menu->popup(globalPos);
-}
-
-QMenu* HtmlMessageView::mailLinkMenu(const QString& tag) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("mnuRTF"));
-    const auto add = [menu](const char* name, const QString& caption, bool enabled) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setEnabled(enabled);
-        return action;
-    };
-    add("mnuRTFCut", QStringLiteral("&Cut"), false);
-    add("mnuRTFCopy", QStringLiteral("C&opy"), false);
-    QAction* copyLink = add("mnuRTFCopyLink", QStringLiteral("Copy &link"), true);
-    add("mnuRTFPaste", QStringLiteral("&Paste"), false);
-    QAction* selectAll = add("mnuRTFSelect", QStringLiteral("S&elect all"), true);
-    QAction* addToAB = add("mnuAddToAB", QStringLiteral("&Add to Address Book"), true);
-    copyLink->setData(tag);
-    addToAB->setData(tag);
-    connect(copyLink, &QAction::triggered, this, [tag] {
-        QApplication::clipboard()->clear();
-        QApplication::clipboard()->setText(tag);
-    });
-    connect(selectAll, &QAction::triggered, this,
-            [this] { webPage_->triggerAction(QWebEnginePage::SelectAll); });
-    connect(addToAB, &QAction::triggered, this,
-            [this, tag] { AddToAddressBook(this, "", ToUtf8(tag)); });
-    return menu;
 }
 
 QMenu* HtmlMessageView::browserMenu() {

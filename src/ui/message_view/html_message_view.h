@@ -56,7 +56,7 @@ class HtmlMessageView : public QWidget {
     QWebEngineView* browser() const { return browser_; }
     RemoteContentBar* remoteBar() const { return bar_; }
     // The context menu shown last while it is open.
-    QMenu* shownMenu() const { return shownMenu_; }
+    QMenu* shownMenu() const;
 
     // Loads the page's remote <img> pictures (and nothing else remote).
     void showRemotePictures();
@@ -82,7 +82,6 @@ class HtmlMessageView : public QWidget {
 
     bool acceptNavigation(const QUrl& url, bool linkClicked, bool isMainFrame);
     void showContextMenu(const QPoint& globalPos);
-    QMenu* mailLinkMenu(const QString& tag);
     QMenu* browserMenu();
     bool filterDrag(QEvent* event);
     void watchInput(QObject* child);

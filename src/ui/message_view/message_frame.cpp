@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTextBoundaryFinder>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "ui/desktop/qt_text.h"
@@ -79,9 +80,31 @@ MessageFrame::MessageFrame(QWidget* parent)
         "QScrollBar::add-page, QScrollBar::sub-page { background: black; }"
         "QAbstractScrollArea::corner { background: black; }"));
     elbow_->lower();
+    connectTextBox();
+}
+
+// The box reports a link when the mouse comes onto it; every move reports whether the mouse
+// is still on one (the box's editor marks only links as anchors).
+void MessageFrame::connectTextBox() {
     connect(txtMsg_, &RichTextBox::linkEvent, this, [this](LinkEventKind kind, int start, int end) {
         if (kind == LinkEventKind::Click) emit linkClicked(txtMsg_->textRange(start, end));
+        if (kind == LinkEventKind::MouseOver) setHoveredLink(txtMsg_->textRange(start, end));
     });
+    auto* editor = qobject_cast<QTextEdit*>(txtMsg_->focusProxy());
+    connect(txtMsg_, &RichTextBox::mouseMoved, this,
+            [this, editor](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint position) {
+                if (editor->anchorAt(position).isEmpty()) setHoveredLink("");
+            });
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& at) {
+        emit textMenuRequested(editor->viewport()->mapToGlobal(at));
+    });
+}
+
+void MessageFrame::setHoveredLink(const std::string& link) {
+    if (link == hoveredLink_) return;
+    hoveredLink_ = link;
+    emit hoveredLinkChanged(link);
 }
 
 QString MessageFrame::ShortenToWidth(const QString& text, const QFontMetrics& metrics, int width) {
@@ -104,6 +127,7 @@ void MessageFrame::setupTextBox(const std::string& fontFace, double fontSize,
 
 void MessageFrame::clearText() {
     txtMsg_->clear();
+    setHoveredLink("");
     if (htmlShown()) {
         htmlView_->hide();
         htmlView_->clearPage();

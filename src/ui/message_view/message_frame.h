@@ -62,11 +62,18 @@ class MessageFrame : public QWidget {
     void linkClicked(const std::string& link);
     // A mail link in the HTML view was clicked; its address without "mailto:".
     void mailLinkClicked(const std::string& address);
+    // The mouse came onto a link of the text (its text as shown) or left the links ("").
+    void hoveredLinkChanged(const std::string& link);
+    // A right click in the text, at this screen position.
+    void textMenuRequested(const QPoint& globalPos);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void connectTextBox();
+    void setHoveredLink(const std::string& link);
+
     QLabel* lblMailSubject_;
     BarButton* imExpand_;
     BarButton* imReply_;
@@ -80,6 +87,7 @@ class MessageFrame : public QWidget {
     HtmlMessageView* htmlView_ = nullptr;
     FrameElbow* elbow_;
     QString subject_;
+    std::string hoveredLink_;
     bool expanded_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/main_window_top_bar.h"
+#include "ui/menus/themed_menu.h"
 #include "ui/theme/bar_button.h"
 
 using namespace orv;

@@ -1,4 +1,4 @@
-#include "ui/compose/right_click.h"
+#include "ui/theme/right_click.h"
 
 #include <QMouseEvent>
 #include <QWidget>

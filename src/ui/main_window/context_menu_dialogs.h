@@ -1,0 +1,33 @@
+// The modal windows that the commands of the folder and message menus show: the file dialog,
+// the mail folder picker and the header line editor. The main window holds one of each that
+// shows the real window; a test puts in its own, which answers without a modal loop.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace orv::ui {
+
+class HeaderLinesEditor;
+class MailFolderPicker;
+
+struct FileQuestion {
+    std::string title;
+    // Each type a description followed by its pattern in parentheses, separated by the
+    // character of code 0.
+    std::string fileTypes;
+    std::string hints;
+    bool save = false;
+    std::string fileName;  // the name proposed in save mode
+};
+
+struct ContextMenuDialogs {
+    // The chosen file's path, "" when cancelled.
+    std::function<std::string(const FileQuestion&)> chooseFile;
+    // Shows the prepared picker; the caller reads cancelled() and selectedKey() afterwards.
+    std::function<void(MailFolderPicker&)> runFolderPicker;
+    // Shows the filled editor; the caller reads tag() and lines() afterwards.
+    std::function<void(HeaderLinesEditor&)> runHeaderEditor;
+};
+
+}  // namespace orv::ui

@@ -1,0 +1,16 @@
+#include "ui/menus/file_choice.h"
+
+#include <QPointer>
+
+#include "ui/dialogs/file_dialog.h"
+
+namespace orv::ui {
+
+FileChooser ThemedFileChooser(QWidget* owner) {
+    return [owner = QPointer<QWidget>(owner)](const FileChoice& choice) {
+        return OrvChooseFile(choice.title, choice.fileTypes, owner.data(), fdtLoadFile,
+                             choice.hints);
+    };
+}
+
+}  // namespace orv::ui
