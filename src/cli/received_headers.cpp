@@ -1,12 +1,12 @@
 #include "cli/received_headers.h"
 
-#include "store/message_import.h"
+#include "message/received_record.h"
 
 namespace orv::cli {
 
 MailMessage ReceivedHeaders(const std::string& source, DateValue now) {
     // The index values of an imported message, received now rather than when it was sent.
-    MailMessage headers = ImportedHeaders(source, now);
+    MailMessage headers = ReceivedRecord(source, now);
     headers.RDate = RDate(now);
     headers.Read = 0;
     return headers;

@@ -9,11 +9,6 @@
 
 namespace orv {
 
-// The headers of the message source with its index values: Date is the Date header in local
-// time, or now when that lies in the future, as short date, a blank and short time; RDate is
-// the same moment as YYYYMMDDhhmm; the attachment flag follows the content type.
-MailMessage ImportedHeaders(const std::string& source, DateValue now);
-
 // The Outbox and the Drafts hold only messages waiting to be sent, which carry X-Unsent.
 bool ImportRefused(const MailMessage& headers, const std::string& folderBase);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "message/mail_date.h"
+#include "message/received_record.h"
 #include "store/folder_files.h"
 #include "store/folder_import.h"
 #include "store/folder_reader.h"
@@ -36,20 +37,20 @@ class ImportTest : public ::testing::Test {
     ScriptedDesktop desk;
 };
 
-TEST(ImportedHeadersTest, DateAndReceiptAreTheSentMomentButNeverLaterThanNow) {
+TEST(ReceivedRecordTest, DateAndReceiptAreTheSentMomentButNeverLaterThanNow) {
     const DateValue now = MakeDateValue(2026, 12, 13, 8, 30);
     const DateValue sent = GetDateByHeader(kSentLongAgo, true);
-    const MailMessage past = ImportedHeaders(Message("Date: " + kSentLongAgo + "\r\n"), now);
+    const MailMessage past = ReceivedRecord(Message("Date: " + kSentLongAgo + "\r\n"), now);
     EXPECT_EQ(past.Date, ShortDate(sent) + " " + ShortTime(sent));
     EXPECT_EQ(past.RDate, RDate(sent));
 
     const MailMessage future =
-        ImportedHeaders(Message("Date: Tue, 1 Jan 2030 10:00:00 +0000\r\n"), now);
+        ReceivedRecord(Message("Date: Tue, 1 Jan 2030 10:00:00 +0000\r\n"), now);
     EXPECT_EQ(future.Date, ShortDate(now) + " " + ShortTime(now));
     EXPECT_EQ(future.RDate, "202612130830");
 }
 
-TEST(ImportedHeadersTest, AttachmentFlagFollowsTheContentTypeOrAUuencodedFile) {
+TEST(ReceivedRecordTest, AttachmentFlagFollowsTheContentTypeOrAUuencodedFile) {
     const DateValue now = MakeDateValue(2026, 12, 13);
     const std::pair<std::string, int> cases[] = {
         {"Content-Type: multipart/mixed; boundary=x\r\n", 1},
@@ -59,9 +60,9 @@ TEST(ImportedHeadersTest, AttachmentFlagFollowsTheContentTypeOrAUuencodedFile) {
         {"", 0},
     };
     for (const auto& [header, flag] : cases)
-        EXPECT_EQ(ImportedHeaders(Message(header), now).Attachment, flag) << header;
+        EXPECT_EQ(ReceivedRecord(Message(header), now).Attachment, flag) << header;
     const std::string uuencoded = Message("") + "begin 666 a.bin\r\n`\r\nend\r\n";
-    EXPECT_EQ(ImportedHeaders(uuencoded, now).Attachment, 1);
+    EXPECT_EQ(ReceivedRecord(uuencoded, now).Attachment, 1);
 }
 
 TEST_F(ImportTest, OutboxAndDraftsTakeOnlyMessagesWaitingToBeSent) {

@@ -11,9 +11,9 @@
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "message/mail_headers.h"
+#include "message/received_record.h"
 #include "transport/pop3/pop3_commands.h"
 #include "transport/pop3/pop3_replies.h"
-#include "transport/pop3/received_message.h"
 #include "transport/pop3/uid_memory.h"
 
 namespace orv::pop3 {

@@ -1,13 +1,12 @@
 #include "ui/addressbook/address_book_entry_points.h"
 
-#include <QApplication>
-
 #include "addressbook/address_store.h"
 #include "addressbook/legacy_address_books.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/sound_ids.h"
 #include "ui/addressbook/address_entry_window.h"
+#include "ui/desktop/busy_pointer.h"
 #include "ui/desktop/qt_text.h"
 
 namespace orv::ui {
@@ -19,15 +18,6 @@ constexpr char kMailtoPrefix[] = "mailto:";
 std::string FirstCharacters(const std::string& text, int characters) {
     return ToUtf8(FromUtf8(text).left(characters));
 }
-
-// The busy pointer while the object lives.
-class BusyPointer {
-  public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 }  // namespace
 

@@ -4,26 +4,16 @@
 #pragma once
 
 #include <functional>
-#include <string>
+
+#include "ui/menus/file_choice.h"
 
 namespace orv::ui {
 
 class HeaderLinesEditor;
 class MailFolderPicker;
 
-struct FileQuestion {
-    std::string title;
-    // Each type a description followed by its pattern in parentheses, separated by the
-    // character of code 0.
-    std::string fileTypes;
-    std::string hints;
-    bool save = false;
-    std::string fileName;  // the name proposed in save mode
-};
-
 struct ContextMenuDialogs {
-    // The chosen file's path, "" when cancelled.
-    std::function<std::string(const FileQuestion&)> chooseFile;
+    FileChooser chooseFile;
     // Shows the prepared picker; the caller reads cancelled() and selectedKey() afterwards.
     std::function<void(MailFolderPicker&)> runFolderPicker;
     // Shows the filled editor; the caller reads tag() and lines() afterwards.

@@ -13,7 +13,6 @@
 #include "store/folder_tree.h"
 #include "store/message_props.h"
 #include "ui/addressbook/address_book_entry_points.h"
-#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/mail_folder_picker.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_command_box.h"
@@ -40,11 +39,7 @@ void ConnectItem(ThemedMenu& menu, const char* name, QObject* receiver,
 }  // namespace
 
 void MainWindow::connectContextMenus() {
-    menuDialogs_.chooseFile = [this](const FileQuestion& question) {
-        return OrvChooseFile(question.title, question.fileTypes, this,
-                             question.save ? fdtSaveFile : fdtLoadFile, question.hints,
-                             question.fileName);
-    };
+    menuDialogs_.chooseFile = ThemedFileChooser(this);
     menuDialogs_.runFolderPicker = [](MailFolderPicker& picker) { picker.showModalCentered(); };
     menuDialogs_.runHeaderEditor = [](HeaderLinesEditor& editor) { editor.showModalCentered(); };
 

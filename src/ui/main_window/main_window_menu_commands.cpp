@@ -35,18 +35,8 @@
 namespace orv::ui {
 namespace {
 
-const std::string kEmailFileTypes = std::string("E-Mail files (*.eml)") + '\0' + "All files (*.*)";
 const std::string kFolderFileTypes =
     std::string("ORVAN Mail folder files (*.idx)") + '\0' + "All files (*.*)";
-
-FileQuestion LoadQuestion(const std::string& title, const std::string& fileTypes,
-                          const std::string& hints) {
-    FileQuestion question;
-    question.title = title;
-    question.fileTypes = fileTypes;
-    question.hints = hints;
-    return question;
-}
 
 // The file's bytes; a file that cannot be read goes to the error window and gives "".
 std::string ReadChosenFile(const std::string& path) {
@@ -74,9 +64,9 @@ void MainWindow::moveFolderToClick() {
 }
 
 void MainWindow::importMessageClick() {
-    const std::string path = menuDialogs_.chooseFile(
-        LoadQuestion("Import E-Mail", kEmailFileTypes,
-                     "Please choose an e-mail file you want to import to this folder"));
+    const std::string path =
+        menuDialogs_.chooseFile({"Import E-Mail", kEmailFileTypes,
+                                 "Please choose an e-mail file you want to import to this folder"});
     if (path.empty()) return;
     const std::string source = ReadChosenFile(path);
     if (source.empty()) return;
@@ -90,8 +80,8 @@ void MainWindow::importMessageClick() {
 
 void MainWindow::importFolderClick() {
     const std::string key = folderPanel_->selectedKey();
-    const std::string indexPath = menuDialogs_.chooseFile(LoadQuestion(
-        "Import Folder", kFolderFileTypes, "Please choose a folder file you want to import"));
+    const std::string indexPath = menuDialogs_.chooseFile(
+        {"Import Folder", kFolderFileTypes, "Please choose a folder file you want to import"});
     if (indexPath.empty()) return;
     const std::string dataPath = DataFileBesideIndex(indexPath);
     if (!FileExists(dataPath)) {
@@ -170,10 +160,9 @@ void MainWindow::editHeadersClick() {
 void MainWindow::saveMessageAsClick() {
     const int row = listPanel_->currentRow();
     if (row < 0) return ProgSound(sound::kRefused);
-    FileQuestion question = LoadQuestion("Save message to file", kEmailFileTypes, "");
-    question.save = true;
-    question.fileName = DeleteNoFNChars(listPanel_->model()->item(row).text) + ".eml";
-    const std::string path = menuDialogs_.chooseFile(question);
+    const std::string path = menuDialogs_.chooseFile(
+        FileChoice::Saving("Save message to file", kEmailFileTypes,
+                           DeleteNoFNChars(listPanel_->model()->item(row).text) + ".eml"));
     if (path.empty()) return;
     const std::string source = messageSource(row);
     bool written = false;

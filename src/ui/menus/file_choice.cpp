@@ -8,8 +8,9 @@ namespace orv::ui {
 
 FileChooser ThemedFileChooser(QWidget* owner) {
     return [owner = QPointer<QWidget>(owner)](const FileChoice& choice) {
-        return OrvChooseFile(choice.title, choice.fileTypes, owner.data(), fdtLoadFile,
-                             choice.hints);
+        return OrvChooseFile(choice.title, choice.fileTypes, owner.data(),
+                             choice.save ? fdtSaveFile : fdtLoadFile, choice.hints,
+                             choice.fileName);
     };
 }
 

@@ -6,9 +6,7 @@ namespace orv::ui {
 
 namespace {
 
-using namespace std::string_literals;
-
-const FileChoice kOpenMailFile{"Open E-Mail", "E-Mail files (*.eml)\0All files (*.*)"s,
+const FileChoice kOpenMailFile{"Open E-Mail", kEmailFileTypes,
                                "Please choose a message file you want to open"};
 const std::string kOpenCommand = "oPEN:";
 

@@ -1,6 +1,5 @@
 #include "ui/message_view/attachment_commands.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QList>
 #include <QMimeData>
@@ -15,6 +14,7 @@
 #include "core/paths.h"
 #include "core/program_error.h"
 #include "core/sound_ids.h"
+#include "ui/desktop/busy_pointer.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/directory_picker.h"
 #include "ui/dialogs/file_dialog.h"
@@ -26,14 +26,6 @@ const std::string kAttachmentTitle = "Attachment";
 const std::string kSaveAllTitle = "Save all attachments";
 constexpr int kOpen = 1;
 constexpr int kSave = 2;
-
-class BusyPointer {
-  public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 std::string WithSlash(const std::string& folder) {
     return folder.ends_with('/') ? folder : folder + "/";

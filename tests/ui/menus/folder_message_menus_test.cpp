@@ -141,8 +141,8 @@ class FolderMessageMenusTest : public QObject {
     }
 
     static void ChooseFile(MainWindow& window, const std::string& path,
-                           ui::FileQuestion* asked = nullptr) {
-        window.contextMenuDialogs().chooseFile = [=](const ui::FileQuestion& question) {
+                           ui::FileChoice* asked = nullptr) {
+        window.contextMenuDialogs().chooseFile = [=](const ui::FileChoice& question) {
             if (asked) *asked = question;
             return path;
         };
@@ -398,7 +398,7 @@ class FolderMessageMenusTest : public QObject {
         auto window = LoadWindow();
         RightClickNode(*window, "Inbox");
         window->folderMenu()->hide();
-        ui::FileQuestion asked;
+        ui::FileChoice asked;
         ChooseFile(*window, future, &asked);
         const std::string before = RDate(Now());
         Item(window->folderMenu(), "mnuFolderImportMsg")->trigger();
@@ -449,7 +449,7 @@ class FolderMessageMenusTest : public QObject {
         auto window = LoadWindow();
         RightClickNode(*window, "Inbox");
         window->folderMenu()->hide();
-        ui::FileQuestion asked;
+        ui::FileChoice asked;
         ChooseFile(*window, index, &asked);
         Item(window->folderMenu(), "mnuFolderImportFolder")->trigger();
         QCOMPARE(asked.title, std::string("Import Folder"));
@@ -522,7 +522,7 @@ class FolderMessageMenusTest : public QObject {
         window->showMessageMenu(0, QPoint());
         window->messageMenu()->hide();
         const std::string target = home.file("saved.eml");
-        ui::FileQuestion asked;
+        ui::FileChoice asked;
         ChooseFile(*window, target, &asked);
         desk.sounds.clear();
         Item(window->messageMenu(), "mnuMsgSave")->trigger();

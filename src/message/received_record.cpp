@@ -1,9 +1,9 @@
-#include "transport/pop3/received_message.h"
+#include "message/received_record.h"
 
 #include "message/mail_date.h"
 #include "message/mail_headers.h"
 
-namespace orv::pop3 {
+namespace orv {
 
 MailMessage ReceivedRecord(const std::string& mail, DateValue now) {
     MailMessage record = GetMailHeaders(mail);
@@ -15,4 +15,4 @@ MailMessage ReceivedRecord(const std::string& mail, DateValue now) {
     return record;
 }
 
-}  // namespace orv::pop3
+}  // namespace orv

@@ -1,5 +1,5 @@
-// The record of a fetched message: its date and its attachment flag.
-#include "transport/pop3/received_message.h"
+// The record of a message arriving from outside: its date and its attachment flag.
+#include "message/received_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "message/mail_date.h"
 
-namespace orv::pop3 {
+namespace orv {
 namespace {
 
-TEST(ReceivedMessageTest, AttachmentFlagByContentTypeOrUuencodedFile) {
+TEST(ReceivedRecordTest, AttachmentFlagByContentTypeOrUuencodedFile) {
     struct Case {
         std::string mail;
         int attachment;
@@ -32,7 +32,7 @@ TEST(ReceivedMessageTest, AttachmentFlagByContentTypeOrUuencodedFile) {
     }
 }
 
-TEST(ReceivedMessageTest, DateIsTheHeadersInLocalTimeButNeverLaterThanNow) {
+TEST(ReceivedRecordTest, DateIsTheHeadersInLocalTimeButNeverLaterThanNow) {
     const DateValue now = MakeDateValue(2024, 5, 1, 12, 30);
     const std::string header = "Tue, 30 Apr 2024 08:15:00 +0000";
     const MailMessage past = ReceivedRecord("Date: " + header + "\r\nSubject: x\r\n\r\n", now);
@@ -48,4 +48,4 @@ TEST(ReceivedMessageTest, DateIsTheHeadersInLocalTimeButNeverLaterThanNow) {
 }
 
 }  // namespace
-}  // namespace orv::pop3
+}  // namespace orv
