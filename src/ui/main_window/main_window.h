@@ -16,7 +16,6 @@
 #include "ui/desktop/tray_icon.h"
 #include "ui/main_window/context_menu_dialogs.h"
 
-class QMenu;
 class QMimeData;
 class QPrinter;
 

@@ -81,6 +81,13 @@ QAction* ThemedMenu::indexedItem(const QString& name, int index) const {
 
 void ThemedMenu::popupAt(const QPoint& globalPos, QAction* defaultItem) {
     setDefaultAction(defaultItem);
+    // The style sheet draws every item in the menu's font, so the default item carries its
+    // bold font itself.
+    for (QAction* action : actions()) {
+        QFont font = action->font();
+        font.setBold(action == defaultItem);
+        action->setFont(font);
+    }
     popup(globalPos, defaultItem);
 }
 

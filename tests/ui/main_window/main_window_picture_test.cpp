@@ -1,8 +1,9 @@
 // Renders the main window on the demo's sample messages, first with its about area, then with
-// a message open (the picture in the README), and on a folder of mail in many scripts (the
-// picture in docs/), into PNG files under the build folder, and checks the themed pieces it
-// must show: the black surface and the coloured bars.
+// a message open (the picture in the README) and its message menu, and on a folder of mail in many
+// scripts (the picture in docs/), into PNG files under the build folder, and checks the themed
+// pieces it must show: the black surface and the coloured bars.
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
+#include "ui/menus/message_menu.h"
 #include "ui/message_view/message_frame.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"
@@ -95,6 +97,20 @@ class MainWindowPictureTest : public QObject {
         QCOMPARE(picture.pixelColor(2, 2), ui::palette::background);
         QCOMPARE(pixelAt(window.listPanel()->headerButton(1), QPoint(20, 4)), ui::palette::lilac);
         QCOMPARE(pixelAt(window.listPanel()->deleteButton(), QPoint(20, 4)), ui::palette::red);
+
+        // The message menu over the list, as a right click on the selected message shows it.
+        const QPoint at = window.listPanel()->mapTo(&window, QPoint(260, 90));
+        window.showMessageMenu(0, window.mapToGlobal(at));
+        ui::MessageMenu* menu = window.messageMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QImage withMenu = picture;
+        QPainter painter(&withMenu);
+        menu->render(&painter, window.mapFromGlobal(menu->pos()));
+        painter.end();
+        QVERIFY(withMenu.save(QStringLiteral(ORV_PICTURES_DIR "/message-menu.png")));
+        const QPoint inMenu = window.mapFromGlobal(menu->pos()) + QPoint(menu->width() - 6, 6);
+        QCOMPARE(withMenu.pixelColor(inMenu), ui::palette::background);
+        menu->hide();
     }
 
     void folderOfMailInManyScripts() {
