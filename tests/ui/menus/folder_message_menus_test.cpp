@@ -278,6 +278,39 @@ class FolderMessageMenusTest : public QObject {
         QCOMPARE(words.size(), 0);
     }
 
+    // The themed menu keeps a native menu's keys: an access key chooses its item, the arrows
+    // move over the shown items (the hidden Edit is skipped), Enter chooses, Escape closes
+    // without a command.
+    void messageMenuAnswersTheKeyboard() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        Store("Inbox", "Read one", {}, true);
+        auto window = LoadWindow();
+        ui::MessageMenu* menu = window->messageMenu();
+        ShowFolder(*window, "Inbox");
+        Texts words;
+        connect(menu, &ui::MessageMenu::commandWordChosen, this,
+                [&words](const std::string& word) { words.push_back(word); });
+
+        RightClickRow(*window, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!menu->isVisible());
+
+        RightClickRow(*window, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        for (int step = 0; step < 3; ++step) QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), Item(menu, "mnuMsgShowSource"));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+
+        RightClickRow(*window, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_L);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(words, (Texts{"ShowSource", "MsgReplyAll"}));
+    }
+
     void messageCommandsReachTheSelectedMessage() {
         test::TempHome home;
         test::ScriptedDesktop desk;
