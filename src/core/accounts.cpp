@@ -245,6 +245,7 @@ bool DeleteAccount(const std::string& key, std::size_t listedAccounts) {
         const std::string question = "Are you sure you want to delete the mail account \"" +
                                      AccountValue(key, account_item::kName, "") + "\"?";
         if (AnswerButton(OrvMsgBox(question, "Yes;No", "Delete?")) != 1) return;
+        ForgetAccountPasswords(key);
         proc.step([&] { RegDelKey(AccountsKey(), key); });
         proc.step([&] { SetAccountCount(AccountCount() - 1); });
         deleted = true;

@@ -1,6 +1,7 @@
 #include "core/keyring_store.h"
 
 #include "core/accounts.h"
+#include "core/paths.h"
 #include "core/secret_box.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
@@ -58,7 +59,7 @@ bool IsKeyringReference(const std::string& stored) {
 }
 
 std::string KeyringEntry(const std::string& accountKey, const std::string& item) {
-    return kProgramSettings + "/" + accountKey + "/" + item;
+    return kProgramSettings + "/" + accountKey + "/" + item + " (" + ConfigFolder() + ")";
 }
 
 std::string KeepAccountPassword(const std::string& accountKey, const std::string& item,
@@ -75,6 +76,15 @@ std::string AccountPasswordOf(const std::string& stored) {
     Keyring* keyring = AvailableKeyring();
     if (keyring == nullptr) return "";
     return keyring->Read(stored.substr(kReferencePrefix.size())).value_or("");
+}
+
+void ForgetAccountPasswords(const std::string& accountKey) {
+    Keyring* keyring = AvailableKeyring();
+    if (keyring == nullptr) return;
+    for (const char* item : kPasswordItems) {
+        const std::string stored = AccountValue(accountKey, item, "");
+        if (IsKeyringReference(stored)) keyring->Remove(stored.substr(kReferencePrefix.size()));
+    }
 }
 
 int MoveAccountPasswords(PasswordHome home) {

@@ -32,7 +32,11 @@ enum class PasswordHome { KeyFile, Keyring };
 
 // A stored value that names a keyring entry: "$keyring$" + entry.
 bool IsKeyringReference(const std::string& stored);
-// The keyring entry of an account's password value ("ORVAN Mail/k0000/POP3Pass").
+// The keyring entry of an account's password value: "ORVAN Mail/k0000/POP3Pass (" + the
+// config folder + ")". Account keys repeat between installations (a demo, a second data folder,
+// tests), and the keyring is the desktop's, shared by all of them: the folder keeps one
+// installation from writing over another's passwords. A stored reference names its entry, so
+// entries named before the folder was part of the name are still read.
 std::string KeyringEntry(const std::string& accountKey, const std::string& item);
 
 // An account password as the settings keep it: a keyring reference when the keyring took it
@@ -41,6 +45,10 @@ std::string KeepAccountPassword(const std::string& accountKey, const std::string
                                 const std::string& plain);
 // The password in the clear of a stored value of either form; "" when it cannot be read.
 std::string AccountPasswordOf(const std::string& stored);
+
+// Removes the keyring entries of the account's passwords (before the account is deleted, so
+// no password outlives its account in the desktop's keyring).
+void ForgetAccountPasswords(const std::string& accountKey);
 
 // Moves every stored account password to the home; a password that cannot be read stays as
 // it is. Returns the number of passwords moved.

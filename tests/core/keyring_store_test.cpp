@@ -67,12 +67,47 @@ class KeyringStore : public ::testing::Test {
 
 TEST_F(KeyringStore, PasswordsGoToTheKeyringWhenOneAnswers) {
     const Account account = saved("k0000");
-    EXPECT_EQ(stored("k0000", account_item::kPOP3Pass), "$keyring$ORVAN Mail/k0000/POP3Pass");
-    EXPECT_EQ(keyring.entries.at("ORVAN Mail/k0000/SMTPPassword"), "smtp-k0000-secret");
+    EXPECT_EQ(stored("k0000", account_item::kPOP3Pass),
+              "$keyring$ORVAN Mail/k0000/POP3Pass (" + home.path() + ")");
+    EXPECT_EQ(keyring.entries.at("ORVAN Mail/k0000/SMTPPassword (" + home.path() + ")"),
+              "smtp-k0000-secret");
     const Account read = ReadAccount("k0000", AccountReader::Run);
     EXPECT_EQ(read.pop3Pass, account.pop3Pass);
     EXPECT_EQ(read.smtpPassword, account.smtpPassword);
     EXPECT_EQ(settingsFile().find("secret"), std::string::npos);
+}
+
+// The keyring is the desktop's, shared by every installation: a second data folder (a demo)
+// with the same account key keeps its password apart, and references written before the folder
+// was part of an entry's name are still read.
+TEST_F(KeyringStore, InstallationsKeepTheirOwnEntries) {
+    saved("k0000");
+    {
+        TempHome demo;
+        Account other;
+        other.key = "k0000";
+        other.pop3Pass = "demo";
+        WriteAccount(other);
+        EXPECT_EQ(ReadAccount("k0000", AccountReader::Run).pop3Pass, "demo");
+    }
+    EXPECT_EQ(ReadAccount("k0000", AccountReader::Run).pop3Pass, "pop-k0000-secret");
+    EXPECT_EQ(keyring.entries.size(), 3u);
+
+    keyring.entries["ORVAN Mail/k0000/POP3Pass"] = "named-before";
+    WriteAccountValue("k0000", account_item::kPOP3Pass, "$keyring$ORVAN Mail/k0000/POP3Pass");
+    EXPECT_EQ(ReadAccount("k0000", AccountReader::Run).pop3Pass, "named-before");
+}
+
+TEST_F(KeyringStore, ADeletedAccountLeavesNoPasswordInTheKeyring) {
+    saved("k0000");
+    saved("k0001");
+    desk.boxAnswers.push_back("2;");  // No: the account stays, and so do its passwords
+    EXPECT_FALSE(DeleteAccount("k0001", 2));
+    EXPECT_EQ(keyring.entries.size(), 4u);
+    desk.boxAnswers.push_back("1;");
+    EXPECT_TRUE(DeleteAccount("k0001", 2));
+    EXPECT_EQ(keyring.entries.size(), 2u);
+    EXPECT_EQ(ReadAccount("k0000", AccountReader::Run).pop3Pass, "pop-k0000-secret");
 }
 
 TEST_F(KeyringStore, WithoutKeyringPasswordsAreSealedWithTheKeyFile) {
