@@ -11,7 +11,7 @@ ORV_PACKAGES=(
     xvfb xauth xdg-utils
     fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
     dovecot-pop3d python3-aiosmtpd
-    qtkeychain-qt6-dev gnome-keyring dbus-daemon
+    qtkeychain-qt6-dev libsecret-1-dev gnome-keyring dbus-daemon
     locales
 )
 

@@ -4,10 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_keyring.h"
 #include "cli/cli_main.h"
+#include "core/keyring_store.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return orv::cli::RunCli(args, std::cout, std::cerr);
+    // Account passwords the program keeps in the desktop's keyring are read from there, and
+    // new ones are kept there, whenever a keyring answers in this session.
+    orv::cli::CliKeyring keyring;
+    orv::InstallKeyring(&keyring);
+    const int result = orv::cli::RunCli(args, std::cout, std::cerr);
+    orv::InstallKeyring(nullptr);
+    return result;
 }

@@ -1,21 +1,35 @@
 // Account passwords in a real Secret Service: a private D-Bus session bus and GNOME Keyring,
 // unlocked with a known password, started by the test. Through QtKeychain the keyring keeps a
 // written password, the settings hold only its reference, and moving the passwords to the key
-// file and back keeps them.
+// file and back keeps them. The command line's keyring shares the program's entries.
 #include "ui/settings/qt_keyring.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <iostream>
+#include <sstream>
 
+#include "cli/cli_keyring.h"
+#include "cli/cli_run.h"
 #include "core/accounts.h"
 #include "core/keyring_store.h"
 #include "core/registry.h"
 #include "core/secret_box.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "support/dovecot_server.h"
+#include "support/scoped_variable.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
+
+namespace {
+
+const char* const kTestService = "ORVAN Mail test";
+
+}  // namespace
 
 class KeyringTest : public QObject {
     Q_OBJECT
@@ -25,6 +39,10 @@ class KeyringTest : public QObject {
     void cleanupTestCase();
     void keepsAndForgetsSecrets();
     void accountPasswordsLiveInTheKeyring();
+    void cliKeyringSharesTheProgramsEntries();
+    void cliKeyringAbsentWithoutSessionBus_data();
+    void cliKeyringAbsentWithoutSessionBus();
+    void cliFetchesWithAKeyringPassword();
 
   private:
     bool startProcess(QProcess& process, const QString& program, const QStringList& arguments);
@@ -55,7 +73,7 @@ void KeyringTest::initTestCase() {
                          {"--foreground", "--unlock", "--components=secrets"}));
     keyringDaemon_.write("keyring test password");
     keyringDaemon_.closeWriteChannel();
-    keyring_ = std::make_unique<orv::ui::QtKeyring>(QStringLiteral("ORVAN Mail test"));
+    keyring_ = std::make_unique<orv::ui::QtKeyring>(QString::fromUtf8(kTestService));
     QTRY_VERIFY_WITH_TIMEOUT(keyring_->Available(), 10000);
     orv::InstallKeyring(keyring_.get());
 }
@@ -99,6 +117,75 @@ void KeyringTest::accountPasswordsLiveInTheKeyring() {
     QCOMPARE(orv::SettlePasswordHome(), orv::PasswordHome::Keyring);
     QCOMPARE(orv::ReadAccount("k0000", orv::AccountReader::Run).pop3Pass, account.pop3Pass);
     keyring_->Remove(orv::KeyringEntry("k0000", orv::account_item::kPOP3Pass));
+}
+
+void KeyringTest::cliKeyringSharesTheProgramsEntries() {
+    orv::cli::CliKeyring cli(kTestService);
+    QVERIFY(cli.Available());
+    QVERIFY(keyring_->Write("shared one", "from the program \xc3\xa4"));
+    QCOMPARE(cli.Read("shared one").value_or(""), std::string("from the program \xc3\xa4"));
+    // Writing over the program's entry replaces it rather than adding a second one.
+    QVERIFY(cli.Write("shared one", "from the command line"));
+    QCOMPARE(keyring_->Read("shared one").value_or(""), std::string("from the command line"));
+    QVERIFY(!orv::cli::CliKeyring("Another service").Read("shared one").has_value());
+
+    QVERIFY(cli.Write("shared two", "second"));
+    QCOMPARE(keyring_->Read("shared two").value_or(""), std::string("second"));
+    cli.Remove("shared one");
+    keyring_->Remove("shared two");
+    QVERIFY(!keyring_->Read("shared one").has_value());
+    QVERIFY(!cli.Read("shared two").has_value());
+}
+
+void KeyringTest::cliKeyringAbsentWithoutSessionBus_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::newRow("unset") << QByteArray();
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("no such socket")
+        << (runtime_.filePath("nowhere").toUtf8().prepend("unix:path="));
+    QTest::newRow("a peer that never answers")
+        << (runtime_.filePath("silent").toUtf8().prepend("unix:path="));
+}
+
+void KeyringTest::cliKeyringAbsentWithoutSessionBus() {
+    QFETCH(QByteArray, address);
+    // Accepts connections (the kernel does) but never speaks.
+    QLocalServer silent;
+    QVERIFY(silent.listen(runtime_.filePath("silent")));
+    orv::test::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS",
+                                  address.isNull() ? nullptr : address.constData());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!orv::cli::CliKeyring(kTestService).Available());
+    QVERIFY2(clock.elapsed() < 3000, "the keyring check waited too long");
+}
+
+void KeyringTest::cliFetchesWithAKeyringPassword() {
+    if (!orv::test::DovecotServer::Available()) QSKIP("Dovecot is not installed");
+    orv::test::TempHome home;
+    orv::test::DovecotOptions options;
+    options.tls = false;
+    orv::test::DovecotServer server(options);
+    server.fill("alice", {"From: a@example.org\r\nSubject: one\r\n\r\nFirst\r\n"});
+    orv::cli::CliKeyring cli(kTestService);
+    orv::InstallKeyring(&cli);
+    std::istringstream password("secret\n");
+    std::streambuf* const stdinBuffer = std::cin.rdbuf(password.rdbuf());
+    const orv::test::CliRun added = orv::test::Cli(
+        {"accounts", "add", "--name", "Local", "--address", "alice@example.org", "--pop3",
+         "127.0.0.1:" + std::to_string(server.pop3Port()), "--user", "alice", "--password-stdin"});
+    std::cin.rdbuf(stdinBuffer);
+    const orv::test::CliRun fetched = orv::test::Cli({"fetch"});
+    orv::InstallKeyring(keyring_.get());
+
+    QCOMPARE(added.code, 0);
+    const std::string entry = orv::KeyringEntry("k0000", orv::account_item::kPOP3Pass);
+    QCOMPARE(orv::AccountValue("k0000", orv::account_item::kPOP3Pass, ""), "$keyring$" + entry);
+    QCOMPARE(keyring_->Read(entry).value_or(""), std::string("secret"));
+    QVERIFY2(fetched.code == 0, (fetched.out + fetched.err).c_str());
+    QCOMPARE(fetched.out, std::string("k0000 \"Local\": Receiving new mail from Local finished "
+                                      "(1 new).\n"));
+    keyring_->Remove(entry);
 }
 
 QTEST_MAIN(KeyringTest)
