@@ -137,11 +137,4 @@ bool SendReceiveRun::HasReceiveOrder(const std::string& accountKey) const {
     });
 }
 
-// The extra certificate authorities are program-wide in the TLS layer, so each account's own
-// file (or none) is put in place right before its connection is made.
-std::unique_ptr<channel::LineChannel> SendReceiveRun::NewChannel(const Account& account) {
-    channel::SetExtraTrustedCertificates(account.caFile);
-    return options_.channels(cancel_);
-}
-
 }  // namespace orv::sendreceive

@@ -110,7 +110,6 @@ class SendReceiveRun {
     RunResult Result(bool canceled, bool keepOpen);
 
     bool HasReceiveOrder(const std::string& accountKey) const;
-    std::unique_ptr<channel::LineChannel> NewChannel(const Account& account);
 
     RunOptions options_;
     RunFeedback feedback_;

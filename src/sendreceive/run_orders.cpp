@@ -69,7 +69,7 @@ SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
     receiveOptions.maxMailSize = pop3::MaxMailSizeSetting();
 
     feedback_.SetAnimation(true);
-    const auto channel = NewChannel(account);
+    const auto channel = options_.channels(cancel_);
     const pop3::ReceiveOutcome outcome =
         pop3::ReceiveMail(*channel, cancel_, account, receiveOptions, host);
     switch (outcome.end) {
@@ -90,7 +90,7 @@ SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
 // the error text.
 std::string SendReceiveRun::SmtpAfterPop3(const Account& account) {
     if (!account.smtpAfterPop3 || HasReceiveOrder(account.key)) return "";
-    const auto channel = NewChannel(account);
+    const auto channel = options_.channels(cancel_);
     return pop3::LogInAndOut(*channel, cancel_, account,
                              [this](const std::string& text) { feedback_.ShowStatus(text); });
 }
@@ -103,7 +103,7 @@ SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
         return FailOrder(index, error);
 
     SendReporting host(feedback_);
-    const auto channel = NewChannel(account);
+    const auto channel = options_.channels(cancel_);
     const smtp::SendOutcome outcome =
         smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
     if (!outcome.finished) return FailOrder(index, outcome.text);

@@ -144,7 +144,6 @@ std::string AccountTest::Report() const {
 }
 
 AccountTest TestAccountConnection(const Account& account, channel::CancelToken& cancel) {
-    channel::SetExtraTrustedCertificates(account.caFile);
     AccountTest test;
     test.pop3 = TestPop3(account, cancel);
     test.smtp = TestSmtp(account, cancel);

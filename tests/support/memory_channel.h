@@ -35,6 +35,7 @@ class MemoryChannel : public channel::LineChannel {
     std::string connect(const std::string& host, std::uint16_t port, Security security) override;
     std::string startTls() override;
     void close() override;
+    void setExtraTrustedCertificates(const std::string&) override {}
 
     void sendLine(const std::string& line, channel::LogAs logAs) override;
     // Pipelined commands and message texts are recorded (and shown to the script) line by line.

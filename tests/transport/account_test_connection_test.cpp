@@ -78,7 +78,6 @@ class AccountConnectionTest : public ::testing::Test {
         account.smtpAuth = true;
         account.caFile = authority;
     }
-    void TearDown() override { channel::SetExtraTrustedCertificates(""); }
 
     transport::AccountTest run() {
         channel::CancelToken cancel;

@@ -22,7 +22,6 @@ using channel::kAnswerTimeLimitMs;
 using channel::kUserCanceled;
 using channel::LineChannel;
 using channel::LogAs;
-using channel::SetExtraTrustedCertificates;
 using channel::SocketChannel;
 
 const std::string kLoopback = "127.0.0.1";
@@ -41,7 +40,6 @@ class ClockedDesktop : public ScriptedDesktop {
 
 class SocketChannelTest : public ::testing::Test {
   protected:
-    void TearDown() override { SetExtraTrustedCertificates(""); }
     void connectTo(const LoopbackServer& server) {
         ASSERT_EQ(channel.connect(kLoopback, server.port()), "");
     }
@@ -288,7 +286,7 @@ TEST_F(SocketChannelTest, TlsFromTheStartVerifiesTheCertificateAndHostName) {
                           Case{"DNS:other.test", true, refused}}) {
         SCOPED_TRACE(c.subjectAltName + (c.trustAuthority ? " trusted" : " untrusted"));
         const TestCertificates certificates = MakeTestCertificates(home.path(), c.subjectAltName);
-        SetExtraTrustedCertificates(c.trustAuthority ? certificates.authorityFile : "");
+        channel.setExtraTrustedCertificates(c.trustAuthority ? certificates.authorityFile : "");
         LoopbackServer server(
             [](ServerSide& side) {
                 if (!side.startTls()) return;
@@ -310,9 +308,30 @@ TEST_F(SocketChannelTest, TlsFromTheStartVerifiesTheCertificateAndHostName) {
     }
 }
 
+// An account's own authority is trusted by its connection alone: a channel made after one
+// that trusts it, or at the same time, still refuses a server certified only by it.
+TEST_F(SocketChannelTest, ExtraTrustBelongsToOneChannel) {
+    const TestCertificates certificates = MakeTestCertificates(home.path(), "IP:127.0.0.1");
+    const auto greet = [](ServerSide& side) {
+        if (!side.startTls()) return;
+        side.send("+OK secure hello\r\n");
+        DrainUntilClosed(side);
+    };
+    LoopbackServer trustedServer(greet, &certificates);
+    channel.setExtraTrustedCertificates(certificates.authorityFile);
+    ASSERT_EQ(channel.connect(kLoopback, trustedServer.port(), Security::Tls), "");
+
+    LoopbackServer otherServer(greet, &certificates);
+    SocketChannel other(cancel);
+    const std::string outcome = other.connect(kLoopback, otherServer.port(), Security::Tls);
+    EXPECT_TRUE(outcome.find("the server's certificate was refused") != std::string::npos)
+        << outcome;
+    EXPECT_EQ(channel.optWaitLine(), "+OK secure hello");
+}
+
 TEST_F(SocketChannelTest, StartTlsDiscardsWhatTheServerSentBeforeTheHandshake) {
     const TestCertificates certificates = MakeTestCertificates(home.path(), "IP:127.0.0.1");
-    SetExtraTrustedCertificates(certificates.authorityFile);
+    channel.setExtraTrustedCertificates(certificates.authorityFile);
     LoopbackServer server(
         [](ServerSide& side) {
             side.send("+OK ready\r\n");

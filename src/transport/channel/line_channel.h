@@ -54,6 +54,10 @@ class LineChannel {
     // handshake closes the connection.
     virtual std::string startTls() = 0;
     virtual void close() = 0;
+    // Certificates (PEM file) this channel's TLS trusts besides the system's store: the
+    // account's own authority, e.g. of a local or demo server; "" for the system's store alone.
+    // A session sets it before it connects.
+    virtual void setExtraTrustedCertificates(const std::string& pemFile) = 0;
 
     // Sends the line followed by CR LF, every byte of it, unless the connection ends or the
     // run is cancelled first.

@@ -26,6 +26,9 @@ class SocketChannel final : public LineChannel {
     std::string connect(const std::string& host, std::uint16_t port, Security security) override;
     std::string startTls() override;
     void close() override;
+    void setExtraTrustedCertificates(const std::string& pemFile) override {
+        connection_.setExtraTrustedCertificates(pemFile);
+    }
 
     void sendLine(const std::string& line, LogAs logAs) override;
     void sendText(const std::string& bytes, const std::string& logText) override;

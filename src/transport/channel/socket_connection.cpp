@@ -108,7 +108,7 @@ void SocketConnection::waitFor(short events, int waitMs) {
 }
 
 TlsClient& SocketConnection::beginTls() {
-    tls_ = std::make_unique<TlsClient>(fd_, host_);
+    tls_ = std::make_unique<TlsClient>(fd_, host_, extraTrustFile_);
     return *tls_;
 }
 

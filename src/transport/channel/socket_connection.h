@@ -39,6 +39,8 @@ class SocketConnection {
     // Sleeps until the socket is ready for the events (POLLIN, POLLOUT) or waitMs passed.
     void waitFor(short events, int waitMs);
 
+    // Certificates (PEM file) the connection's TLS sessions trust besides the system's store.
+    void setExtraTrustedCertificates(const std::string& pemFile) { extraTrustFile_ = pemFile; }
     // Starts a TLS session on the connection; the handshake is run by the caller.
     TlsClient& beginTls();
     // Drops everything received so far, buffered or still in the socket.
@@ -60,6 +62,7 @@ class SocketConnection {
     int fd_ = -1;
     std::unique_ptr<TlsClient> tls_;
     std::string host_;
+    std::string extraTrustFile_;
     ReceiveBuffer buffer_;
     std::vector<char> chunk_;  // what one read of the socket takes at most
     std::size_t readAhead_;

@@ -8,39 +8,32 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
 
 namespace orv::channel {
 
 namespace {
 
-struct ClientContext {
-    SSL_CTX* ctx = nullptr;
-    std::string extraTrustFile;
-    bool stale = true;
-};
-
-ClientContext& Context() {
-    static ClientContext context;
-    return context;
+SSL_CTX* NewContext(const std::string& extraTrustFile) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (ctx == nullptr) return nullptr;
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_default_verify_paths(ctx);
+    if (!extraTrustFile.empty())
+        SSL_CTX_load_verify_locations(ctx, extraTrustFile.c_str(), nullptr);
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    return ctx;
 }
 
-// One context for every connection, made again when the trusted certificates change.
-SSL_CTX* SharedContext() {
-    ClientContext& context = Context();
-    if (context.ctx != nullptr && !context.stale) return context.ctx;
-    if (context.ctx != nullptr) SSL_CTX_free(context.ctx);
-    context.ctx = SSL_CTX_new(TLS_client_method());
-    if (context.ctx == nullptr) return nullptr;
-    SSL_CTX_set_min_proto_version(context.ctx, TLS1_2_VERSION);
-    SSL_CTX_set_verify(context.ctx, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_default_verify_paths(context.ctx);
-    if (!context.extraTrustFile.empty()) {
-        SSL_CTX_load_verify_locations(context.ctx, context.extraTrustFile.c_str(), nullptr);
-    }
-    SSL_CTX_set_mode(context.ctx,
-                     SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    context.stale = false;
-    return context.ctx;
+// One context per set of trusted certificates, made on first use and kept for the process
+// (there are as many as accounts with a file of their own, plus the system's store alone).
+// They are never freed: freeing at exit could come after OpenSSL's own clean-up.
+SSL_CTX* ContextTrusting(const std::string& extraTrustFile) {
+    static std::map<std::string, SSL_CTX*> contexts;
+    SSL_CTX*& ctx = contexts[extraTrustFile];
+    if (ctx == nullptr) ctx = NewContext(extraTrustFile);
+    return ctx;
 }
 
 bool IsAddressLiteral(const std::string& host) {
@@ -63,13 +56,8 @@ int ClampedSize(std::size_t size) {
 
 }  // namespace
 
-void SetExtraTrustedCertificates(const std::string& pemFile) {
-    Context().extraTrustFile = pemFile;
-    Context().stale = true;
-}
-
-TlsClient::TlsClient(int fd, const std::string& host) {
-    SSL_CTX* ctx = SharedContext();
+TlsClient::TlsClient(int fd, const std::string& host, const std::string& extraTrustFile) {
+    SSL_CTX* ctx = ContextTrusting(extraTrustFile);
     if (ctx != nullptr) ssl_ = SSL_new(ctx);
     if (ssl_ == nullptr) {
         failure_ =

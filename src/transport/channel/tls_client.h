@@ -1,7 +1,7 @@
 // The client side of TLS over an already connected non-blocking socket, through OpenSSL.
-// The server's certificate is verified against the system's trust store (plus any extra
-// certificates the program names) and must be issued for the host name or address that was
-// dialled; a connection whose certificate does not pass is refused.
+// The server's certificate is verified against the system's trust store (plus the extra
+// certificates the connection's account names) and must be issued for the host name or address
+// that was dialled; a connection whose certificate does not pass is refused.
 #pragma once
 
 #include <string>
@@ -12,16 +12,14 @@ typedef struct ssl_st SSL;
 
 namespace orv::channel {
 
-// Certificates (PEM file) trusted in addition to the system's store, e.g. the authority of a
-// local test or demo server; "" trusts the system's store alone.
-void SetExtraTrustedCertificates(const std::string& pemFile);
-
 class TlsClient {
   public:
     enum class Step { Done, WantRead, WantWrite, Failed };
 
     // Prepares a session on fd for the dialled host; the socket stays owned by the caller.
-    TlsClient(int fd, const std::string& host);
+    // extraTrustFile names certificates (PEM) trusted in addition to the system's store for
+    // this session alone, e.g. the authority of a local or demo server; "" for none.
+    TlsClient(int fd, const std::string& host, const std::string& extraTrustFile);
     ~TlsClient();
     TlsClient(const TlsClient&) = delete;
     TlsClient& operator=(const TlsClient&) = delete;

@@ -81,6 +81,7 @@ class Session {
         showStatus("Establishing connection to " + server + "... ");
         const bool tls = account_.pop3Security == Security::Tls;
         const std::uint16_t port = account_.pop3Port != 0 ? account_.pop3Port : tls ? 995 : 110;
+        channel_.setExtraTrustedCertificates(account_.caFile);
         const std::string failure =
             channel_.connect(server, port, tls ? Security::Tls : Security::Plain);
         if (!failure.empty()) throw SessionStop{SessionEnd::Failed, failure};

@@ -123,6 +123,7 @@ bool Session::open() {
     host_.ShowStatus("Establishing connection to " + server_ + "... ");
     const Security security =
         account_.smtpSecurity == Security::Tls ? Security::Tls : Security::Plain;
+    channel_.setExtraTrustedCertificates(account_.caFile);
     const std::string failure = channel_.connect(server_, PortFor(account_), security);
     if (!failure.empty()) return fail(failure);
     host_.ShowStatus("Connection established.");

@@ -105,6 +105,9 @@ class RecordingChannel : public channel::LineChannel {
     }
     std::string startTls() override { return socket_.startTls(); }
     void close() override { socket_.close(); }
+    void setExtraTrustedCertificates(const std::string& pemFile) override {
+        socket_.setExtraTrustedCertificates(pemFile);
+    }
     void sendLine(const std::string& line, channel::LogAs logAs) override {
         sentLines.push_back(line);
         socket_.sendLine(line, logAs);
@@ -235,7 +238,7 @@ class Pop3DovecotTest : public ::testing::Test {
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "Dovecot is not installed";
-        channel::SetExtraTrustedCertificates(authority_);
+        account.caFile = authority_;
         account.key = "k0000";
         account.name = "Local";
         account.pop3Server = "127.0.0.1";
@@ -244,7 +247,6 @@ class Pop3DovecotTest : public ::testing::Test {
         account.deleteMail = true;
         server_->empty("alice");
     }
-    void TearDown() override { channel::SetExtraTrustedCertificates(""); }
 
     pop3::ReceiveOutcome fetch(RecordingChannel& channel, MemoryReceiveHost& host) {
         return pop3::ReceiveMail(channel, cancel, account, pop3::ReceiveOptions{}, host);
@@ -287,7 +289,7 @@ TEST_F(Pop3DovecotTest, PlainStlsAndTlsFetchesAreByteExact) {
 }
 
 TEST_F(Pop3DovecotTest, AnUntrustedCertificateIsRefusedBeforeTheUserIsSent) {
-    channel::SetExtraTrustedCertificates("");
+    account.caFile = "";
     server_->fill("alice", RealWorldMessages(3, 9));
     for (const auto& [security, port] : std::map<Security, std::uint16_t>{
              {Security::StartTls, server_->pop3Port()}, {Security::Tls, server_->pop3sPort()}}) {

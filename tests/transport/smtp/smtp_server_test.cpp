@@ -72,12 +72,11 @@ class SmtpServerTest : public ::testing::Test {
         account.smtpUsername = "ann";
         account.smtpPassword = "s3cret";
     }
-    void TearDown() override { channel::SetExtraTrustedCertificates(""); }
 
     // A server certificate for the name, issued by an authority the client trusts.
     void MakeCertificates(const std::string& subjectAltName) {
         test::TestCertificates made = test::MakeTestCertificates(home.path(), subjectAltName);
-        channel::SetExtraTrustedCertificates(made.authorityFile);
+        account.caFile = made.authorityFile;
         options.certificateFile = home.file("server.pem");
         options.keyFile = home.file("server.key");
         WritePem(options.certificateFile,

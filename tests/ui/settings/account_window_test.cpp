@@ -49,7 +49,6 @@ void AccountWindowTest::init() {
 }
 
 void AccountWindowTest::cleanup() {
-    orv::channel::SetExtraTrustedCertificates("");
     desk_.reset();
     home_.reset();
 }
