@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFontDatabase>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
 
@@ -17,6 +16,7 @@
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/color_picker.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/menus/themed_menu.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/right_click.h"
 #include "ui/theme/theme_font.h"
@@ -97,8 +97,9 @@ HtmlEditor::HtmlEditor(QWidget* parent)
       shFontColor_(new QWidget(this)),
       picture_(ColumnButton(QStringLiteral("Picture..."), this)),
       background_(ColumnButton(QStringLiteral("Background"), this)),
-      mnuFontsize_(new QMenu(QStringLiteral("Font size"), this)),
-      mnuBackground_(new QMenu(QStringLiteral("Background"), this)) {
+      mnuFontsize_(new ThemedMenu(QStringLiteral("mnuMainFS"), QStringLiteral("Font size"), this)),
+      mnuBackground_(
+          new ThemedMenu(QStringLiteral("mnuBackground"), QStringLiteral("Background"), this)) {
     setObjectName(QStringLiteral("frmHTMLMsg"));
     setWindowTitle(QStringLiteral("New message"));
     setAutoFillBackground(true);

@@ -9,13 +9,13 @@
 #include <string>
 
 class QComboBox;
-class QMenu;
 class QAction;
 
 namespace orv::ui {
 
 class BarButton;
 class HtmlEditControl;
+class ThemedMenu;
 
 class HtmlEditor : public QWidget {
     Q_OBJECT
@@ -40,8 +40,8 @@ class HtmlEditor : public QWidget {
     BarButton* fontColorButton() const { return lblFontColor_; }
     QColor swatchColor() const { return swatch_; }
     QComboBox* fontList() const { return lstFonts_; }
-    QMenu* fontSizeMenu() const { return mnuFontsize_; }
-    QMenu* backgroundMenu() const { return mnuBackground_; }
+    ThemedMenu* fontSizeMenu() const { return mnuFontsize_; }
+    ThemedMenu* backgroundMenu() const { return mnuBackground_; }
 
     // Reads every status from the control and sets the buttons (the display change).
     void displayChange();
@@ -92,9 +92,9 @@ class HtmlEditor : public QWidget {
     std::array<BarButton*, 3> dent_{};
     BarButton* picture_;
     BarButton* background_;
-    QMenu* mnuFontsize_;
+    ThemedMenu* mnuFontsize_;
     std::array<QAction*, kFontSizeCount> fontSizeItems_{};
-    QMenu* mnuBackground_;
+    ThemedMenu* mnuBackground_;
     QAction* mnuBGSound_ = nullptr;
     QColor swatch_;
     std::string backgroundSound_;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMenu>
 
 #include "core/desktop.h"
 #include "core/sound_ids.h"
@@ -32,28 +31,34 @@ std::string FileTypes(const char* pictures) {
 }  // namespace
 
 void HtmlEditor::buildMenus() {
-    mnuFontsize_->setObjectName(QStringLiteral("mnuMainFS"));
     for (int item = 0; item < kFontSizeCount; ++item) {
         fontSizeItems_[item] =
-            mnuFontsize_->addAction(kSizeItems[item], this, [this, item] { fontSizeChosen(item); });
+            mnuFontsize_->addIndexedItem(QStringLiteral("mnuFontsize"), item, kSizeItems[item]);
         fontSizeItems_[item]->setCheckable(true);
+        connect(fontSizeItems_[item], &QAction::triggered, this,
+                [this, item] { fontSizeChosen(item); });
     }
     fontSizeItems_[kDefaultSizeItem]->setChecked(true);
 
-    mnuBackground_->setObjectName(QStringLiteral("mnuBackground"));
-    mnuBackground_->addAction(QStringLiteral("&Color..."), this,
-                              &HtmlEditor::backgroundColorChosen);
-    mnuBackground_->addSeparator();
-    mnuBackground_->addAction(QStringLiteral("&Picture..."), this,
-                              &HtmlEditor::backgroundPictureChosen);
-    mnuBackground_->addAction(QStringLiteral("&No picture"), this,
-                              &HtmlEditor::backgroundPictureRemoved);
-    mnuBackground_->addSeparator();
-    mnuBGSound_ = mnuBackground_->addAction(QStringLiteral("&Music..."), this,
-                                            &HtmlEditor::backgroundSoundChosen);
+    const auto addBackgroundItem = [this](const char* name, const QString& caption,
+                                          void (HtmlEditor::*command)()) {
+        QAction* action = mnuBackground_->addItem(QLatin1String(name), caption);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    addBackgroundItem("mnuBGColor", QStringLiteral("&Color..."),
+                      &HtmlEditor::backgroundColorChosen);
+    mnuBackground_->addNamedSeparator(QStringLiteral("mnuTrenn4"));
+    addBackgroundItem("mnuBGPicture", QStringLiteral("&Picture..."),
+                      &HtmlEditor::backgroundPictureChosen);
+    addBackgroundItem("mnuBGPicNone", QStringLiteral("&No picture"),
+                      &HtmlEditor::backgroundPictureRemoved);
+    mnuBackground_->addNamedSeparator(QStringLiteral("mnuTrenn5"));
+    mnuBGSound_ = addBackgroundItem("mnuBGSound", QStringLiteral("&Music..."),
+                                    &HtmlEditor::backgroundSoundChosen);
     mnuBGSound_->setCheckable(true);
-    mnuBackground_->addAction(QStringLiteral("N&o music"), this,
-                              &HtmlEditor::backgroundSoundRemoved);
+    addBackgroundItem("mnuBGSoundNone", QStringLiteral("N&o music"),
+                      &HtmlEditor::backgroundSoundRemoved);
 
     htmlText_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(htmlText_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -301,6 +301,7 @@ void HtmlMessageView::showContextMenu(const QPoint& globalPos) {
 
 QMenu* HtmlMessageView::browserMenu() {
     QMenu* menu = browser_->createStandardContextMenu();
+    ApplyMenuTheme(*menu);
     for (QAction* action : menu->actions()) {
         if (action->isSeparator()) continue;
         bool kept = false;

@@ -12,6 +12,7 @@
 #include "support/temp_home.h"
 #include "ui/compose/body_tag.h"
 #include "ui/compose/html_edit_control.h"
+#include "ui/menus/themed_menu.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"
 
@@ -68,7 +69,8 @@ class HtmlEditorTest : public QObject {
         QCOMPARE(editor_->fontList()->currentText(), QStringLiteral("Test Face"));
         QVERIFY(editor_->fontList()->isEnabled());
         QCOMPARE(editor_->fontSizeButton()->caption(), QStringLiteral("  Size: 18"));
-        QVERIFY(editor_->fontSizeMenu()->actions().at(4)->isChecked());
+        QVERIFY(
+            editor_->fontSizeMenu()->indexedItem(QStringLiteral("mnuFontsize"), 4)->isChecked());
         QCOMPARE(editor_->swatchColor(), QColor(255, 0, 0));
         QCOMPARE(editor_->alignmentLabel()->caption(), QStringLiteral("Left"));
 
