@@ -9,13 +9,12 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
-#include <cstdio>
 #include <fstream>
 
 #include "core/accounts.h"
 #include "core/registry.h"
 #include "core/settings.h"
-#include "core/version.h"
+#include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/compose/compose_window.h"
@@ -84,15 +83,6 @@ class MainWindowReplyTest : public QObject {
     Q_OBJECT
 
   private:
-    static std::unique_ptr<MainWindow> LoadWindow() {
-        char setting[32];
-        std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
-        WriteSetting(setting, "1");
-        auto window = std::make_unique<MainWindow>();
-        window->load({});
-        return window;
-    }
-
   private slots:
     void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
 
@@ -101,7 +91,7 @@ class MainWindowReplyTest : public QObject {
         test::ScriptedDesktop desk;
         QTemporaryDir dir;
         const std::string path = WriteFile(dir, "plans.eml", kPlainMessage);
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->receiveHandOver("\"" + path + "\"");
         QVERIFY(window->openedFileShown());
         ui::BarButton* exit = window->topBar()->button(ui::MainWindowTopBar::Exit);
@@ -123,7 +113,7 @@ class MainWindowReplyTest : public QObject {
         test::ScriptedDesktop desk;
         QTemporaryDir dir;
         const std::string path = WriteFile(dir, "x.eml", std::string("Subject: a\r\n\r\nb\0c", 17));
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->OpenMsgFile(path);
         QCOMPARE(desk.boxes.size(), std::size_t(1));
         QCOMPARE(desk.boxes[0].prompt, std::string("File cannot be opened: Seems to be a binary"));
@@ -137,7 +127,7 @@ class MainWindowReplyTest : public QObject {
         test::ScriptedDesktop desk;
         AddAccounts();
         QTemporaryDir dir;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "plans.eml", kPlainMessage));
         window->replyToMessage(true);
         QCOMPARE(ComposeWindows().size(), std::size_t(1));
@@ -158,7 +148,7 @@ class MainWindowReplyTest : public QObject {
         test::ScriptedDesktop desk;
         AddAccounts();
         QTemporaryDir dir;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "files.eml", TwoAttachments()));
         window->forwardMessage(false);
         QCOMPARE(ComposeWindows().size(), std::size_t(1));
@@ -180,7 +170,7 @@ class MainWindowReplyTest : public QObject {
         test::ScriptedDesktop desk;
         AddAccounts();
         QTemporaryDir dir;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "draft.eml",
                                       "To: bob@y.org\r\nCC: carl@z.org\r\nSubject: Draft\r\n"
                                       "X-Unsent: 1\r\n\r\n\r\nUnfinished text\r\n\r\n"));
@@ -199,7 +189,7 @@ class MainWindowReplyTest : public QObject {
         test::ScriptedDesktop desk;
         AddAccounts();
         QTemporaryDir dir;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "draft.eml",
                                       "To: bob@y.org\r\nSubject: Rich\r\nX-Unsent: 1\r\n"
                                       "Content-Type: text/html; charset=UTF-8\r\n\r\n"
@@ -216,7 +206,7 @@ class MainWindowReplyTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         QTemporaryDir dir;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "plans.eml", kPlainMessage));
         ui::RichTextBox* print = window->fillPrintText();
         auto* edit = print->findChild<QTextEdit*>();

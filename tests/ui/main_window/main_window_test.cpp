@@ -14,12 +14,12 @@
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "core/version.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/message_props.h"
 #include "store/message_store.h"
+#include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/desktop/exit_blockers.h"
@@ -90,16 +90,6 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    // A window loaded on the folders of the current data folder, without the welcome question.
-    static std::unique_ptr<MainWindow> LoadWindow() {
-        char setting[32];
-        std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
-        WriteSetting(setting, "1");
-        auto window = std::make_unique<MainWindow>();
-        window->load({});
-        return window;
-    }
-
   private slots:
     void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
 
@@ -113,7 +103,7 @@ class MainWindowTest : public QObject {
                         "", true});
         DelMsg(4, "Inbox");
         SetFolderProp("Inbox", "Unread", 0);  // a stale cache the showing corrects
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         QVERIFY(window->aboutArea()->isVisible());
 
         window->folderPanel()->selectNode("Inbox");
@@ -166,7 +156,7 @@ class MainWindowTest : public QObject {
         const std::string folder = "Inbox-\xce\x91\xcf\x81\xcf\x87\xce\xb5\xce\xaf\xce\xbf";
         Store(folder, {greek, "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         Store(folder, {japanese, "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         QCOMPARE(window->folderPanel()->tree()->itemOfKey(folder)->text(0),
                  QString::fromUtf8("\xce\x91\xcf\x81\xcf\x87\xce\xb5\xce\xaf\xce\xbf"));
         window->folderPanel()->selectNode(folder);
@@ -192,7 +182,7 @@ class MainWindowTest : public QObject {
         Store("Inbox", {"B middle", "Sat, 12 Dec 2026 10:00:00 +0000", "202612020000", true});
         Store("Inbox", {"a first", "Sun, 13 Dec 2026 10:00:00 +0000", "202612010000", true});
         Store("Inbox", {"C last", "Fri, 11 Dec 2026 10:00:00 +0000", "202612030000", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         const std::vector<std::string> newestFirst{"C last", "B middle", "a first"};
@@ -219,7 +209,7 @@ class MainWindowTest : public QObject {
         test::ScriptedDesktop desk;
         Store("Inbox", {"First", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         Store("Inbox", {"Second", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000"});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         window->openMsgFrame();
@@ -256,7 +246,7 @@ class MainWindowTest : public QObject {
         test::ScriptedDesktop desk;
         Store("Inbox", {"In the Inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         Store("Sent", {"In Sent", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         window->openMsgFrame();
@@ -278,7 +268,7 @@ class MainWindowTest : public QObject {
             DelMsg(2, folder);
             DelMsg(3, folder);
             QVERIFY(FileExists(DataFilePath(folder)));
-            auto window = LoadWindow();
+            auto window = test::LoadedMainWindow();
             window->folderPanel()->selectNode(folder);
             window->showFolder(folder);
             QCOMPARE(window->listPanel()->itemCount(), 0);
@@ -298,7 +288,7 @@ class MainWindowTest : public QObject {
         // An index that fails to read: a folder in its place.
         std::filesystem::remove(IndexPath("Inbox"));
         std::filesystem::create_directory(IndexPath("Inbox"));
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         QVERIFY(!desk.errors.empty());
@@ -315,7 +305,7 @@ class MainWindowTest : public QObject {
             Store("Inbox", {subject, "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         const std::string data = test::TempHome::ReadFile(DataFilePath("Inbox"));
         test::TempHome::WriteFile(IndexPath("Inbox"), std::string(4 * kRecordSize, '\x7f'));
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         QCOMPARE(desk.errors.size(), std::size_t(1));
@@ -330,7 +320,7 @@ class MainWindowTest : public QObject {
         Store("Drafts", {"Received", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         Store("Drafts",
               {"Waiting", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true, "1;k0000"});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Drafts");
         window->showFolder("Drafts");
         window->dropMessages({"Message2", "Message3"}, "Outbox", false);
@@ -357,7 +347,7 @@ class MainWindowTest : public QObject {
         test::ScriptedDesktop desk;
         Store("Inbox", {"Dragged", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         Store("Inbox", {"Stays", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->resize(1000, 700);
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
@@ -394,7 +384,7 @@ class MainWindowTest : public QObject {
         test::ScriptedDesktop desk;
         Store("Inbox", {"In the Inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         Store("Sent", {"In Sent", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->resize(1000, 700);
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
@@ -425,7 +415,7 @@ class MainWindowTest : public QObject {
         for (const char* folder : {"Inbox-A", "Inbox-A-B", "Inbox-AB"})
             Store(folder, {"In " + std::string(folder), "Mon, 7 Dec 2026 10:00:00 +0000",
                            "202612071000", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         QVERIFY(window->folderPanel()->hasNode("Inbox-A-B"));
         const struct {
             const char* target;
@@ -449,7 +439,7 @@ class MainWindowTest : public QObject {
     void newFolderIsSelectedAndShownAndADeletedOneGivesWayToItsParent() {
         test::TempHome home;
         test::ScriptedDesktop desk;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ui::FolderPanel* panel = window->folderPanel();
         panel->selectNode("Inbox");
         window->showFolder("Inbox");
@@ -478,7 +468,7 @@ class MainWindowTest : public QObject {
         Store("Inbox", {"Old", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         Store("Inbox-Work", {"Done", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         SetFolderProp("Inbox", "Expanded", 0);
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ui::FolderPanel* panel = window->folderPanel();
         panel->selectNode("Inbox");
         window->showFolder("Inbox");
@@ -506,7 +496,7 @@ class MainWindowTest : public QObject {
         Store("Inbox", {"Two", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100", true});
         Store("Inbox", {"Three", "Mon, 7 Dec 2026 12:00:00 +0000", "202612071200", true});
         Store("Inbox", {"Four", "Mon, 7 Dec 2026 13:00:00 +0000", "202612071300", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         ui::MessageListPanel* list = window->listPanel();
@@ -533,7 +523,7 @@ class MainWindowTest : public QObject {
     void openCommandNeedsItsExactSpelling() {
         test::TempHome home;
         test::ScriptedDesktop desk;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         const std::string file = std::string(ORV_FIXTURES_DIR) + "/main_window/opened.eml";
         window->commandBox()->SendCommand("open:" + file);
         QVERIFY(!window->msgFrameOpen());
@@ -551,7 +541,7 @@ class MainWindowTest : public QObject {
         Store("Trash", {"Thrown away", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
         test::TempHome::WriteFile(home.file("~ovtest.htm"), "temporary");
         test::TempHome::WriteFile(home.file("~OV_page.html"), "a page the display wrote");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         QSignalSpy ended(window.get(), &MainWindow::shutDown);
         QWidget composing;
         ui::MarkAsBlockingExit(&composing);
@@ -583,7 +573,7 @@ class MainWindowTest : public QObject {
     void handOverBringsTheWindowBackAndRunsTheCommandLine() {
         test::TempHome home;
         test::ScriptedDesktop desk;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->showMinimized();
         window->receiveHandOver("#top#");
         QVERIFY(!window->isMinimized());
@@ -605,7 +595,7 @@ class MainWindowTest : public QObject {
         Store("Inbox", {"In inbox", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         Store("Inbox", {"Second", "Mon, 7 Dec 2026 11:00:00 +0000", "202612071100"});
         Store("Sent", {"Sent one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Sent");
         window->showFolder("Sent");
         window->openMsgFrame();
@@ -634,7 +624,7 @@ class MainWindowTest : public QObject {
         // Both the first message of their data files, of the same length.
         Store("Inbox", {"Alpha", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
         Store("Sent", {"Bravo", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         window->openMsgFrame();
@@ -667,7 +657,7 @@ class MainWindowTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Inbox-Old", {"Kept", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ui::FolderPanel* panel = window->folderPanel();
         QCOMPARE(panel->nodeText("Inbox-Old"), std::string("Old (1)"));
         panel->selectNode("Inbox-Old");
@@ -692,7 +682,7 @@ class MainWindowTest : public QObject {
     void splitterAndColumnEdgesKeepTheirLimitsAndAreStored() {
         test::TempHome home;
         test::ScriptedDesktop desk;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->resize(1000, 600);
         window->dragSplitter(200);  // narrower than 270 pixels: refused
         window->dragSplitter(600);  // wider than half the window: refused
@@ -754,7 +744,7 @@ class MainWindowTest : public QObject {
             test::ScriptedDesktop desk;
             WriteSetting(setting::kSubject, "486");
             WriteSetting(setting::kAuthor, "307");
-            auto window = LoadWindow();
+            auto window = test::LoadedMainWindow();
             window->resize(width, 700);
             window->exitClick();
             QCOMPARE(Setting(setting::kSubject), std::string("486"));
@@ -770,7 +760,7 @@ class MainWindowTest : public QObject {
         const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("no German locale installed");
         WriteSetting(setting::kFolderWidth, "30.5");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->resize(1000, 600);
         const int width = window->folderPanel()->width();
         std::setlocale(LC_NUMERIC, previous.c_str());
@@ -800,7 +790,7 @@ class MainWindowTest : public QObject {
         test::ScriptedDesktop desk;
         ui::MainWindowAnimations::setInstant(false);
         Program().aniSpeed = 2;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ui::MainWindowAnimations::setInstant(true);
         Program().aniSpeed = 1;
         const std::vector<std::string> entry(desk.sounds.begin(), desk.sounds.begin() + 7);

@@ -13,10 +13,10 @@
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "core/version.h"
 #include "message/mail_headers.h"
 #include "store/folder_tree.h"
 #include "store/message_store.h"
+#include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/compose/compose_window.h"
@@ -41,15 +41,6 @@ using Kind = NewMessageStart::Kind;
 using namespace std::string_literals;
 
 namespace {
-
-std::unique_ptr<MainWindow> LoadWindow() {
-    char setting[32];
-    std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
-    WriteSetting(setting, "1");
-    auto window = std::make_unique<MainWindow>();
-    window->load({});
-    return window;
-}
 
 // Each visible item as "caption", separators as "-", hidden items left out; "[x]" marks a
 // checked item.
@@ -163,7 +154,7 @@ class BarMenusTest : public QObject {
 
     // A right click on the root opens the program menu; on any other node it does not.
     void programMenuOnTheRootOfTheTree() {
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         FolderTreeWidget* tree = window->folderPanel()->tree();
         ProgramMenu* menu = window->programMenu();
         const QPoint inbox = tree->visualItemRect(tree->itemOfKey("Inbox")).center();
@@ -194,7 +185,7 @@ class BarMenusTest : public QObject {
         const std::string path = home_->file("letter.eml");
         test::TempHome::WriteFile(path,
                                   "From: ann@example.org\r\nSubject: From disk\r\n\r\nHi\r\n");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ProgramMenu* menu = window->programMenu();
         std::vector<FileChoice> asked;
         std::string answer;
@@ -217,7 +208,7 @@ class BarMenusTest : public QObject {
     void passwordProtectionAsksAndVersionCheckRunsAlone() {
         MakeAccount("k0000", "Home", true);
         WriteSetting(setting::kCheckForNewVersion, "0");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         desk_->boxAnswers = {"2;", "2;"};
         window->programMenu()->item("mnuOrvMailPassword")->trigger();
         QVERIFY(!desk_->boxes.empty());
@@ -229,7 +220,7 @@ class BarMenusTest : public QObject {
     }
 
     void sendReceiveMenuListsTheAccounts() {
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         SendReceiveMenu* menu = window->sendReceiveMenu();
         QTest::mouseClick(window->topBar()->button(MainWindowTopBar::GetSend), Qt::RightButton);
         QTRY_VERIFY(menu->isVisible());
@@ -285,7 +276,7 @@ class BarMenusTest : public QObject {
         QueueMessage("k0000");
         WriteSetting(setting::kCheckForNewVersion, "1");
         WriteSetting(setting::kCFNVInterval, "0");  // a version check is due on every run
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->showSendReceiveMenu({});
         window->sendReceiveMenu()->item(item)->trigger();
         window->sendReceiveMenu()->close();
@@ -296,7 +287,7 @@ class BarMenusTest : public QObject {
     }
 
     void askEveryMessageIsTheLaunchersSetting() {
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         SendReceiveMenu* menu = window->sendReceiveMenu();
         window->showSendReceiveMenu({});
         QVERIFY(!menu->item("mnuMaxRecIs1")->isChecked());
@@ -336,7 +327,7 @@ class BarMenusTest : public QObject {
         WriteStationery(*home_, "Blue.htm", "<html></html>");
         WriteSetting(setting::kStandardHTML, standardHTML.toStdString());
         WriteSetting(setting::kStandardStationary, standardStationary.toStdString());
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         StationeryMenu* menu = window->stationeryMenu();
         QTest::mouseClick(window->topBar()->button(MainWindowTopBar::NewMsg), Qt::RightButton);
         QTRY_VERIFY(menu->isVisible());
@@ -464,7 +455,7 @@ class BarMenusTest : public QObject {
         WriteSetting(setting::kStandardStationary, "Blue");
         WriteStationery(*home_, "Blue.htm",
                         "<html><body bgcolor=#000080><p>Blue page</p></body></html>");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         StationeryMenu* menu = window->stationeryMenu();
         window->showStationeryMenu({});
         menu->defaultAction()->trigger();

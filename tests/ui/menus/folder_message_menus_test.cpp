@@ -15,12 +15,12 @@
 #include "core/date_values.h"
 #include "core/registry.h"
 #include "core/settings.h"
-#include "core/version.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
 #include "store/message_props.h"
 #include "store/message_store.h"
+#include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/compose/compose_window.h"
@@ -96,15 +96,6 @@ class FolderMessageMenusTest : public QObject {
     Q_OBJECT
 
   private:
-    static std::unique_ptr<MainWindow> LoadWindow() {
-        char setting[32];
-        std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
-        WriteSetting(setting, "1");
-        auto window = std::make_unique<MainWindow>();
-        window->load({});
-        return window;
-    }
-
     static void ShowFolder(MainWindow& window, const std::string& key) {
         window.folderPanel()->selectNode(key);
         window.showFolder(key);
@@ -172,7 +163,7 @@ class FolderMessageMenusTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         EnsureIndex("Inbox-Work");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         const ui::FolderMenu* menu = window->folderMenu();
 
         RightClickNode(*window, key.toStdString());
@@ -192,7 +183,7 @@ class FolderMessageMenusTest : public QObject {
     void folderMenuShowsItsShortcutsAndLeavesTheRootToTheProgramMenu() {
         test::TempHome home;
         test::ScriptedDesktop desk;
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         const ui::FolderMenu* menu = window->folderMenu();
         QCOMPARE(Item(menu, "mnuFolderNew")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
         QCOMPARE(Item(menu, "mnuFolderRename")->shortcut(), QKeySequence(Qt::Key_F2));
@@ -211,7 +202,7 @@ class FolderMessageMenusTest : public QObject {
         Store("Inbox", "Unread one");
         Store("Outbox", "Waiting", "1;k0000");
         Store("Outbox", "Sent long ago", "0");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         const ui::MessageMenu* menu = window->messageMenu();
         ShowFolder(*window, "Inbox");
 
@@ -285,7 +276,7 @@ class FolderMessageMenusTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Inbox", "Read one", {}, true);
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ui::MessageMenu* menu = window->messageMenu();
         ShowFolder(*window, "Inbox");
         Texts words;
@@ -319,7 +310,7 @@ class FolderMessageMenusTest : public QObject {
         SetKeyValue(AccountsKey(), "", "1");
         Store("Inbox", "Older");
         Store("Inbox", "Plans");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         const ui::MessageMenu* menu = window->messageMenu();
         ShowFolder(*window, "Inbox");
         QVERIFY(!window->msgFrameOpen());
@@ -357,7 +348,7 @@ class FolderMessageMenusTest : public QObject {
         Store("Inbox", "First");
         Store("Inbox", "Second", "1;k0000");
         Store("Inbox", "Third");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ShowFolder(*window, "Inbox");
         const Texts listed{"Third", "Second", "First"};
         window->listPanel()->view()->selectAll();
@@ -385,7 +376,7 @@ class FolderMessageMenusTest : public QObject {
         test::ScriptedDesktop desk;
         Store("Outbox", "One", "1;k0000");
         Store("Outbox", "Two", "1;k0001");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ShowFolder(*window, "Outbox");
         window->listPanel()->view()->selectAll();
         std::string notAllowed = "unset";
@@ -404,7 +395,7 @@ class FolderMessageMenusTest : public QObject {
         for (const char* base : {"Inbox-Work", "Inbox-Work-Old", "Inbox-Other", "Sent-Archive"})
             EnsureIndex(base);
         Store("Inbox-Work", "Kept");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         RightClickNode(*window, "Inbox-Work");
         window->folderMenu()->hide();
         std::string notAllowed;
@@ -428,7 +419,7 @@ class FolderMessageMenusTest : public QObject {
         const std::string future = home.file("future.eml");
         test::TempHome::WriteFile(future,
                                   Source("From the future", {}, "Tue, 1 Jan 2036 10:00:00 +0000"));
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         RightClickNode(*window, "Inbox");
         window->folderMenu()->hide();
         ui::FileChoice asked;
@@ -454,7 +445,7 @@ class FolderMessageMenusTest : public QObject {
         const std::string unsent = home.file("unsent.eml");
         test::TempHome::WriteFile(ordinary, Source("Ordinary"));
         test::TempHome::WriteFile(unsent, Source("Unsent", "1;k0000"));
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ShowFolder(*window, "Outbox");
         ChooseFile(*window, ordinary);
         window->importMessageClick();
@@ -479,7 +470,7 @@ class FolderMessageMenusTest : public QObject {
         const std::string index = outside + "/Sent-Projects.idx";
         fs::rename(IndexPath("Sent-Projects"), index);
         fs::rename(DataFilePath("Sent-Projects"), outside + "/Sent-Projects.001");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         RightClickNode(*window, "Inbox");
         window->folderMenu()->hide();
         ui::FileChoice asked;
@@ -513,7 +504,7 @@ class FolderMessageMenusTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Outbox", "Draft subject", "1;k0002");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ShowFolder(*window, "Outbox");
         window->showMessageMenu(0, QPoint());
         window->messageMenu()->hide();
@@ -550,7 +541,7 @@ class FolderMessageMenusTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Inbox", "Re: a/b? <c>");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         ShowFolder(*window, "Inbox");
         window->showMessageMenu(0, QPoint());
         window->messageMenu()->hide();

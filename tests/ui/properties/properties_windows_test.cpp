@@ -11,13 +11,13 @@
 #include "core/command_line.h"
 #include "core/helpers.h"
 #include "core/settings.h"
-#include "core/version.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/folder_reader.h"
 #include "store/maintenance_properties.h"
 #include "store/message_store.h"
+#include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/main_window/folder_panel.h"
@@ -74,15 +74,6 @@ class PropertiesWindowsTest : public QObject {
     Q_OBJECT
 
   private:
-    static std::unique_ptr<MainWindow> LoadWindow() {
-        char setting[32];
-        std::snprintf(setting, sizeof setting, "Introduced%d.%02d", kVersionMajor, kVersionMinor);
-        WriteSetting(setting, "1");
-        auto window = std::make_unique<MainWindow>();
-        window->load({});
-        return window;
-    }
-
   private slots:
     void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
 
@@ -186,7 +177,7 @@ class PropertiesWindowsTest : public QObject {
         Store("Inbox", "kept");
         DelMsg(2, "Inbox");
         DelMsg(3, "Inbox");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         QVERIFY(FileExists(home.file("Inbox.bak")));
@@ -204,7 +195,7 @@ class PropertiesWindowsTest : public QObject {
         // A deleted message that makes the unused bytes exactly 524288.
         Store("Inbox", "gone", 524288 - SourceOf("gone", 0).size());
         DelMsg(3, "Inbox");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         QCOMPARE(GetFolderProp("Inbox", "Unused"), 524288);
@@ -217,7 +208,7 @@ class PropertiesWindowsTest : public QObject {
         Store("Inbox", "gone", 4000);
         Store("Inbox", "kept");
         DelMsg(2, "Inbox");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         QVERIFY(GetFolderProp("Inbox", "Unused") > 0);
@@ -239,7 +230,7 @@ class PropertiesWindowsTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Inbox", "Meeting");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         QString subject;
@@ -261,7 +252,7 @@ class PropertiesWindowsTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Trash", "gone");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Trash");
         window->showFolder("Trash");
         QCOMPARE(window->folderPanel()->nodeText("Trash"), std::string("Trash (1)"));
@@ -278,7 +269,7 @@ class PropertiesWindowsTest : public QObject {
         test::TempHome home;
         test::ScriptedDesktop desk;
         Store("Inbox", "one");
-        auto window = LoadWindow();
+        auto window = test::LoadedMainWindow();
         const std::string target = home.file("saved");
         ExecCommand("backup:" + target, false, *window);
         QVERIFY(FileExists(target + "/Inbox.idx"));
