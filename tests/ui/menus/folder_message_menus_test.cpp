@@ -237,6 +237,14 @@ class FolderMessageMenusTest : public QObject {
         QVERIFY(!Item(menu, "mnuMsgEditHeader")->isVisible());
         QCOMPARE(menu->defaultAction(), Item(menu, "mnuMsgOpen"));
         window->messageMenu()->hide();
+
+        // A message file shown from disk belongs to no folder: its subject has no menu.
+        const std::string path = home.file("shown.eml");
+        test::TempHome::WriteFile(path, "Subject: From disk\r\n\r\nText\r\n");
+        window->OpenMsgFile(path);
+        QVERIFY(window->openedFileShown());
+        emit window->messageFrame()->subjectLabel()->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(!menu->isVisible());
     }
 
     void forwardedItemsSendTheirCommandWords() {
