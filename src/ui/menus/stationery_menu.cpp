@@ -1,6 +1,7 @@
 #include "ui/menus/stationery_menu.h"
 
 #include <QFile>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -17,6 +18,10 @@
 namespace orv::ui {
 
 namespace {
+
+const std::string kNoWebPages =
+    "ORVAN Mail loads no pages from the web into a new message. Save the page as a file and "
+    "choose it with \"Choose file...\".";
 
 using namespace std::string_literals;
 using Kind = NewMessageStart::Kind;
@@ -187,7 +192,14 @@ void StationeryMenu::chooseUrlClick() {
     if (AnswerButton(answer) == kCancel) return;
     const std::string url = AnswerValue(answer);
     if (url.find("://") == std::string::npos) return;
-    openNewMessage_(StartWith(Kind::Page, url, "", true));
+    // A page is loaded from this machine only: new messages make no network request, so a web
+    // address gets a notice instead of an empty message that looks as if the page had loaded.
+    const QUrl address(FromUtf8(url));
+    if (!address.isLocalFile()) {
+        OrvMsgBox(kNoWebPages, "OK", "New message");
+        return;
+    }
+    openNewMessage_(StartWith(Kind::Page, ToUtf8(address.toLocalFile()), "", true));
 }
 
 }  // namespace orv::ui

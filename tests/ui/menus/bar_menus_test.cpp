@@ -435,16 +435,19 @@ class BarMenusTest : public QObject {
     void chooseUrlNeedsAnAddress() {
         RecordedStationeryMenu recorded;
         QAction* chooseUrl = recorded.menu.indexedItem("mnuNewMsgFile", 1);
+        const std::string page = home_->file("page.htm");
         desk_->boxAnswers = {"2;http://example.org/", "1;www.example.org",
-                             "1;https://example.org/a"};
-        for (int i = 0; i < 3; ++i) chooseUrl->trigger();
+                             "1;https://example.org/a", "1;", "1;file://" + page};
+        for (int i = 0; i < 4; ++i) chooseUrl->trigger();
         QCOMPARE(desk_->boxes[0].prompt,
                  std::string("Please enter the URL of the page you want to send."));
         QCOMPARE(desk_->boxes[0].title, std::string("New message"));
         QCOMPARE(desk_->boxes[0].buttons, std::string("OK;Cancel"));
         QCOMPARE(desk_->boxes[0].extra, ExtraControl::InputLine);
-        QCOMPARE(recorded.opened,
-                 (std::vector<NewMessageStart>{{Kind::Page, "https://example.org/a", "", true}}));
+        // A web address opens nothing and says why; a page on this machine opens.
+        QCOMPARE(desk_->boxes.size(), std::size_t{5});
+        QVERIFY(desk_->boxes[3].prompt.starts_with("ORVAN Mail loads no pages from the web"));
+        QCOMPARE(recorded.opened, (std::vector<NewMessageStart>{{Kind::Page, page, "", true}}));
     }
 
     // Through the main window: the compose window starts as chosen, whatever the settings say.
