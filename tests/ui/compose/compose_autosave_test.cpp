@@ -11,6 +11,7 @@
 #include "core/accounts.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
+#include "support/compose_windows.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/compose/compose_window.h"
@@ -22,13 +23,6 @@ using namespace orv;
 using namespace orv::ui;
 
 namespace {
-
-NewMessageArgs Args(const std::string& subject, const std::string& recipient) {
-    NewMessageArgs args;
-    args.subject = subject;
-    args.recipient = recipient;
-    return args;
-}
 
 FolderListing Listing(const std::string& folder) {
     return ReadFolder(folder);
@@ -46,7 +40,7 @@ StoredDraft OnlyMessage(const std::string& folder) {
 
 // A window with a recipient and a subject whose text was typed.
 ComposeWindow* ChangedWindow(const std::string& text) {
-    ComposeWindow* window = NewMessage(Args("Plan", "a@example.org"));
+    ComposeWindow* window = NewMessage(test::ComposeArgs("Plan", "a@example.org"));
     window->textBox()->setText(text);
     return window;
 }
@@ -77,10 +71,7 @@ class ComposeAutosaveTest : public QObject {
 
     void cleanup() {
         ComposeWindowHooks().messageStored = nullptr;
-        QList<QPointer<ComposeWindow>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<ComposeWindow*>(widget)) windows.append(window);
-        for (const QPointer<ComposeWindow>& window : windows) delete window.data();
+        test::CloseComposeWindows();
         desktop_.reset();
         home_.reset();
     }
@@ -121,7 +112,7 @@ class ComposeAutosaveTest : public QObject {
     }
 
     void unchangedWindowSavesNothing() {
-        ComposeWindow* window = NewMessage(Args("Plan", "a@example.org"));
+        ComposeWindow* window = NewMessage(test::ComposeArgs("Plan", "a@example.org"));
         window->autosave()->tick();
         QCOMPARE(Listing("Drafts").records, 0);
         QCOMPARE(window->autosave()->copyNumber(), 0);

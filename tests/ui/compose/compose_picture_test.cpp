@@ -10,6 +10,7 @@
 #include "core/accounts.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "support/compose_windows.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/compose/compose_window.h"
@@ -22,17 +23,6 @@ using namespace orv;
 using namespace orv::ui;
 
 namespace {
-
-// NewMessage's arguments as the callers pass them.
-NewMessageArgs Args(const std::string& subject, const std::string& recipient,
-                    const std::string& from = "", const std::string& body = "") {
-    NewMessageArgs args;
-    args.subject = subject;
-    args.recipient = recipient;
-    args.from = from;
-    args.body = body;
-    return args;
-}
 
 QImage Rendered(QWidget* window) {
     QCoreApplication::processEvents();
@@ -63,14 +53,15 @@ class ComposePictureTest : public QObject {
         const std::string file = home.file("Reiseplan.pdf");
         test::TempHome::WriteFile(file, std::string(40000, 'x'));
 
-        ComposeWindow* plain =
-            NewMessage(Args("Re: Treffen am Freitag", "Anna Petrova <anna@example.org>"));
+        ComposeWindow* plain = NewMessage(
+            test::ComposeArgs("Re: Treffen am Freitag", "Anna Petrova <anna@example.org>"));
         plain->attachFile(file);
         plain->textBox()->setText(
             "Hallo Anna,\r\n\r\ngern, Freitag um zehn passt mir.\r\n\r\n> Sollen wir uns am "
             "Freitag treffen?\r\n> Ich bringe die Pläne mit.\r\n\r\nBis dann, Jörg");
 
-        ComposeWindow* html = NewMessage(Args("Einladung ✓", "山田 <yamada@example.jp>"));
+        ComposeWindow* html =
+            NewMessage(test::ComposeArgs("Einladung ✓", "山田 <yamada@example.jp>"));
         html->textBox()->setText("Liebe Freunde, ihr seid eingeladen!");
         QVERIFY(html->switchToHTML(""));
         HtmlEditControl* control = html->htmlEditor()->control();

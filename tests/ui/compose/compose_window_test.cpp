@@ -21,6 +21,7 @@
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
+#include "support/compose_windows.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/compose/html_edit_control.h"
@@ -35,17 +36,6 @@ using namespace orv;
 using namespace orv::ui;
 
 namespace {
-
-// NewMessage's arguments as the callers pass them.
-NewMessageArgs Args(const std::string& subject, const std::string& recipient,
-                    const std::string& from = "", const std::string& body = "") {
-    NewMessageArgs args;
-    args.subject = subject;
-    args.recipient = recipient;
-    args.from = from;
-    args.body = body;
-    return args;
-}
 
 const std::string kSubject = "Grüße — 日本語 · Ελληνικά · Привет";
 const std::string kTo = "\"Łukasz Żółć\" <lukasz@example.com>, 山田 <yamada@example.jp>";
@@ -81,13 +71,6 @@ StoredDraft OnlyMessage(const std::string& folder) {
     return ReadStoredDraft(StoredSource(folder, listing.messages[0].number));
 }
 
-ComposeWindow* OpenComposeWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ComposeWindow*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -108,10 +91,7 @@ class ComposeWindowTest : public QObject {
     }
 
     void cleanup() {
-        QList<QPointer<ComposeWindow>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<ComposeWindow*>(widget)) windows.append(window);
-        for (const QPointer<ComposeWindow>& window : windows) delete window.data();
+        test::CloseComposeWindows();
         desktop_.reset();
         home_.reset();
     }
@@ -119,7 +99,7 @@ class ComposeWindowTest : public QObject {
     // A recipient only: the standard account and its signature; the window keeps the program
     // open until it is gone.
     void opensWithStandardAccount() {
-        QPointer<ComposeWindow> window = NewMessage(Args("", "a@example.org"));
+        QPointer<ComposeWindow> window = NewMessage(test::ComposeArgs("", "a@example.org"));
         QVERIFY(window);
         QCOMPARE(window->objectName(), QStringLiteral("frmNewMessage"));
         QCOMPARE(window->fromBox()->currentIndex(), 1);
@@ -137,7 +117,7 @@ class ComposeWindowTest : public QObject {
 
     // The address book's choice goes into the row it was picked for, after what is there.
     void pickedRecipientsAreAdded() {
-        ComposeWindow* window = NewMessage(Args("", "a@example.org"));
+        ComposeWindow* window = NewMessage(test::ComposeArgs("", "a@example.org"));
         window->AddRecipients(RecipientTarget::Field::To, {"\"Ann\" <ann@example.org>"});
         window->AddRecipients(RecipientTarget::Field::BCC, {"b@example.org", "c@example.org"});
         QCOMPARE(window->toBox()->text(),
@@ -148,7 +128,7 @@ class ComposeWindowTest : public QObject {
     }
 
     void fromPicksTheMatchingAccount() {
-        ComposeWindow* window = NewMessage(Args("", "", "Anna <ANNA@example.org>"));
+        ComposeWindow* window = NewMessage(test::ComposeArgs("", "", "Anna <ANNA@example.org>"));
         QCOMPARE(window->fromBox()->currentIndex(), 0);
     }
 
@@ -203,7 +183,7 @@ class ComposeWindowTest : public QObject {
         const std::string picture = home_->file("Bild 1.png");
         test::TempHome::WriteFile(picture, std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
         desktop_->boxAnswers.push_back("1;1");  // the HTML editor: yes, and don't ask again
-        QPointer<ComposeWindow> window = NewMessage(Args(kSubject, kTo));
+        QPointer<ComposeWindow> window = NewMessage(test::ComposeArgs(kSubject, kTo));
         window->textBox()->setText("Ελληνικά");
         QVERIFY(window->switchToHTML(""));
         QCOMPARE(Setting(setting::kHTMLWarning), std::string("1"));
@@ -236,7 +216,7 @@ class ComposeWindowTest : public QObject {
     void editingAQueuedMessageReplacesIt() {
         const std::string file = home_->file("notes.txt");
         test::TempHome::WriteFile(file, "notes");
-        ComposeWindow* first = NewMessage(Args("First", "x@example.org"));
+        ComposeWindow* first = NewMessage(test::ComposeArgs("First", "x@example.org"));
         first->fromBox()->setCurrentIndex(0);
         first->signatureBox()->setCurrentIndex(0);
         first->textBox()->setText(kBody);
@@ -281,7 +261,7 @@ class ComposeWindowTest : public QObject {
             "&attach=" +
                 secret + "&attachment=" + secret,
             false, main);
-        ComposeWindow* window = OpenComposeWindow();
+        ComposeWindow* window = test::OpenComposeWindow();
         QVERIFY(window);
         QCOMPARE(window->toBox()->text(), QStringLiteral("Jörg <joerg@example.net>"));
         QCOMPARE(window->subjectBox()->text(), QStringLiteral("Grüße ✓"));
@@ -293,7 +273,7 @@ class ComposeWindowTest : public QObject {
     }
 
     void questionsKeepTheWindowOpen() {
-        QPointer<ComposeWindow> window = NewMessage(Args("S", "a@example.org"));
+        QPointer<ComposeWindow> window = NewMessage(test::ComposeArgs("S", "a@example.org"));
         window->textBox()->setText("see the attached file");
         desktop_->boxAnswers.push_back("2;0");
         window->sendClick(false);
@@ -345,7 +325,7 @@ class ComposeWindowTest : public QObject {
         WriteSetting(setting::kStandardHTML, "1");
         WriteSetting(setting::kStandardStationary, "Blue");
         WriteSetting(setting::kHTMLWarning, "1");
-        ComposeWindow* window = NewMessage(Args("", "", "", "Hallo & Tschüss"));
+        ComposeWindow* window = NewMessage(test::ComposeArgs("", "", "", "Hallo & Tschüss"));
         QVERIFY(window->isHTML());
         const std::string html = window->htmlEditor()->control()->documentHTML();
         QVERIFY(html.find("<p>Hallo &amp; Tschüss</p></body>") != std::string::npos);

@@ -14,6 +14,7 @@
 #include "core/accounts.h"
 #include "core/registry.h"
 #include "core/settings.h"
+#include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -65,18 +66,6 @@ std::string WriteFile(const QTemporaryDir& dir, const std::string& name, const s
     return path;
 }
 
-// The compose windows opened so far, newest last.
-std::vector<ui::ComposeWindow*> ComposeWindows() {
-    std::vector<ui::ComposeWindow*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ui::ComposeWindow*>(widget)) windows.push_back(window);
-    return windows;
-}
-
-void CloseComposeWindows() {
-    for (ui::ComposeWindow* window : ComposeWindows()) delete window;
-}
-
 }  // namespace
 
 class MainWindowReplyTest : public QObject {
@@ -119,7 +108,7 @@ class MainWindowReplyTest : public QObject {
         QCOMPARE(desk.boxes[0].prompt, std::string("File cannot be opened: Seems to be a binary"));
         QCOMPARE(desk.boxes[0].title, std::string("Cannot open file"));
         QVERIFY(!window->openedFileShown());
-        QVERIFY(ComposeWindows().empty());
+        QVERIFY(test::ComposeWindows().empty());
     }
 
     void replyToAllLeavesOutTheOwnAddresses() {
@@ -130,8 +119,8 @@ class MainWindowReplyTest : public QObject {
         auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "plans.eml", kPlainMessage));
         window->replyToMessage(true);
-        QCOMPARE(ComposeWindows().size(), std::size_t(1));
-        ui::ComposeWindow* reply = ComposeWindows().back();
+        QCOMPARE(test::ComposeWindows().size(), std::size_t(1));
+        ui::ComposeWindow* reply = test::ComposeWindows().back();
         QCOMPARE(reply->toBox()->text(), QStringLiteral("\"Ann Smith\" <ann@x.org>, bob@y.org"));
         QCOMPARE(reply->subjectBox()->text(), QStringLiteral("Re: Plans"));
         QCOMPARE(reply->specialHeaders(),
@@ -140,7 +129,7 @@ class MainWindowReplyTest : public QObject {
         QVERIFY2(body.find("Hi Ann,\r\non ") == 0, body.c_str());
         QVERIFY(body.find("> > earlier words\r\n> see www.example.org") != std::string::npos);
         QVERIFY(body.find("Ann\r\n", 5) == std::string::npos);
-        CloseComposeWindows();
+        test::CloseComposeWindows();
     }
 
     void forwardCarriesBothAttachmentsByteForByte() {
@@ -151,8 +140,8 @@ class MainWindowReplyTest : public QObject {
         auto window = test::LoadedMainWindow();
         window->OpenMsgFile(WriteFile(dir, "files.eml", TwoAttachments()));
         window->forwardMessage(false);
-        QCOMPARE(ComposeWindows().size(), std::size_t(1));
-        ui::ComposeWindow* forward = ComposeWindows().back();
+        QCOMPARE(test::ComposeWindows().size(), std::size_t(1));
+        ui::ComposeWindow* forward = test::ComposeWindows().back();
         QCOMPARE(forward->subjectBox()->text(), QStringLiteral("Fw: Files"));
         QVERIFY(forward->textBox()->text().find("--- Forwarded Message ---\r\nSubject: Files") !=
                 std::string::npos);
@@ -162,7 +151,7 @@ class MainWindowReplyTest : public QObject {
         QVERIFY(parts[1].find(kPartTwo.substr(0, kPartTwo.size() - 2)) != std::string::npos);
         QCOMPARE(forward->attachmentList()->item(0)->text(), QStringLiteral("notes one.txt"));
         QCOMPARE(forward->attachmentList()->item(1)->text(), QStringLiteral("Attachment2"));
-        CloseComposeWindows();
+        test::CloseComposeWindows();
     }
 
     void unsentFileOpensForEditing() {
@@ -175,13 +164,13 @@ class MainWindowReplyTest : public QObject {
                                       "To: bob@y.org\r\nCC: carl@z.org\r\nSubject: Draft\r\n"
                                       "X-Unsent: 1\r\n\r\n\r\nUnfinished text\r\n\r\n"));
         QVERIFY(!window->openedFileShown());
-        QCOMPARE(ComposeWindows().size(), std::size_t(1));
-        ui::ComposeWindow* edit = ComposeWindows().back();
+        QCOMPARE(test::ComposeWindows().size(), std::size_t(1));
+        ui::ComposeWindow* edit = test::ComposeWindows().back();
         QCOMPARE(edit->subjectBox()->text(), QStringLiteral("Draft"));
         QCOMPARE(edit->toBox()->text(), QStringLiteral("bob@y.org"));
         QCOMPARE(edit->ccBox()->text(), QStringLiteral("carl@z.org"));
         QCOMPARE(edit->textBox()->text(), std::string("Unfinished text"));
-        CloseComposeWindows();
+        test::CloseComposeWindows();
     }
 
     void unsentHtmlFileOpensInTheHtmlEditor() {
@@ -194,12 +183,12 @@ class MainWindowReplyTest : public QObject {
                                       "To: bob@y.org\r\nSubject: Rich\r\nX-Unsent: 1\r\n"
                                       "Content-Type: text/html; charset=UTF-8\r\n\r\n"
                                       "<html><body><p>Half <b>written</b></p></body></html>\r\n"));
-        QCOMPARE(ComposeWindows().size(), std::size_t(1));
-        ui::ComposeWindow* edit = ComposeWindows().back();
+        QCOMPARE(test::ComposeWindows().size(), std::size_t(1));
+        ui::ComposeWindow* edit = test::ComposeWindows().back();
         QVERIFY(edit->htmlEditor() != nullptr);
         QTRY_VERIFY(edit->currentDraft().htmlBody.find("<b>written</b>") != std::string::npos);
         QCOMPARE(edit->toBox()->text(), QStringLiteral("bob@y.org"));
-        CloseComposeWindows();
+        test::CloseComposeWindows();
     }
 
     void plainPrintHasBoldHeadersAndQuoteStyle() {

@@ -16,6 +16,7 @@
 #include "message/mail_headers.h"
 #include "store/folder_tree.h"
 #include "store/message_store.h"
+#include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -99,20 +100,6 @@ void WriteStationery(const test::TempHome& home, const std::string& name, const 
     test::TempHome::WriteFile(StationeryFolderIn(home) + name, html);
 }
 
-ComposeWindow* OpenComposeWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ComposeWindow*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-void CloseComposeWindows() {
-    QList<QPointer<ComposeWindow>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ComposeWindow*>(widget)) windows.append(window);
-    for (const QPointer<ComposeWindow>& window : windows) delete window.data();
-}
-
 // A New Message menu on its own, recording what it opens.
 struct RecordedStationeryMenu {
     std::vector<NewMessageStart> opened;
@@ -147,7 +134,7 @@ class BarMenusTest : public QObject {
     }
 
     void cleanup() {
-        CloseComposeWindows();
+        test::CloseComposeWindows();
         desk_.reset();
         home_.reset();
     }
@@ -331,7 +318,7 @@ class BarMenusTest : public QObject {
         StationeryMenu* menu = window->stationeryMenu();
         QTest::mouseClick(window->topBar()->button(MainWindowTopBar::NewMsg), Qt::RightButton);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(!OpenComposeWindow());  // the right button opens no window
+        QVERIFY(!test::OpenComposeWindow());  // the right button opens no window
         QCOMPARE(menu->defaultAction()->objectName(), defaultItem);
         QCOMPARE(ShownItems(*menu),
                  (QStringList{"&Plain text", "-", "HTML: &ORVAN colors", "HTML: &Standard colors",
@@ -463,31 +450,31 @@ class BarMenusTest : public QObject {
         window->showStationeryMenu({});
         menu->defaultAction()->trigger();
         menu->close();
-        QPointer<ComposeWindow> compose = OpenComposeWindow();
+        QPointer<ComposeWindow> compose = test::OpenComposeWindow();
         QVERIFY(compose && compose->isHTML());
         QVERIFY(compose->htmlEditor()->control()->documentHTML().find("Blue page") !=
                 std::string::npos);
-        CloseComposeWindows();
+        test::CloseComposeWindows();
 
         menu->item("mnuPlainText")->trigger();
-        compose = OpenComposeWindow();
+        compose = test::OpenComposeWindow();
         QVERIFY(compose && !compose->isHTML());
-        CloseComposeWindows();
+        test::CloseComposeWindows();
 
         menu->item("mnuStationary(0)")->trigger();
-        compose = OpenComposeWindow();
+        compose = test::OpenComposeWindow();
         QVERIFY(compose && compose->isHTML());
         const std::string html = compose->htmlEditor()->control()->documentHTML();
         QVERIFY(html.find("#FFFFFF") != std::string::npos ||
                 html.find("#ffffff") != std::string::npos);
-        CloseComposeWindows();
+        test::CloseComposeWindows();
 
         // A chosen file: its text in a plain window, the first signature entry chosen.
         const std::string path = home_->file("note.txt");
         test::TempHome::WriteFile(path, "Text from a file");
         menu->chooseFile = [&](const FileChoice&) { return path; };
         menu->indexedItem("mnuNewMsgFile", 0)->trigger();
-        compose = OpenComposeWindow();
+        compose = test::OpenComposeWindow();
         QVERIFY(compose && !compose->isHTML());
         QCOMPARE(compose->signatureBox()->currentIndex(), 0);
         QVERIFY(compose->textBox()->text().find("Text from a file") != std::string::npos);

@@ -20,6 +20,7 @@
 #include "store/folder_reader.h"
 #include "store/message_props.h"
 #include "store/message_store.h"
+#include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -79,13 +80,6 @@ QAction* Item(const ui::ThemedMenu* menu, const char* name) {
     QAction* action = menu->item(QLatin1String(name));
     if (action == nullptr) qFatal("no menu item %s", name);
     return action;
-}
-
-std::vector<ui::ComposeWindow*> ComposeWindows() {
-    std::vector<ui::ComposeWindow*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ui::ComposeWindow*>(widget)) windows.push_back(window);
-    return windows;
 }
 
 using Texts = std::vector<std::string>;
@@ -336,12 +330,12 @@ class FolderMessageMenusTest : public QObject {
         // Answering loads the message into the frame first.
         Item(menu, "mnuMsgReply")->trigger();
         QVERIFY(window->msgFrameOpen());
-        QCOMPARE(ComposeWindows().size(), std::size_t(1));
-        QCOMPARE(ComposeWindows().back()->subjectBox()->text(), QStringLiteral("Re: Plans"));
+        QCOMPARE(test::ComposeWindows().size(), std::size_t(1));
+        QCOMPARE(test::ComposeWindows().back()->subjectBox()->text(), QStringLiteral("Re: Plans"));
         window->closeMsgFrame();
         window->runCommand("MsgForwardWOQuote");
-        QCOMPARE(ComposeWindows().size(), std::size_t(2));
-        for (ui::ComposeWindow* compose : ComposeWindows()) delete compose;
+        QCOMPARE(test::ComposeWindows().size(), std::size_t(2));
+        for (ui::ComposeWindow* compose : test::ComposeWindows()) delete compose;
 
         window->showMessageMenu(1, QPoint());
         Item(menu, "mnuMsgDelete")->trigger();

@@ -21,6 +21,7 @@
 #include "message/mail_headers.h"
 #include "message/stardate.h"
 #include "store/message_store.h"
+#include "support/compose_windows.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/addressbook/address_entry_window.h"
@@ -115,10 +116,7 @@ class TextMenuTest : public QObject {
         SharedTextMenu().hide();
         SharedTextMenu().showAddressEntry = {};
         mainWindow_.reset();
-        QList<QPointer<ComposeWindow>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<ComposeWindow*>(widget)) windows.append(window);
-        for (const QPointer<ComposeWindow>& window : windows) delete window.data();
+        test::CloseComposeWindows();
         desktop_.reset();
         home_.reset();
     }
