@@ -6,30 +6,24 @@ namespace orv {
 
 namespace {
 
-// Answers every question with its first button and plays nothing: what runs before the
-// program installs its windows, and in tools without a user interface.
-class SilentDesktop : public Desktop {
-  public:
-    std::string OrvMsgBox(const std::string&, const std::string&, const std::string&, ExtraControl,
-                          const std::string&) override {
-        return "1;";
-    }
-    void ProgSound(const std::string&, bool) override {}
-    void ProgLoopSound(const std::string&) override {}
-    ErrorChoice ShowErrorWindow(const ErrorReport&) override { return ErrorChoice::ExitProcedure; }
-    void SystemNotice(const std::string&) override {}
-    bool SystemQuestion(const std::string&) override { return false; }
-    void yield() override {}
-    std::int64_t tick() override {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    }
-};
-
 SilentDesktop g_silent;
 Desktop* g_desktop = nullptr;
 
 }  // namespace
+
+std::string SilentDesktop::OrvMsgBox(const std::string&, const std::string&, const std::string&,
+                                     ExtraControl, const std::string&) {
+    return "1;";
+}
+
+ErrorChoice SilentDesktop::ShowErrorWindow(const ErrorReport&) {
+    return ErrorChoice::ExitProcedure;
+}
+
+std::int64_t SilentDesktop::tick() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void InstallDesktop(Desktop* d) {
     g_desktop = d;

@@ -71,6 +71,22 @@ class Desktop {
     virtual bool NetworkOnline() { return true; }
 };
 
+// Answers every question with its first button, shows no error window (the procedure ends)
+// and plays nothing: what runs before the program installs its windows, in tools without a
+// user interface, and wherever work must go on without disturbing the person.
+class SilentDesktop : public Desktop {
+  public:
+    std::string OrvMsgBox(const std::string&, const std::string&, const std::string&, ExtraControl,
+                          const std::string&) override;
+    void ProgSound(const std::string&, bool) override {}
+    void ProgLoopSound(const std::string&) override {}
+    ErrorChoice ShowErrorWindow(const ErrorReport&) override;
+    void SystemNotice(const std::string&) override {}
+    bool SystemQuestion(const std::string&) override { return false; }
+    void yield() override {}
+    std::int64_t tick() override;
+};
+
 // Installs the desktop used by the libraries; the caller keeps ownership.
 void InstallDesktop(Desktop* desktop);
 // The installed desktop. Without one, a silent desktop answers every box with "1;".

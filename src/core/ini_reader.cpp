@@ -1,3 +1,5 @@
+#include "core/ini_reader.h"
+
 #include <filesystem>
 
 #include "core/atomic_file.h"
@@ -31,12 +33,9 @@ std::string Unquoted(std::string value) {
 
 }  // namespace
 
-std::string GetRealINIString(const std::string& app, const std::string& item,
-                             const std::string& def, const std::string& file) {
-    std::string text;
-    std::string path = LocateIniFile(file);
-    if (path.empty() || !ReadWholeFile(path, text)) return def;
-    bool inSection = false;
+IniSections ParseIniText(const std::string& text) {
+    IniSections sections;
+    IniSection* current = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -46,17 +45,30 @@ std::string GetRealINIString(const std::string& app, const std::string& item,
         if (!line.empty() && line.back() == '\r') line = Trim(line.substr(0, line.size() - 1));
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            std::size_t close = line.find(']');
-            inSection =
-                close != std::string::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), app);
+            const std::size_t close = line.find(']');
+            current = close == std::string::npos
+                          ? nullptr
+                          : &sections[LCase(Trim(line.substr(1, close - 1)))];
             continue;
         }
-        std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string::npos) continue;
-        if (!EqualsNoCase(Trim(line.substr(0, equals)), item)) continue;
-        return Unquoted(Trim(line.substr(equals + 1))).substr(0, kIniValueLimit);
+        const std::size_t equals = line.find('=');
+        if (current == nullptr || equals == std::string::npos) continue;
+        current->emplace(LCase(Trim(line.substr(0, equals))),
+                         Unquoted(Trim(line.substr(equals + 1))).substr(0, kIniValueLimit));
     }
-    return def;
+    return sections;
+}
+
+std::string GetRealINIString(const std::string& app, const std::string& item,
+                             const std::string& def, const std::string& file) {
+    std::string text;
+    const std::string path = LocateIniFile(file);
+    if (path.empty() || !ReadWholeFile(path, text)) return def;
+    const IniSections sections = ParseIniText(text);
+    const auto section = sections.find(LCase(app));
+    if (section == sections.end()) return def;
+    const auto value = section->second.find(LCase(item));
+    return value == section->second.end() ? def : value->second;
 }
 
 }  // namespace orv

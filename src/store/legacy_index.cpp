@@ -6,6 +6,7 @@
 #include "core/atomic_file.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
+#include "core/ini_reader.h"
 #include "core/paths.h"
 #include "core/program_error.h"
 #include "core/text_codec.h"
@@ -18,44 +19,16 @@ namespace orv {
 
 namespace {
 
-constexpr std::size_t kValueLimit = 499;
 constexpr std::int64_t kYieldEveryMs = 1000;
 
-// Keys and their values of one section, names in lower case.
-using Section = std::map<std::string, std::string>;
-using Sections = std::map<std::string, Section>;
+using Section = IniSection;
+using Sections = IniSections;
 
-std::string Unquoted(std::string value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
-// Parses an INI text with the private-profile rules: names without case, the first of two
-// equal sections or keys wins, comments start with ";", values are unquoted and cut.
-Sections ParseIni(const std::string& text) {
-    Sections sections;
-    Section* current = nullptr;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = Trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line = Trim(line.substr(0, line.size() - 1));
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[') {
-            const std::size_t close = line.find(']');
-            current = close == std::string::npos
-                          ? nullptr
-                          : &sections[LCase(Trim(line.substr(1, close - 1)))];
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (current == nullptr || equals == std::string::npos) continue;
-        const std::string value = Unquoted(Trim(line.substr(equals + 1))).substr(0, kValueLimit);
-        current->emplace(LCase(Trim(line.substr(0, equals))), StoredTextToUtf8(value));
+// The sections of a legacy index part, its values (written by the Windows program) as UTF-8.
+Sections ParseLegacyIndex(const std::string& text) {
+    Sections sections = ParseIniText(text);
+    for (auto& [name, section] : sections) {
+        for (auto& [key, value] : section) value = StoredTextToUtf8(value);
     }
     return sections;
 }
@@ -100,7 +73,7 @@ class LegacyIndex {
         if (it != parts_.end()) return it->second;
         std::optional<Sections> sections;
         std::string text;
-        if (ReadWholeFile(LegacyIndexPath(base_, part), text)) sections = ParseIni(text);
+        if (ReadWholeFile(LegacyIndexPath(base_, part), text)) sections = ParseLegacyIndex(text);
         return parts_.emplace(part, std::move(sections)).first->second;
     }
 

@@ -17,27 +17,16 @@ namespace {
 // Stands in for the desktop while an automatic copy is made, so the save does not disturb
 // typing: nothing is played, and the questions of MakeMailSource get their first button
 // without being shown (OK to a missing recipient, which stores nothing this time; Yes to an
-// empty subject or an address that does not look like one).
-class QuietDesktop : public Desktop {
+// empty subject or an address that does not look like one). A failing copy shows no error
+// window: it is tried again a minute later, and a window every minute would stop the typing
+// it is meant to protect. No other handler runs while it answers for the user.
+class QuietDesktop : public SilentDesktop {
   public:
     QuietDesktop() : outer_(desktop()) { InstallDesktop(this); }
     ~QuietDesktop() override { InstallDesktop(&outer_); }
     QuietDesktop(const QuietDesktop&) = delete;
     QuietDesktop& operator=(const QuietDesktop&) = delete;
 
-    std::string OrvMsgBox(const std::string&, const std::string&, const std::string&, ExtraControl,
-                          const std::string&) override {
-        return "1;";
-    }
-    void ProgSound(const std::string&, bool) override {}
-    void ProgLoopSound(const std::string&) override {}
-    // A failing copy is tried again a minute later; a window every minute would stop the
-    // typing it is meant to protect.
-    ErrorChoice ShowErrorWindow(const ErrorReport&) override { return ErrorChoice::ExitProcedure; }
-    void SystemNotice(const std::string&) override {}
-    bool SystemQuestion(const std::string&) override { return false; }
-    // No other handler may run while the quiet desktop answers for the user.
-    void yield() override {}
     std::int64_t tick() override { return outer_.tick(); }
 
   private:

@@ -10,6 +10,7 @@
 #include "core/desktop.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
+#include "ui/desktop/pause_with_events.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
@@ -45,6 +46,10 @@ void MainWindowAnimations::setInstant(bool instant) {
 
 bool MainWindowAnimations::instant() {
     return instantMode;
+}
+
+void MainWindowAnimations::settle(int milliseconds) {
+    if (!instantMode) PauseWithEvents(milliseconds);
 }
 
 void MainWindowAnimations::Pause(int milliseconds) {

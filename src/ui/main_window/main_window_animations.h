@@ -23,6 +23,9 @@ class MainWindowAnimations : public QObject {
     // Puts every panel in place at once and skips the pauses (for tests and quick starts).
     static void setInstant(bool instant);
     static bool instant();
+    // Lets window events run for a while (so a new window is drawn before the main window
+    // slides back in); nothing while the animations are instant.
+    static void settle(int milliseconds);
 
     bool animating() const { return animating_; }
 

@@ -1,7 +1,5 @@
 // The main window's ways into the compose window: "New Msg", "mailto:" links from the command
 // line, a later start or a message's text, and a waiting message opened again for editing.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 
 #include "core/command_line.h"
@@ -22,16 +20,6 @@ namespace {
 constexpr double kComposeOutSpeed = 12;
 constexpr double kComposeInSpeed = 20;
 constexpr int kSettleMs = 1000;
-
-// Lets window events run for a while, so the new window is drawn before the main window
-// slides back in.
-void LetEventsRun(int milliseconds) {
-    if (MainWindowAnimations::instant()) return;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // The compose windows open the address book beside themselves and hand the focus back to
 // the folder tree when they have stored a message.
@@ -76,7 +64,7 @@ void MainWindow::newMsgClick() {
     animations_->GoOut(kComposeOutSpeed);
     ConnectComposeWindows(folderPanel_);
     ComposeWindow* window = ui::NewMessage({});
-    LetEventsRun(kSettleMs);
+    MainWindowAnimations::settle(kSettleMs);
     animations_->ComeIn(kComposeInSpeed);
     busyGuard_ = false;
     if (window) window->activateWindow();

@@ -2,8 +2,6 @@
 // button to all) and forward (left or middle button quoted, right button unquoted), each in
 // a new compose window between the window's exit and entry animations.
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -51,14 +49,6 @@ class PressWatcher : public QObject {
   private:
     std::function<void(Qt::MouseButton)> pressed_;
 };
-
-void WaitWithEvents(int milliseconds) {
-    if (MainWindowAnimations::instant()) return;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 }  // namespace
 
@@ -154,7 +144,7 @@ void MainWindow::carryAttachments(ComposeWindow& window, bool withSize) {
 }
 
 void MainWindow::comeBackAfterCompose(ComposeWindow* window, bool animate) {
-    WaitWithEvents(kSettleMs);
+    MainWindowAnimations::settle(kSettleMs);
     const bool soundWasOff = Program().soundOff;
     Program().soundOff = true;
     setUpdatesEnabled(false);

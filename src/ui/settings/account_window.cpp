@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,6 +16,7 @@
 #include "core/settings.h"
 #include "core/sound_ids.h"
 #include "transport/account_test_connection.h"
+#include "ui/desktop/pause_with_events.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/typing_effect.h"
 #include "ui/dialogs/file_dialog.h"
@@ -37,15 +36,6 @@ constexpr int kStartTls = 1;
 constexpr int kTls = 2;
 constexpr int kPortDigits = 5;
 constexpr int kHintSpeed = 100;
-
-void PauseWithEvents(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
 
 QLabel* Caption(QWidget* parent, const QString& text) {
     return MakeThemeLabel(parent, palette::link, 11, text);
@@ -80,13 +70,8 @@ QComboBox* SecurityChoice(QWidget* parent, const char* name) {
 }
 
 BarButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new BarButton(caption, parent);
+    BarButton* button = MakeDialogButton(parent, caption);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFillColor(palette::peach);
-    button->setEnds(BarButton::Ends::RoundBoth);
-    button->setCaptionAlignment(Qt::AlignCenter);
-    button->setCaptionPoints(11);
-    button->setFixedSize(110, 26);
     return button;
 }
 

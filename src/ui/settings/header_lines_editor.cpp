@@ -19,16 +19,6 @@ namespace {
 
 const QStringList kFixedNames = {"from", "to", "sender", "date", "subject"};
 
-BarButton* Button(QWidget* parent, const QString& caption) {
-    auto* button = new BarButton(caption, parent);
-    button->setFillColor(palette::peach);
-    button->setEnds(BarButton::Ends::RoundBoth);
-    button->setCaptionAlignment(Qt::AlignCenter);
-    button->setCaptionPoints(11);
-    button->setFixedSize(110, 26);
-    return button;
-}
-
 }  // namespace
 
 HeaderLinesEditor::HeaderLinesEditor(const QStringList& lines, QWidget* parent)
@@ -63,7 +53,7 @@ HeaderLinesEditor::HeaderLinesEditor(const QStringList& lines, QWidget* parent)
         {"OK", &HeaderLinesEditor::okClick},
         {"Cancel", &HeaderLinesEditor::cancelClick}};
     for (const auto& [caption, action] : actions) {
-        BarButton* button = Button(this, QString::fromLatin1(caption));
+        BarButton* button = MakeDialogButton(this, QString::fromLatin1(caption));
         connect(button, &BarButton::clicked, this, action);
         buttons->addWidget(button);
     }

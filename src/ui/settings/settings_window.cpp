@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +24,7 @@
 #include "core/settings_backup.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/help_page.h"
+#include "ui/desktop/pause_with_events.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/color_picker.h"
 #include "ui/dialogs/file_dialog.h"
@@ -46,16 +45,6 @@ constexpr int kPanelWidth = 800;
 constexpr int kPanelHeight = 600;
 const QPoint kTitlePosition(5, 50);
 constexpr int kMinHeaderLength = 3;
-
-// Lets window events run for the time given.
-void PauseWithEvents(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
 
 double ScreenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 
+#include "ui/theme/bar_button.h"
 #include "ui/theme/theme_font.h"
+#include "ui/theme/theme_palette.h"
 
 namespace orv::ui {
 
@@ -16,6 +18,16 @@ QLabel* MakeThemeLabel(QWidget* parent, const QColor& color, double designPoints
     label->setPalette(colours);
     label->setText(text);
     return label;
+}
+
+BarButton* MakeDialogButton(QWidget* parent, const QString& caption) {
+    auto* button = new BarButton(caption, parent);
+    button->setFillColor(palette::peach);
+    button->setEnds(BarButton::Ends::RoundBoth);
+    button->setCaptionAlignment(Qt::AlignCenter);
+    button->setCaptionPoints(11);
+    button->setFixedSize(110, 26);
+    return button;
 }
 
 const QString& ThemeFieldStyleSheet() {
