@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <openssl/pem.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "support/dovecot_server.h"
@@ -23,14 +21,6 @@ namespace orv::test {
 namespace {
 
 using transport::TestFailure;
-
-void WritePem(const std::string& path, X509* certificate, EVP_PKEY* key) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    if (certificate) PEM_write_X509(file, certificate);
-    if (key) PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(file);
-}
 
 // A port of 127.0.0.1 on which nothing listens.
 std::uint16_t ClosedPort() {
@@ -54,8 +44,7 @@ class AccountConnectionTest : public ::testing::Test {
         authority = made.authorityFile;
         const std::string certificate = home.file("server.pem");
         const std::string key = home.file("server.key");
-        WritePem(certificate, made.serverCertificate.get(), nullptr);
-        WritePem(key, nullptr, made.serverKey.get());
+        WriteServerFiles(made, certificate, key);
         DovecotOptions pop3;
         pop3.certificateFile = certificate;
         pop3.keyFile = key;

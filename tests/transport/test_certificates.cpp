@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 namespace orv::test {
@@ -42,6 +43,15 @@ X509* NewCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, long s
     return cert;
 }
 
+// Writes one PEM file; a file that cannot be written fails the test that needs it.
+void WritePem(const std::string& path, const std::function<int(FILE*)>& write) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) throw std::runtime_error("test PEM file not opened: " + path);
+    const int written = write(file);
+    std::fclose(file);
+    if (written != 1) throw std::runtime_error("test PEM file not written: " + path);
+}
+
 void Sign(X509* cert, EVP_PKEY* key) {
     if (X509_sign(cert, key, EVP_sha256()) == 0) throw std::runtime_error("test signing failed");
 }
@@ -68,11 +78,19 @@ TestCertificates MakeTestCertificates(const std::string& folder,
     Sign(server, authorityKey.get());
 
     result.authorityFile = folder + "test-authority.pem";
-    FILE* file = std::fopen(result.authorityFile.c_str(), "w");
-    if (file == nullptr) throw std::runtime_error("test authority not written");
-    PEM_write_X509(file, authority.get());
-    std::fclose(file);
+    WritePem(result.authorityFile,
+             [&](FILE* file) { return PEM_write_X509(file, authority.get()); });
     return result;
+}
+
+void WriteServerFiles(const TestCertificates& made, const std::string& certificateFile,
+                      const std::string& keyFile) {
+    WritePem(certificateFile,
+             [&](FILE* file) { return PEM_write_X509(file, made.serverCertificate.get()); });
+    WritePem(keyFile, [&](FILE* file) {
+        return PEM_write_PrivateKey(file, made.serverKey.get(), nullptr, nullptr, 0, nullptr,
+                                    nullptr);
+    });
 }
 
 }  // namespace orv::test

@@ -28,4 +28,8 @@ struct TestCertificates {
 // "DNS:other.test"); the authority's PEM is written into folder.
 TestCertificates MakeTestCertificates(const std::string& folder, const std::string& subjectAltName);
 
+// Writes the server's certificate and key as PEM files for a test server to use.
+void WriteServerFiles(const TestCertificates& made, const std::string& certificateFile,
+                      const std::string& keyFile);
+
 }  // namespace orv::test

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <openssl/pem.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -199,14 +198,6 @@ class CuttingProxy {
     std::thread thread_;
 };
 
-void WritePem(const std::string& path, X509* certificate, EVP_PKEY* key) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    if (certificate) PEM_write_X509(file, certificate);
-    if (key) PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(file);
-}
-
 std::vector<std::string> Sorted(std::vector<std::string> texts) {
     std::sort(texts.begin(), texts.end());
     return texts;
@@ -225,8 +216,7 @@ class Pop3DovecotTest : public ::testing::Test {
         DovecotOptions options;
         options.certificateFile = (certificates_ / "server.pem").string();
         options.keyFile = (certificates_ / "server.key").string();
-        WritePem(options.certificateFile, certificates.serverCertificate.get(), nullptr);
-        WritePem(options.keyFile, nullptr, certificates.serverKey.get());
+        WriteServerFiles(certificates, options.certificateFile, options.keyFile);
         server_ = new DovecotServer(options);
     }
     static void TearDownTestSuite() {

@@ -4,11 +4,9 @@
 #include "support/smtp_server.h"
 
 #include <gtest/gtest.h>
-#include <openssl/pem.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 
 #include "core/activity_log.h"
@@ -53,13 +51,6 @@ const std::string kDelivered =
     "Subject: Hi\r\nMessage-ID: <1@home.test>\r\n\r\n"
     "Hello\r\n.\r\n..two\r\n.signature\r\nBye\r\n";
 
-void WritePem(const std::string& path, const std::function<int(FILE*)>& write) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(write(file), 1);
-    std::fclose(file);
-}
-
 class SmtpServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -79,12 +70,7 @@ class SmtpServerTest : public ::testing::Test {
         account.caFile = made.authorityFile;
         options.certificateFile = home.file("server.pem");
         options.keyFile = home.file("server.key");
-        WritePem(options.certificateFile,
-                 [&](FILE* f) { return PEM_write_X509(f, made.serverCertificate.get()); });
-        WritePem(options.keyFile, [&](FILE* f) {
-            return PEM_write_PrivateKey(f, made.serverKey.get(), nullptr, nullptr, 0, nullptr,
-                                        nullptr);
-        });
+        test::WriteServerFiles(made, options.certificateFile, options.keyFile);
     }
 
     SmtpServer& StartServer(const std::string& name = "smtpd") {

@@ -3,8 +3,6 @@
 // from the themed file dialog, and "Test" reports in words against real servers on 127.0.0.1.
 #include "ui/settings/account_window.h"
 
-#include <openssl/pem.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -163,24 +161,12 @@ void AccountWindowTest::caFileComesFromTheFileDialog() {
     QCOMPARE(window.field("txtCAFile")->text(), caFile);
 }
 
-namespace {
-
-void WritePem(const std::string& path, X509* certificate, EVP_PKEY* key) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (certificate) PEM_write_X509(file, certificate);
-    if (key) PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(file);
-}
-
-}  // namespace
-
 void AccountWindowTest::testReportsWhatWorkedAndWhatFailed() {
     if (!orv::test::DovecotServer::Available() || !orv::test::SmtpServer::Available())
         QSKIP("Dovecot or python3-aiosmtpd is not installed");
     const orv::test::TestCertificates made =
         orv::test::MakeTestCertificates(home_->path(), "IP:127.0.0.1");
-    WritePem(home_->file("server.pem"), made.serverCertificate.get(), nullptr);
-    WritePem(home_->file("server.key"), nullptr, made.serverKey.get());
+    orv::test::WriteServerFiles(made, home_->file("server.pem"), home_->file("server.key"));
     orv::test::DovecotOptions pop3;
     pop3.certificateFile = home_->file("server.pem");
     pop3.keyFile = home_->file("server.key");
