@@ -7,6 +7,7 @@
 
 #include "addressbook/address_store.h"
 #include "core/error_convention.h"
+#include "core/helpers.h"
 #include "core/program_error.h"
 #include "store/folder_lock.h"
 
@@ -28,10 +29,7 @@ bool AddressFolderExists(const std::string& name) {
 }
 
 std::string FreeFolderName(const std::string& name) {
-    std::string candidate = name;
-    for (int n = 2; AddressFolderExists(candidate); ++n)
-        candidate = name + " (" + std::to_string(n) + ")";
-    return candidate;
+    return FirstFreeName(name, AddressFolderExists);
 }
 
 void CreateAddressFolder(const std::string& name) {

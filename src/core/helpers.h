@@ -1,6 +1,7 @@
 // Small text helpers shared by every part of the program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
 
 // Blanks (and tabs) removed at both ends.
 std::string Trim(std::string_view text);
+
+// The name itself, or the first of "name (2)", "name (3)", ... that is not taken: how a new
+// folder avoids the name of one that exists.
+std::string FirstFreeName(const std::string& name,
+                          const std::function<bool(const std::string&)>& taken);
 
 // A number formatted with the locale's decimal separator and the given decimals.
 std::string FormatFixed(double value, int decimals);

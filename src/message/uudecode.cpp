@@ -14,6 +14,7 @@
 #include "core/charset_decoder.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
+#include "message/attachment_file.h"
 
 namespace orv {
 namespace {
@@ -73,14 +74,6 @@ FileHandle OpenChosenFile(const std::string& path) {
     return file;
 }
 
-// The name with a number before its extension: "notes (2).txt", or "notes (2)" without one.
-std::string NumberedName(const std::string& name, int number) {
-    const std::string mark = " (" + std::to_string(number) + ")";
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return name + mark;
-    return name.substr(0, dot) + mark + name.substr(dot);
-}
-
 // A new file in the folder for a name from the text. A name that is taken, by an earlier
 // block or by any file already there, gets the next free number, so decoding never
 // overwrites a file; the exclusive create does not follow a link placed under that name.
@@ -90,7 +83,7 @@ FileHandle CreateNewFile(const std::string& folder, const std::string& name,
                          std::unordered_map<std::string, int>& nextNumber, std::string& created) {
     int& number = nextNumber.try_emplace(name, 1).first->second;
     for (; number <= kMaxNameNumber; ++number) {
-        const std::string path = folder + (number == 1 ? name : NumberedName(name, number));
+        const std::string path = folder + (number == 1 ? name : NumberedFileName(name, number));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

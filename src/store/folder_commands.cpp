@@ -2,6 +2,7 @@
 
 #include "core/desktop.h"
 #include "core/error_convention.h"
+#include "core/helpers.h"
 #include "core/sound_ids.h"
 #include "store/file_names.h"
 #include "store/folder_file_set.h"
@@ -22,10 +23,9 @@ bool MayHoldSubFolders(const std::string& base) {
 }  // namespace
 
 std::string FreeFolderName(const std::string& parentBase, const std::string& name) {
-    std::string candidate = name;
-    for (int n = 2; FileExists(IndexPath(parentBase + "-" + candidate)); ++n)
-        candidate = name + " (" + std::to_string(n) + ")";
-    return candidate;
+    return FirstFreeName(name, [&](const std::string& candidate) {
+        return FileExists(IndexPath(parentBase + "-" + candidate));
+    });
 }
 
 std::string NewFolderCommand(FolderTreeView& tree, const std::string& selectedKey) {

@@ -103,26 +103,23 @@ class WorkFile {
     std::int64_t size_ = 0;
 };
 
+// Puts the new file in place of the current one, which becomes the old one; nothing when the
+// new file is no longer there (swapped before).
+void SwapInFile(const std::string& newFile, const std::string& current, const std::string& old) {
+    if (!FileExists(newFile)) return;
+    if (FileExists(current)) {
+        RemoveIfThere(old);
+        RenameOrThrow(current, old);
+    }
+    RenameOrThrow(newFile, current);
+}
+
 // Step 3 of the comment above, from whatever point it had reached.
 void SwapInNewFiles(const std::string& base) {
-    const std::string newData = FolderFile(base, kNewDataExtension);
-    const std::string data = DataFilePath(base);
-    if (FileExists(newData)) {
-        if (FileExists(data)) {
-            RemoveIfThere(FolderFile(base, kOldDataExtension));
-            RenameOrThrow(data, FolderFile(base, kOldDataExtension));
-        }
-        RenameOrThrow(newData, data);
-    }
-    const std::string newIndex = FolderFile(base, kNewIndexExtension);
-    const std::string index = IndexPath(base);
-    if (FileExists(newIndex)) {
-        if (FileExists(index)) {
-            RemoveIfThere(FolderFile(base, kOldIndexExtension));
-            RenameOrThrow(index, FolderFile(base, kOldIndexExtension));
-        }
-        RenameOrThrow(newIndex, index);
-    }
+    SwapInFile(FolderFile(base, kNewDataExtension), DataFilePath(base),
+               FolderFile(base, kOldDataExtension));
+    SwapInFile(FolderFile(base, kNewIndexExtension), IndexPath(base),
+               FolderFile(base, kOldIndexExtension));
     FlushDataFolder();
     RemoveIfThere(FolderFile(base, kSwapMarkerExtension));
     FlushDataFolder();

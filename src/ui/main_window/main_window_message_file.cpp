@@ -73,6 +73,17 @@ std::string HtmlStationeryFile(const std::string& html) {
     return path + '\0';
 }
 
+// The buttons that act on the folders and the list, hidden while a message file is shown.
+void SetFolderButtonsVisible(MainWindowTopBar& topBar, MessageFrame& frame, bool visible) {
+    for (auto which :
+         {MainWindowTopBar::GetSend, MainWindowTopBar::Settings, MainWindowTopBar::NewMsg})
+        topBar.button(which)->setVisible(visible);
+    for (BarButton* button : {frame.expandButton(), frame.previousButton(), frame.nextButton()})
+        button->setVisible(visible);
+    topBar.button(MainWindowTopBar::Exit)
+        ->setCaption(visible ? QStringLiteral("Exit") : QStringLiteral("Close"));
+}
+
 }  // namespace
 
 void MainWindow::OpenMsgFile(const std::string& path) {
@@ -127,13 +138,7 @@ void MainWindow::openFileAsNewMessage(const std::string& path, const std::string
 void MainWindow::enterOpenedFileMode() {
     openedFile_ = true;
     aboutArea_->hide();
-    for (auto which :
-         {MainWindowTopBar::GetSend, MainWindowTopBar::Settings, MainWindowTopBar::NewMsg})
-        topBar_->button(which)->hide();
-    for (BarButton* button : {messageFrame_->expandButton(), messageFrame_->previousButton(),
-                              messageFrame_->nextButton()})
-        button->hide();
-    topBar_->button(MainWindowTopBar::Exit)->setCaption(QStringLiteral("Close"));
+    SetFolderButtonsVisible(*topBar_, *messageFrame_, false);
     messageFrame_->textBox()->show();
     if (!msgFrameOpen_) {
         msgFrameOpen_ = true;
@@ -144,13 +149,7 @@ void MainWindow::enterOpenedFileMode() {
 
 void MainWindow::leaveOpenedFileMode() {
     openedFile_ = false;
-    for (auto which :
-         {MainWindowTopBar::GetSend, MainWindowTopBar::Settings, MainWindowTopBar::NewMsg})
-        topBar_->button(which)->show();
-    for (BarButton* button : {messageFrame_->expandButton(), messageFrame_->previousButton(),
-                              messageFrame_->nextButton()})
-        button->show();
-    topBar_->button(MainWindowTopBar::Exit)->setCaption(QStringLiteral("Exit"));
+    SetFolderButtonsVisible(*topBar_, *messageFrame_, true);
     if (shownIndex().empty()) aboutArea_->show();
     closeMsgFrame();
 }
