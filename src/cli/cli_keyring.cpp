@@ -104,6 +104,15 @@ bool NameActivatable(GDBusConnection* bus, const char* name) {
     return found;
 }
 
+bool SecretServiceOn(const char* address) {
+    GDBusConnection* bus = ConnectBus(address);
+    if (bus == nullptr) return false;
+    const bool available = NameOwned(bus, kSecretService) || NameActivatable(bus, kSecretService);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return available;
+}
+
 }  // namespace
 
 CliKeyring::CliKeyring(std::string service) : service_(std::move(service)) {}
@@ -111,12 +120,10 @@ CliKeyring::CliKeyring(std::string service) : service_(std::move(service)) {}
 bool CliKeyring::Available() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address == nullptr || *address == '\0') return false;
-    GDBusConnection* bus = ConnectBus(address);
-    if (bus == nullptr) return false;
-    const bool available = NameOwned(bus, kSecretService) || NameActivatable(bus, kSecretService);
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
-    return available;
+    if (checkedAddress_ && *checkedAddress_ == address) return available_;
+    checkedAddress_ = address;
+    available_ = SecretServiceOn(address);
+    return available_;
 }
 
 std::optional<std::string> CliKeyring::Read(const std::string& entry) {

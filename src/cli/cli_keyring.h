@@ -4,6 +4,7 @@
 // program keeps in the keyring is the one a script uses, and the other way round.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/keyring_store.h"
@@ -17,7 +18,8 @@ class CliKeyring : public Keyring {
 
     // True when a session bus answers within a moment and a Secret Service runs on it or can
     // be started there. Never prompts and never waits long, so a cron job without a desktop
-    // session learns at once that no keyring is within reach.
+    // session learns at once that no keyring is within reach. The answer is asked once per
+    // bus address: a command reads several passwords, each asking first.
     bool Available() override;
     std::optional<std::string> Read(const std::string& entry) override;
     bool Write(const std::string& entry, const std::string& secret) override;
@@ -25,6 +27,8 @@ class CliKeyring : public Keyring {
 
   private:
     std::string service_;
+    std::optional<std::string> checkedAddress_;
+    bool available_ = false;
 };
 
 }  // namespace orv::cli
