@@ -168,6 +168,14 @@ void WriteWorkFiles(const std::string& base, const IndexFile& index, int records
     FlushDataFolder();
 }
 
+// Removes the work files of a preparation that failed; what cannot be removed now goes with
+// the next recovery.
+void RemoveWorkFiles(const std::string& base) {
+    for (const char* extension : {kNewIndexExtension, kNewDataExtension}) {
+        [[maybe_unused]] const bool removed = ::unlink(FolderFile(base, extension).c_str()) == 0;
+    }
+}
+
 bool IsWorkFileName(const std::string& name) {
     for (const char* extension : {kNewIndexExtension, kNewDataExtension, kSwapMarkerExtension})
         if (name.ends_with(extension)) return true;
@@ -190,7 +198,14 @@ CompressOutcome CompressFolderFiles(const std::string& base, const CompressProgr
     if (!review.damage.empty()) throw FolderDamageError(base, review.damage.front());
     // A folder without a data file gets an empty one, so that every swap moves both files.
     if (!FileExists(DataFilePath(base))) WorkFile(DataFilePath(base)).finish();
-    WriteWorkFiles(base, index, review.kept, progress);
+    try {
+        WriteWorkFiles(base, index, review.kept, progress);
+    } catch (const ProgramError&) {
+        // A full disk: the old files are whole and stay the folder; the half-written work
+        // files would only hold the room that is missing.
+        RemoveWorkFiles(base);
+        throw;
+    }
     CreateSwapMarker(base);
     SwapInNewFiles(base);
     return CompressOutcome::Compressed;

@@ -176,8 +176,16 @@ std::int64_t AppendData(const std::string& dataPath, const std::string& bytes, F
     FolderLock lock;
     Fd fd = OpenOrThrow(dataPath, O_WRONLY | O_CREAT);
     const std::int64_t start = SizeOf(fd);
-    WriteAllAt(fd, bytes.data(), bytes.size(), start);
-    if (flush == Flush::Now && ::fdatasync(fd.get()) != 0) ThrowLastError(dataPath);
+    try {
+        WriteAllAt(fd, bytes.data(), bytes.size(), start);
+        if (flush == Flush::Now && ::fdatasync(fd.get()) != 0) ThrowLastError(dataPath);
+    } catch (const ProgramError&) {
+        // A full disk stops the write part-way: the part written goes again, so the next
+        // message starts where this one would have. Should that fail too, the part stays as
+        // bytes no record points at.
+        [[maybe_unused]] const bool cut = ::ftruncate(fd.get(), start) == 0;
+        throw;
+    }
     CloseOrThrow(fd);
     return start;
 }

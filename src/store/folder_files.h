@@ -40,7 +40,7 @@ enum class Flush { Now, Later };
 // Appends bytes to the data file (created when missing) and returns the offset they start at.
 // With Flush::Now they are on the disk before it returns, so a record written afterwards
 // never points at bytes that are not there; with Flush::Later the caller flushes the file
-// (FlushToDisk) before it writes such a record.
+// (FlushToDisk) before it writes such a record. A write that fails leaves the file as it was.
 std::int64_t AppendData(const std::string& dataPath, const std::string& bytes,
                         Flush flush = Flush::Now);
 // The error for a folder whose index does not fit its data file: it names the folder and the

@@ -35,6 +35,11 @@ std::map<std::string, int>& ReceivingFolders() {
     return folders;
 }
 
+// Cuts the file back to `size` when it grew beyond it.
+void CutBack(const std::string& path, std::int64_t size) {
+    if (FileSizeOrZero(path) > size) TruncateFile(path, size);
+}
+
 }  // namespace
 
 bool FolderIsReceiving(const std::string& base) {
@@ -45,23 +50,19 @@ MessageBatch::~MessageBatch() {
     forgetStaged();
 }
 
+// A missing file has no identity: it differs from every file that exists.
 MessageBatch::FileIdentity MessageBatch::IdentityOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw ErrorFromErrno(errno, path);
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-void MessageBatch::checkDataFilesUnchanged() const {
-    for (const auto& [folder, identity] : touchedFolders_) {
-        if (IdentityOf(DataFilePath(folder)) != identity)
-            throw ProgramError(err::PathFileAccessError,
-                               "the folder " + folder + " was compressed while receiving mail");
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        throw ErrorFromErrno(errno, path);
     }
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void MessageBatch::forgetStaged() {
     auto& receiving = ReceivingFolders();
-    for (const auto& [folder, identity] : touchedFolders_) {
+    for (const auto& [folder, file] : touchedFolders_) {
         if (--receiving[folder] <= 0) receiving.erase(folder);
     }
     staged_.clear();
@@ -69,12 +70,44 @@ void MessageBatch::forgetStaged() {
     pendingBytes_ = 0;
 }
 
+// Appends a source to the folder's data file and returns where it starts.
+std::int64_t MessageBatch::appendStaged(const std::string& folder, const std::string& source) {
+    FolderLock lock;
+    const bool known = touchedFolders_.contains(folder);
+    if (known) restageIfReplaced(folder);
+    const std::int64_t start = AppendSource(folder, source, Flush::Later);
+    DataFile& file = touchedFolders_[folder];
+    if (!known) {
+        ++ReceivingFolders()[folder];
+        file.identity = IdentityOf(DataFilePath(folder));
+        file.sizeBefore = start;
+    }
+    file.end = start + static_cast<std::int64_t>(source.size());
+    return start;
+}
+
+// Another process compressed the folder since its sources were staged: its new data file
+// lacks them, so they are appended to it once more.
+void MessageBatch::restageIfReplaced(const std::string& folder) {
+    DataFile& file = touchedFolders_.at(folder);
+    if (IdentityOf(DataFilePath(folder)) == file.identity) return;
+    bool first = true;
+    for (Staged& staged : staged_) {
+        if (staged.folder != folder) continue;
+        const std::int64_t start = AppendSource(folder, staged.source, Flush::Later);
+        staged.record.setNumber(field::Start, static_cast<std::int32_t>(start));
+        if (first) file.sizeBefore = start;
+        first = false;
+        file.end = start + static_cast<std::int64_t>(staged.source.size());
+    }
+    file.identity = IdentityOf(DataFilePath(folder));
+}
+
 std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
                               const std::string& destPath) {
     CallStack();
     NumberedSteps steps("Couldn't save message: ");
-    Staged staged{destPath, {}, mailHeaders.Read == 0, {}};
-    FileIdentity dataFile;
+    Staged staged{destPath, {}, mailHeaders.Read == 0, mail};
     steps.run(1, [&] { EnsureIndex(destPath); });
     steps.run(2, [&] {
         if (KeepsFullAddresses(destPath)) return;
@@ -83,20 +116,11 @@ std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
     });
     steps.run(4, [&] {
         staged.record = RecordOf(mailHeaders);
-        FolderLock lock;
-        const std::int64_t start = AppendSource(destPath, mail, Flush::Later);
-        dataFile = IdentityOf(DataFilePath(destPath));
+        const std::int64_t start = appendStaged(destPath, mail);
         staged.record.setNumber(field::Start, static_cast<std::int32_t>(start));
         staged.record.setNumber(field::Length, static_cast<std::int32_t>(mail.size()));
-        staged.listSource = HeaderBlock(mail);
     });
     if (!steps.error().empty()) return steps.error();
-    if (auto [it, added] = touchedFolders_.emplace(destPath, dataFile); added) {
-        ++ReceivingFolders()[destPath];
-    } else if (it->second != dataFile) {
-        return "Couldn't save message: the folder " + destPath +
-               " was compressed while receiving mail";
-    }
     pendingBytes_ += static_cast<std::int64_t>(mail.size());
     staged_.push_back(std::move(staged));
     return "";
@@ -109,38 +133,63 @@ std::string MessageBatch::commit() {
     std::vector<int> numbers;
     {
         FolderLock lock;
+        std::map<std::string, std::int64_t> indexSizes;
         // The bytes first, then the records that point at them, then the records themselves.
         steps.run(1, [&] {
-            checkDataFilesUnchanged();
-            for (const auto& [folder, identity] : touchedFolders_)
+            for (const auto& [folder, file] : touchedFolders_) {
+                restageIfReplaced(folder);
+                indexSizes[folder] = FileSizeOrZero(IndexPath(folder));
                 FlushToDisk(DataFilePath(folder));
+            }
             FlushFolderOf(DataFilePath(touchedFolders_.begin()->first));
         });
-        steps.run(2, [&] {
-            for (const Staged& staged : staged_) {
-                numbers.push_back(AppendRecord(staged.folder, staged.record));
-            }
-        });
+        steps.run(2, [&] { writeRecords(numbers); });
         steps.run(3, [&] {
-            for (const auto& [folder, identity] : touchedFolders_) FlushToDisk(IndexPath(folder));
+            for (const auto& [folder, file] : touchedFolders_) FlushToDisk(IndexPath(folder));
         });
-        steps.run(4, [&] {
-            for (const Staged& staged : staged_) {
-                if (staged.unread) unguarded::IncFolderProp(staged.folder, "Unread", 1);
-            }
-        });
+        if (!steps.error().empty()) rollBack(indexSizes);
     }
     if (steps.error().empty()) reportCommitted(numbers);
     forgetStaged();
     return steps.error();
 }
 
+void MessageBatch::writeRecords(std::vector<int>& numbers) {
+    for (const Staged& staged : staged_)
+        numbers.push_back(AppendRecord(staged.folder, staged.record));
+    // The header counts are caches that the folder view recomputes: failing to raise them
+    // leaves the messages stored.
+    try {
+        for (const Staged& staged : staged_) {
+            if (staged.unread) unguarded::IncFolderProp(staged.folder, "Unread", 1);
+        }
+    } catch (const ProgramError&) {
+    }
+}
+
+// After a failed commit: every index loses the records this commit wrote (a torn one too),
+// and every data file the staged sources, unless another process appended after them.
+// What cannot be cut back stays as bytes no record points at.
+void MessageBatch::rollBack(const std::map<std::string, std::int64_t>& indexSizes) {
+    for (const auto& [folder, file] : touchedFolders_) {
+        try {
+            if (const auto size = indexSizes.find(folder); size != indexSizes.end())
+                CutBack(IndexPath(folder), size->second);
+            const std::string dataPath = DataFilePath(folder);
+            if (IdentityOf(dataPath) == file.identity && FileSizeOrZero(dataPath) == file.end)
+                TruncateFile(dataPath, file.sizeBefore);
+        } catch (const ProgramError&) {
+        }
+    }
+}
+
 // The views learn of the messages once they are durable.
 void MessageBatch::reportCommitted(const std::vector<int>& numbers) {
     for (std::size_t i = 0; i < staged_.size(); ++i) {
-        ReportMessageAdded(numbers[i], staged_[i].record, staged_[i].listSource, staged_[i].folder);
+        ReportMessageAdded(numbers[i], staged_[i].record, HeaderBlock(staged_[i].source),
+                           staged_[i].folder);
     }
-    for (const auto& [folder, identity] : touchedFolders_) ReportUnreadCountChanged(folder);
+    for (const auto& [folder, file] : touchedFolders_) ReportUnreadCountChanged(folder);
 }
 
 }  // namespace orv

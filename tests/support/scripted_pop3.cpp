@@ -18,6 +18,8 @@ std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages) {
     if (!messages.empty()) {
         rows.push_back({Turn::Client, "LIST"});
         rows.push_back({Turn::Server, "+OK\r\n" + listing + "."});
+        rows.push_back({Turn::Client, "UIDL"});
+        rows.push_back({Turn::Server, "-ERR no unique ids"});
     }
     for (std::size_t i = 0; i < messages.size(); ++i) {
         rows.push_back({Turn::Client, "RETR " + std::to_string(i + 1)});

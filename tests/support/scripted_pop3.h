@@ -9,7 +9,7 @@
 namespace orv::test {
 
 // The conversation of a mailbox with these messages for user "bob" (password "pw") on a
-// server without capabilities: each message fetched, then deleted, then QUIT.
+// server without capabilities or unique ids: each message fetched, then deleted, then QUIT.
 std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages);
 
 }  // namespace orv::test

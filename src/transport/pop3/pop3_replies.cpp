@@ -62,26 +62,35 @@ MailboxStat ParseStat(std::string_view reply) {
     return stat;
 }
 
-std::vector<std::string> ListingFields(std::string_view listing, long maxNumber) {
-    std::vector<std::string> fields;
-    ForEachLine(listing, [&](std::string_view line) {
-        line = TrimBlanks(line);
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string_view::npos || blank == 0 || !IsDigit(line.front())) return;
-        const std::int64_t number = LeadingNumber(line);
-        if (number < 1 || number > maxNumber) return;
-        const std::string_view field = TrimBlanks(line.substr(blank + 1));
-        if (field.empty()) return;
-        if (fields.size() <= static_cast<std::size_t>(number)) fields.resize(number + 1);
-        fields[number] = std::string(field);
-    });
-    return fields;
+std::optional<ListingLine> ParseListingLine(std::string_view line) {
+    line = TrimBlanks(line);
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || blank == 0 || !IsDigit(line.front())) return {};
+    const std::int64_t number = LeadingNumber(line);
+    const std::string_view field = TrimBlanks(line.substr(blank + 1));
+    if (number < 1 || field.empty()) return {};
+    return ListingLine{static_cast<long>(number), std::string(field)};
 }
 
-std::string UidOfReply(std::string_view reply) {
-    reply = TrimBlanks(reply);
-    const std::size_t blank = reply.rfind(' ');
-    return std::string(blank == std::string_view::npos ? reply : reply.substr(blank + 1));
+ListedSize ParseListedSize(std::string_view field) {
+    constexpr std::size_t kMostDigits = 13;
+    constexpr std::int64_t kLargest = 1'000'000'000'000;
+    if (field.empty() || field.size() > kMostDigits) return {};
+    for (const char c : field) {
+        if (!IsDigit(c)) return {};
+    }
+    const std::int64_t bytes = LeadingNumber(field);
+    if (bytes > kLargest) return {};
+    return {true, bytes};
+}
+
+bool IsValidUid(std::string_view uid) {
+    constexpr std::size_t kLongestUid = 70;
+    if (uid.empty() || uid.size() > kLongestUid) return false;
+    for (const char c : uid) {
+        if (c < '!' || c > '~') return false;
+    }
+    return true;
 }
 
 Capabilities ParseCapabilities(std::string_view list) {

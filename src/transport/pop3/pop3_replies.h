@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orv::pop3 {
 
@@ -24,14 +24,25 @@ MailboxStat ParseStat(std::string_view reply);
 // The leading decimal digits of the text as a number (0 when it starts otherwise).
 std::int64_t LeadingNumber(std::string_view text);
 
-// The second field of each line of a LIST or UIDL listing ("12 4711", "12 QhdPYR:00WBw1Ph7x7"),
-// indexed by the message number of the line; numbers without a line hold "". Lines that are
-// not a number, a blank and a field are skipped, as are numbers above maxNumber.
-std::vector<std::string> ListingFields(std::string_view listing, long maxNumber);
+// One line of a LIST or UIDL listing ("12 4711", "12 QhdPYR:00WBw1Ph7x7"): the message
+// number and the field after the first blank. Nothing for a line that is not a number, a
+// blank and a field.
+struct ListingLine {
+    long number = 0;
+    std::string field;
+};
+std::optional<ListingLine> ParseListingLine(std::string_view line);
 
-// The unique id in the reply to "UIDL n": the text after its last blank, or the whole reply
-// when it has none.
-std::string UidOfReply(std::string_view reply);
+// A message size as a LIST line gives it: a number of bytes, or a text that cannot be one (not
+// a decimal number, negative, or beyond any message: more than a terabyte).
+struct ListedSize {
+    bool valid = false;
+    std::int64_t bytes = 0;
+};
+ListedSize ParseListedSize(std::string_view field);
+
+// A unique id as RFC 1939 allows it: 1 to 70 printable ASCII characters without blanks.
+bool IsValidUid(std::string_view uid);
 
 // What a server announced in its CAPA list.
 struct Capabilities {

@@ -1,5 +1,6 @@
 #include "transport/pop3/pop3_session.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "core/settings.h"
 #include "message/mail_headers.h"
 #include "message/received_record.h"
+#include "store/message_place.h"
 #include "transport/pop3/pop3_commands.h"
 #include "transport/pop3/pop3_replies.h"
 #include "transport/pop3/uid_memory.h"
@@ -34,9 +36,16 @@ constexpr std::size_t kPipelineWindow = 64;
 // A message may arrive this much larger than listed (byte-stuffing, servers that count bare
 // line feeds) before the session stops reading it.
 constexpr std::int64_t kSizeMarginBytes = 64 * 1024;
-// The most a header preview, a listing line and the CAPA list may take.
+// The most a header preview and the CAPA list may take.
 constexpr std::size_t kHeaderLimit = 4 * 1024 * 1024;
-constexpr std::size_t kListingLineLimit = 128;
+// The messages one session handles (the table of sizes the session keeps); a larger mailbox
+// is handled by the following runs.
+constexpr long kSessionMessages = 32000;
+// The longest listing read (lines beyond the count the server gave are allowed a few).
+constexpr long kMostListedMessages = 1000000;
+constexpr long kListingSpareLines = 100;
+// Refused RETR commands in a row that end the session.
+constexpr int kRefusedRunLimit = 20;
 constexpr std::int64_t kProgressAboveBytes = 10000;
 constexpr std::int64_t kProgressEveryMs = 1000;
 
@@ -51,6 +60,7 @@ struct SessionStop {
 struct Staged {
     long number;
     std::string uid;
+    MessagePlace place;  // where it went, to tell after a kill whether it was stored
 };
 
 // A command sent whose reply has not been read yet.
@@ -116,11 +126,13 @@ class Session {
         }
     }
 
-    void quit() {
-        if (!channel_.connected()) return;
+    // QUIT and its reply ("" when the connection is gone).
+    std::string quit() {
+        if (!channel_.connected()) return "";
         channel_.sendLine(kQuit);
-        channel_.optWaitLine();
+        std::string answer = channel_.optWaitLine();
         channel_.close();
+        return answer;
     }
 
     // The next reply line; the session ends when the run was cancelled or the connection lost.
@@ -132,8 +144,12 @@ class Session {
     }
 
     // The body of a multi-line reply whose status line was positive.
-    std::string block(std::size_t limit, const channel::BlockProgress& progress = {}) {
-        DotBlock body = channel_.optWaitDotBlock(limit, progress);
+    std::string block(std::size_t limit) {
+        return blockText(channel_.optWaitDotBlock(limit, {}), limit);
+    }
+
+    // The text of a multi-line reply body; the session ends when it did not come whole.
+    std::string blockText(DotBlock body, std::size_t limit) {
         switch (body.outcome) {
             case DotBlock::Outcome::Complete:
                 return std::move(body.text);
@@ -200,16 +216,16 @@ class ReceiveSession : public Session {
             if (count_ > 0) {
                 host_.MailFound();
                 readSizes();
-                if (!capabilities || capabilities->uidl) readUids();
+                readUids();
                 receiveMessages();
             }
             commit();
             drainDeletes();
-            quit();
+            if (IsPositive(quit())) forgetDeleted();
             return {SessionEnd::Finished,
                     "Receiving new mail from " + account_.name + " finished (" +
                         std::to_string(count_) + " new).",
-                    static_cast<int>(count_)};
+                    static_cast<int>(handled_)};
         } catch (const SessionStop& stop) {
             return stopped(stop);
         }
@@ -217,7 +233,8 @@ class ReceiveSession : public Session {
 
   private:
     // CAPA after the greeting (after STLS, as what came before the handshake is not
-    // trusted); nothing when the server does not know the command.
+    // trusted); nothing when the server does not know the command. Only PIPELINING is taken
+    // from it: a server may announce UIDL only after the login, so UIDL is simply tried.
     std::optional<Capabilities> readCapabilities() {
         channel_.sendLine(kCapa);
         if (!IsPositive(reply())) return std::nullopt;
@@ -236,64 +253,121 @@ class ReceiveSession : public Session {
         const MailboxStat mailbox = ParseStat(answer);
         count_ = mailbox.count;
         total_ = mailbox.totalSize;
-        host_.AddNewMail(static_cast<int>(count_));
+        handled_ = std::min<long>(count_, kSessionMessages);
+        host_.AddNewMail(static_cast<int>(handled_));
         showStatus("You have" + NumberText(count_) + " new mail(s).");
+        if (count_ > handled_) {
+            host_.AppendError("The mailbox on " + account_.pop3Server + " holds " +
+                              std::to_string(count_) + " messages, more than one run handles (" +
+                              std::to_string(kSessionMessages) + "): the first " +
+                              std::to_string(kSessionMessages) +
+                              " are handled now, the rest in the next run." + kCrLf + kCrLf);
+        }
         lastProgress_ = desktop().tick();
     }
 
-    std::size_t listingLimit() const {
-        return kHeaderLimit + static_cast<std::size_t>(count_) * kListingLineLimit;
+    // Reads a LIST or UIDL listing line by line, keeping only what the messages handled in
+    // this session need, so that a mailbox of any count takes bounded memory. False when
+    // the server refused the command.
+    bool readListing(const char* command, const std::function<void(const ListingLine&)>& visit) {
+        channel_.sendLine(command);
+        if (!IsPositive(reply())) return false;
+        const long mostLines = std::min<long>(count_, kMostListedMessages) + kListingSpareLines;
+        for (long lines = 0;; ++lines) {
+            const std::string line = reply();
+            if (line == ".") return true;
+            if (lines == mostLines) {
+                throw SessionStop{SessionEnd::Failed,
+                                  "Server " + account_.pop3Server + " sent a list of more than " +
+                                      std::to_string(mostLines) + " lines for its " +
+                                      std::to_string(count_) +
+                                      " messages. The mail stays on the server."};
+            }
+            if (const std::optional<ListingLine> listed = ParseListingLine(line)) visit(*listed);
+        }
     }
 
     void readSizes() {
-        channel_.sendLine(kList);
-        if (!IsPositive(reply())) return;
-        const std::vector<std::string> fields = ListingFields(block(listingLimit()), count_);
-        sizes_.assign(fields.size(), 0);
-        for (std::size_t i = 0; i < fields.size(); ++i) sizes_[i] = LeadingNumber(fields[i]);
+        sizes_.assign(static_cast<std::size_t>(handled_) + 1, std::string());
+        readListing(kList, [this](const ListingLine& line) {
+            if (line.number <= handled_) sizes_[line.number] = line.field;
+        });
     }
 
-    // One UIDL listing: the ids of messages fetched before are skipped, and ids no longer on
-    // the server are forgotten. Only needed when ids are remembered or to be remembered.
+    // One UIDL listing in either mode: ids of messages stored before are skipped (and deleted,
+    // when the account deletes), and ids no longer on the server are forgotten. A server
+    // that refuses UIDL is fetched without ids.
     void readUids() {
-        if (uids_.empty() && account_.deleteMail) return;
-        channel_.sendLine(kUidl);
-        if (!IsPositive(reply())) return;
-        serverUids_ = ListingFields(block(listingLimit()), count_);
-        uids_.keepOnly(serverUids_);
+        serverUids_.assign(static_cast<std::size_t>(handled_) + 1, std::string());
+        std::vector<std::string> remembered;
+        const bool listed = readListing(kUidl, [&](const ListingLine& line) {
+            if (!IsValidUid(line.field)) return;
+            if (line.number <= handled_) serverUids_[line.number] = line.field;
+            if (uids_.contains(line.field) || uids_.refused(line.field))
+                remembered.push_back(line.field);
+        });
+        if (!listed) return;
+        uids_.keepOnly(remembered);
         saveUids();
     }
 
-    std::int64_t sizeOf(long number) const {
-        return static_cast<std::size_t>(number) < sizes_.size() ? sizes_[number] : 0;
+    ListedSize sizeOf(long number) const {
+        const std::string& text = sizes_[static_cast<std::size_t>(number)];
+        return text.empty() ? ListedSize{true, 0} : ParseListedSize(text);
     }
-    std::string uidOf(long number) const {
-        return static_cast<std::size_t>(number) < serverUids_.size() ? serverUids_[number] : "";
+    const std::string& uidOf(long number) const {
+        return serverUids_[static_cast<std::size_t>(number)];
     }
 
     // Decides for every message whether it is fetched, asking before the large ones, and
     // retrieves the wanted ones in order; the retrievals before a question are finished first.
     void receiveMessages() {
         std::vector<long> wanted;
-        for (long i = 1; i <= count_; ++i) {
-            const std::string uid = uidOf(i);
-            bool fetch = uid.empty() || !uids_.contains(uid);
-            if (fetch && sizeOf(i) > options_.maxMailSize) {
+        for (long i = 1; i <= handled_; ++i) {
+            bool fetch = isNew(i);
+            const ListedSize size = sizeOf(i);
+            if (fetch && size.bytes > options_.maxMailSize) {
                 retrieve(wanted);
                 fetch = false;
                 announceTooBig(i);
-            } else if (fetch && options_.askThreshold > 0 && sizeOf(i) > options_.askThreshold) {
+            } else if (fetch && options_.askThreshold > 0 && size.bytes > options_.askThreshold) {
                 retrieve(wanted);
                 fetch = askBigMail(i);
             }
             if (fetch) {
                 wanted.push_back(i);
             } else {
-                bytes_ += sizeOf(i);
+                bytes_ += size.bytes;
                 host_.AddNewMail(-1);
             }
         }
         retrieve(wanted);
+    }
+
+    // Whether message i is one to fetch: not stored before (a stored one is deleted now when
+    // the account deletes), not sent larger than listed before, and listed with a size that
+    // can be right.
+    bool isNew(long number) {
+        const std::string& uid = uidOf(number);
+        if (!uid.empty() && uids_.contains(uid)) {
+            if (account_.deleteMail) deletes_.push_back(number);
+            return false;
+        }
+        if (!uid.empty() && uids_.refused(uid)) {
+            host_.AppendError("Message" + NumberText(number) + " on " + account_.pop3Server +
+                              " is skipped: it arrived larger than the server listed it in an "
+                              "earlier run. It stays on the server." +
+                              kCrLf + kCrLf);
+            return false;
+        }
+        if (!sizeOf(number).valid) {
+            host_.AppendError(
+                "Server " + account_.pop3Server + " listed message" + NumberText(number) +
+                " with the size " + kQuote + sizes_[static_cast<std::size_t>(number)] + kQuote +
+                ", which cannot be right. The mail stays on the server." + kCrLf + kCrLf);
+            return false;
+        }
+        return true;
     }
 
     void announceTooBig(long number) {
@@ -314,10 +388,11 @@ class ReceiveSession : public Session {
         const std::string preview = headerPreview(number);
         host_.BringWindowToFront();
         if (!host_.WindowVisible()) return true;
-        const std::string answer = OrvMsgBox(
-            "You've got an incoming mail with " + CalcByte(static_cast<double>(sizeOf(number))) +
-                ". " + preview + "Do you want to download it now?",
-            "Yes;No", "Big mail", ExtraControl::CheckBox, "Delete this mail from server");
+        const std::string answer =
+            OrvMsgBox("You've got an incoming mail with " +
+                          CalcByte(static_cast<double>(sizeOf(number).bytes)) + ". " + preview +
+                          "Do you want to download it now?",
+                      "Yes;No", "Big mail", ExtraControl::CheckBox, "Delete this mail from server");
         if (AnswerButton(answer) == 1) return true;
         if (AnswerValue(answer) == "1") deleteNow(number);
         return false;
@@ -346,7 +421,8 @@ class ReceiveSession : public Session {
             const Outstanding command = outstanding_.front();
             outstanding_.pop_front();
             if (command.dele) {
-                reply();
+                if (IsPositive(reply()) && !uidOf(command.number).empty())
+                    deletedUids_.push_back(uidOf(command.number));
             } else {
                 receiveMessage(command.number);
             }
@@ -392,17 +468,37 @@ class ReceiveSession : public Session {
         showStatus("Retrieving mail" + position + "...");
         const std::string answer = reply();
         if (!IsPositive(answer)) {
-            host_.AppendError("Could not retrieve message" + NumberText(number) + ": Server " +
-                              account_.pop3Server + " answered with " + kQuote + answer + kQuote +
-                              "." + kCrLf + kCrLf);
+            refused(number, answer);
             return;
         }
-        const std::int64_t listed = sizeOf(number) > 0 ? sizeOf(number) : options_.maxMailSize;
+        refusedInARow_ = 0;
+        const std::int64_t listed =
+            sizeOf(number).bytes > 0 ? sizeOf(number).bytes : options_.maxMailSize;
         const auto limit = static_cast<std::size_t>(2 * listed + kSizeMarginBytes);
-        std::string mail = block(limit, [&](std::size_t soFar) { progress(position, soFar); });
+        DotBlock body =
+            channel_.optWaitDotBlock(limit, [&](std::size_t soFar) { progress(position, soFar); });
+        if (body.outcome == DotBlock::Outcome::TooLong && !uidOf(number).empty()) {
+            // Later sessions skip it, so the rest of the mailbox is not held up behind it.
+            uids_.refuse(uidOf(number));
+            saveUids();
+        }
+        std::string mail = blockText(std::move(body), limit);
         bytes_ += static_cast<std::int64_t>(mail.size());
         UnstuffDots(mail);
         deliver(number, mail);
+    }
+
+    // A refused RETR is reported and skipped; a server that refuses one message after the
+    // other would hold the session for as long as its mailbox is long, so a run of them ends it.
+    void refused(long number, const std::string& answer) {
+        host_.AppendError("Could not retrieve message" + NumberText(number) + ": Server " +
+                          account_.pop3Server + " answered with " + kQuote + answer + kQuote + "." +
+                          kCrLf + kCrLf);
+        if (++refusedInARow_ < kRefusedRunLimit) return;
+        throw SessionStop{SessionEnd::Failed,
+                          "Server " + account_.pop3Server + " refused " +
+                              std::to_string(kRefusedRunLimit) +
+                              " messages in a row; the rest of the mail stays on the server"};
     }
 
     void progress(const std::string& position, std::size_t soFar) {
@@ -418,34 +514,43 @@ class ReceiveSession : public Session {
         MailMessage record = ReceivedRecord(mail, Now());
         const Delivery delivery = host_.Deliver(record, mail);
         if (delivery.folder == "Trash") host_.AddNewMail(-1);
-        if (!delivery.error.empty()) {
-            host_.AppendError(delivery.error + kCrLf + kCrLf);
-            return;
-        }
-        staged_.push_back({number, uidOf(number)});
+        // A message that cannot be stored (a full disk, a full folder) ends the session: the
+        // ones before it are kept, it and the rest stay on the server, and the run fails.
+        if (!delivery.error.empty()) throw SessionStop{SessionEnd::Failed, delivery.error};
+        const std::string& uid = uidOf(number);
+        staged_.push_back(
+            {number, uid, uid.empty() ? MessagePlace{} : PlaceOf(delivery.folder, mail)});
         stagedBytes_ += static_cast<std::int64_t>(mail.size());
         if (staged_.size() >= kCommitMessages || stagedBytes_ >= kCommitBytes) commit();
     }
 
-    // Makes the staged messages durable; only then are they deleted on the server (or their
-    // ids remembered). A failed commit leaves them on the server.
+    // Makes the staged messages durable, their ids remembered in the same step; only then
+    // are they deleted on the server. A failed commit (a full disk) stores none of them and
+    // ends the session: they stay on the server.
     void commit() {
         if (staged_.empty()) return;
-        const std::string failure = host_.Commit();
-        if (failure.empty()) {
-            for (const Staged& message : staged_) {
-                if (account_.deleteMail) {
-                    deletes_.push_back(message.number);
-                } else if (!message.uid.empty()) {
-                    uids_.add(message.uid);
-                }
-            }
-            saveUids();
-        } else {
-            host_.AppendError(failure + kCrLf + kCrLf);
+        for (const Staged& message : staged_) {
+            if (!message.uid.empty()) uids_.addPending(message.uid, message.place);
         }
-        staged_.clear();
+        saveUids();
+        const std::string failure = host_.Commit();
+        const std::vector<Staged> committed = std::exchange(staged_, {});
         stagedBytes_ = 0;
+        if (!failure.empty()) {
+            uids_.dropPending();
+            saveUids();
+            throw SessionStop{SessionEnd::Failed, failure};
+        }
+        uids_.confirmPending();
+        saveUids();
+        if (!account_.deleteMail) return;
+        for (const Staged& message : committed) deletes_.push_back(message.number);
+    }
+
+    // The server made the deletions final: their ids are no longer needed.
+    void forgetDeleted() {
+        for (const std::string& uid : deletedUids_) uids_.forget(uid);
+        saveUids();
     }
 
     void saveUids() {
@@ -458,20 +563,24 @@ class ReceiveSession : public Session {
 
     ReceiveOutcome stopped(const SessionStop& stop) {
         // The messages staged so far are whole: they are kept.
-        commit();
+        try {
+            commit();
+        } catch (const SessionStop& failedCommit) {
+            host_.AppendError(failedCommit.text + kCrLf + kCrLf);
+        }
         if (stop.end == SessionEnd::Failed) {
             channel_.close();
-            return {SessionEnd::Failed, stop.text, static_cast<int>(count_)};
+            return {SessionEnd::Failed, stop.text, static_cast<int>(handled_)};
         }
-        // Cancelled: the deletions of committed messages still go out before QUIT, so they
-        // are not fetched again; their replies are not awaited.
+        // Cancelled: the deletions of committed messages still go out before QUIT; their
+        // replies are not awaited, so their ids stay remembered until a later session.
         if (channel_.connected()) {
             std::string text;
             for (const long number : deletes_) text += DeleCommand(number) + kCrLf;
             if (!text.empty()) channel_.sendText(text, "DELE of the stored messages");
         }
         quit();
-        return {SessionEnd::Canceled, "User canceled operation.", static_cast<int>(count_)};
+        return {SessionEnd::Canceled, "User canceled operation.", static_cast<int>(handled_)};
     }
 
     const ReceiveOptions& options_;
@@ -479,13 +588,16 @@ class ReceiveSession : public Session {
     UidMemory uids_;
     bool pipelining_ = false;
     long count_ = 0;
+    long handled_ = 0;  // the messages 1 .. handled_ are handled in this session
     std::int64_t total_ = 0;
     std::int64_t bytes_ = 0;  // received or skipped, for the progress percentage
     std::int64_t lastProgress_ = 0;
-    std::vector<std::int64_t> sizes_;
-    std::vector<std::string> serverUids_;
+    int refusedInARow_ = 0;
+    std::vector<std::string> sizes_;       // the LIST field of each handled message
+    std::vector<std::string> serverUids_;  // the unique id of each handled message
     std::deque<Outstanding> outstanding_;
     std::deque<long> deletes_;
+    std::vector<std::string> deletedUids_;  // deleted in this session, final with QUIT
     std::vector<Staged> staged_;
     std::int64_t stagedBytes_ = 0;
 };

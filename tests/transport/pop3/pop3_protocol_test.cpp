@@ -47,29 +47,39 @@ TEST(Pop3RepliesTest, StatCountsAndSize) {
     }
 }
 
-TEST(Pop3RepliesTest, ListingFieldsAreTakenAfterTheBlankWhateverTheNumberWidth) {
-    const std::string listing =
-        "1 120\r\n"
-        "99 4711\r\n"
-        "100 532\r\n"
-        "1234 77 \r\n"
-        "garbage\r\n"
-        "\r\n"
-        "5000 9\r\n";
-    const std::vector<std::string> fields = ListingFields(listing, 1234);
-    ASSERT_EQ(fields.size(), 1235u);
-    EXPECT_EQ(fields[1], "120");
-    EXPECT_EQ(fields[99], "4711");
-    EXPECT_EQ(fields[100], "532");
-    EXPECT_EQ(fields[1234], "77");
-    EXPECT_EQ(fields[2], "");
-    EXPECT_EQ(LeadingNumber(fields[100]), 532);
+TEST(Pop3RepliesTest, ListingLinesGiveTheFieldAfterTheBlankWhateverTheNumberWidth) {
+    struct Case {
+        const char* line;
+        long number;  // 0: no listing line
+        const char* field;
+    };
+    for (const Case& c : std::vector<Case>{{"1 120", 1, "120"},
+                                           {"1234 77 ", 1234, "77"},
+                                           {"2 QhdPYR:00WBw1Ph7x7", 2, "QhdPYR:00WBw1Ph7x7"},
+                                           {"3 -5", 3, "-5"},
+                                           {"garbage", 0, ""},
+                                           {"", 0, ""},
+                                           {"0 12", 0, ""},
+                                           {"7 ", 0, ""}}) {
+        const auto line = ParseListingLine(c.line);
+        EXPECT_EQ(line.has_value(), c.number != 0) << c.line;
+        if (!line) continue;
+        EXPECT_EQ(line->number, c.number) << c.line;
+        EXPECT_EQ(line->field, c.field) << c.line;
+    }
+}
 
-    const std::vector<std::string> ids =
-        ListingFields("1 000000017ee0a1b2\r\n2 QhdPYR:00WBw1Ph7x7\r\n", 2);
-    EXPECT_EQ(ids[2], "QhdPYR:00WBw1Ph7x7");
-    EXPECT_EQ(UidOfReply("+OK 2 QhdPYR:00WBw1Ph7x7"), "QhdPYR:00WBw1Ph7x7");
-    EXPECT_EQ(UidOfReply("whole"), "whole");
+TEST(Pop3RepliesTest, ListedSizesThatCannotBeRightAreTold) {
+    EXPECT_EQ(ParseListedSize("4711").bytes, 4711);
+    EXPECT_TRUE(ParseListedSize("0").valid);
+    EXPECT_TRUE(ParseListedSize("1000000000000").valid);
+    for (const char* wrong : {"-5", "12abc", "1000000000001", "99999999999999999999999", ""})
+        EXPECT_FALSE(ParseListedSize(wrong).valid) << wrong;
+
+    EXPECT_TRUE(IsValidUid("000000017ee0a1b2"));
+    EXPECT_TRUE(IsValidUid(std::string(70, 'u')));
+    for (const std::string& wrong : {std::string(71, 'u'), std::string("a\tb"), std::string()})
+        EXPECT_FALSE(IsValidUid(wrong)) << wrong;
 }
 
 TEST(Pop3RepliesTest, Capabilities) {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "message/mail_headers.h"
+#include "store/message_place.h"
+#include "store/message_store.h"
 #include "support/memory_channel.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
@@ -57,7 +60,8 @@ Rows Login(const std::string& capaReply = "-ERR Unknown command") {
     return Rows{{Turn::Server, "+OK POP3 ready"}} + AfterGreeting(capaReply);
 }
 
-Rows Mailbox(const std::vector<int>& sizes) {
+// STAT, LIST and UIDL of a mailbox; without uids the server refuses UIDL.
+Rows Mailbox(const std::vector<int>& sizes, const std::vector<std::string>& uids = {}) {
     long total = 0;
     std::string listing;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -68,8 +72,14 @@ Rows Mailbox(const std::vector<int>& sizes) {
         {Turn::Client, "STAT"},
         {Turn::Server, "+OK " + std::to_string(sizes.size()) + " " + std::to_string(total)}};
     if (sizes.empty()) return rows;
+    rows =
+        rows + Rows{{Turn::Client, "LIST"}, {Turn::Server, "+OK"}, {Turn::Server, listing + "."}};
+    if (uids.empty()) return rows + Rows{{Turn::Client, "UIDL"}, {Turn::Server, "-ERR"}};
+    std::string uidListing;
+    for (std::size_t i = 0; i < uids.size(); ++i)
+        uidListing += std::to_string(i + 1) + " " + uids[i] + "\r\n";
     return rows +
-           Rows{{Turn::Client, "LIST"}, {Turn::Server, "+OK"}, {Turn::Server, listing + "."}};
+           Rows{{Turn::Client, "UIDL"}, {Turn::Server, "+OK"}, {Turn::Server, uidListing + "."}};
 }
 
 // A RETR and its answer; stuffed is the message as the server sends it.
@@ -230,28 +240,27 @@ TEST_F(Pop3SessionTest, AskingForEveryMessageNoWithTheBoxTickedDeletesIt) {
     EXPECT_EQ(host.newMail, 1);
 }
 
+// The CAPA list before the login names no UIDL (servers may add it after the login): the ids
+// are asked for all the same.
 TEST_F(Pop3SessionTest, KeptMessagesAreNotFetchedAgainEvenAfterARestart) {
     account.deleteMail = false;
-    const Rows uidl = {
-        {Turn::Client, "UIDL"}, {Turn::Server, "+OK"}, {Turn::Server, "1 uid-a\r\n2 uid-b\r\n."}};
-    ScriptedChannel first(cancel, Login() + Mailbox({45, 45}) + uidl + Retr(1, kMailOne) +
-                                      Retr(2, kMailTwo) + Quit());
+    const Rows login = Login("+OK Capability list follows");
+    ScriptedChannel first(cancel, login + Mailbox({45, 45}, {"uid-a", "uid-b"}) +
+                                      Retr(1, kMailOne) + Retr(2, kMailTwo) + Quit());
     EXPECT_EQ(receive(first).end, SessionEnd::Finished);
     EXPECT_EQ(host.stored.size(), 2u);
 
     // Each session reads the ids from disk, so this is what a restarted program sees too.
     host = {};
-    ScriptedChannel second(cancel, Login() + Mailbox({45, 45}) + uidl + Quit());
+    ScriptedChannel second(cancel, login + Mailbox({45, 45}, {"uid-a", "uid-b"}) + Quit());
     EXPECT_EQ(receive(second).end, SessionEnd::Finished);
     EXPECT_TRUE(host.stored.empty());
     EXPECT_EQ(host.newMail, 0);
 
     // uid-a left the server and is forgotten; uid-c is new.
     host = {};
-    const Rows changed = {
-        {Turn::Client, "UIDL"}, {Turn::Server, "+OK"}, {Turn::Server, "1 uid-b\r\n2 uid-c\r\n."}};
-    ScriptedChannel third(cancel,
-                          Login() + Mailbox({45, 45}) + changed + Retr(2, kMailOne) + Quit());
+    ScriptedChannel third(
+        cancel, login + Mailbox({45, 45}, {"uid-b", "uid-c"}) + Retr(2, kMailOne) + Quit());
     EXPECT_EQ(receive(third).end, SessionEnd::Finished);
     EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
     pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
@@ -263,6 +272,46 @@ TEST_F(Pop3SessionTest, KeptMessagesAreNotFetchedAgainEvenAfterARestart) {
     // The same account key for another mailbox starts without ids.
     EXPECT_TRUE(pop3::UidMemory(account.key, "other.test", account.pop3User).empty());
     EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, "carol").empty());
+}
+
+// A session that ends without a QUIT the server answered (a cut, a kill) leaves the deleted
+// messages on the server: the next session deletes them instead of fetching them again.
+TEST_F(Pop3SessionTest, StoredMessagesAreRememberedUntilTheServerMadeTheirDeletionFinal) {
+    ScriptedChannel cut(cancel, Login() + Mailbox({45, 45}, {"uid-a", "uid-b"}) +
+                                    Retr(1, kMailOne) + Retr(2, kMailTwo) + Dele(1) + Dele(2) +
+                                    Rows{{Turn::Client, "QUIT"}});
+    EXPECT_EQ(receive(cut).end, SessionEnd::Finished);
+    EXPECT_TRUE(
+        pop3::UidMemory(account.key, account.pop3Server, account.pop3User).contains("uid-b"));
+
+    host = {};
+    ScriptedChannel next(cancel, Login() + Mailbox({45, 45, 45}, {"uid-a", "uid-b", "uid-c"}) +
+                                     Dele(1) + Dele(2) + Retr(3, kMailOne) + Dele(3) + Quit());
+    EXPECT_EQ(receive(next).end, SessionEnd::Finished);
+    EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
+    EXPECT_EQ(host.newMail, 1);
+    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, account.pop3User).empty());
+}
+
+// Ids written as pending before the commit that stores their messages: read again (after a
+// kill), each counts as stored only when its folder holds its message byte for byte.
+TEST_F(Pop3SessionTest, APendingIdCountsAsStoredOnlyWhenItsFolderHoldsTheMessage) {
+    MailMessage record = GetMailHeaders(kMailOne);
+    ASSERT_EQ(SaveMsg(record, kMailOne, "Inbox"), "");
+    {
+        pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
+        memory.addPending("stored", PlaceOf("Inbox", kMailOne));
+        memory.addPending("never-stored", PlaceOf("Inbox", kMailTwo));
+        memory.addPending("other-folder", PlaceOf("Inbox-Gone", kMailOne));
+        memory.refuse("too-long");
+        memory.save();
+    }
+    const pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
+    EXPECT_TRUE(memory.contains("stored"));
+    EXPECT_FALSE(memory.contains("never-stored"));
+    EXPECT_FALSE(memory.contains("other-folder"));
+    EXPECT_TRUE(memory.refused("too-long"));
+    EXPECT_FALSE(memory.contains("too-long"));
 }
 
 TEST_F(Pop3SessionTest, MailRoutedToTheTrashIsNotCountedAsNew) {
@@ -345,19 +394,62 @@ TEST_F(Pop3SessionTest, SecureModesNeverSendTheUserBeforeTls) {
     EXPECT_EQ(tls.dialledPort, 995);
 }
 
-TEST_F(Pop3SessionTest, FailedRetrAndFailedCommitLeaveTheMailOnTheServer) {
+TEST_F(Pop3SessionTest, AFailedRetrIsSkippedAndAFailedCommitEndsTheSession) {
     host.commitFailures = {"Could not write to folder Inbox: No space left on device"};
     ScriptedChannel channel(
-        cancel, Login() + Mailbox({45, 45}) +
+        cancel, Login() + Mailbox({45, 45, 45}, {"uid-a", "uid-b", "uid-c"}) +
                     Rows{{Turn::Client, "RETR 1"}, {Turn::Server, "-ERR Message is deleted"}} +
-                    Retr(2, kMailTwo) + Quit());
-    EXPECT_EQ(receive(channel).end, SessionEnd::Finished);
+                    Retr(2, kMailTwo) + Retr(3, kMailOne));
+    const ReceiveOutcome outcome = receive(channel);
+    EXPECT_EQ(outcome.end, SessionEnd::Failed);
+    EXPECT_EQ(outcome.text, "Could not write to folder Inbox: No space left on device");
     EXPECT_EQ(host.errorBox,
               "Could not retrieve message 1: Server pop.test answered with \"-ERR Message is "
-              "deleted\".\r\n\r\nCould not write to folder Inbox: No space left on "
-              "device\r\n\r\n");
+              "deleted\".\r\n\r\n");
     EXPECT_TRUE(host.stored.empty());
     EXPECT_FALSE(Sent(channel, "DELE 2"));
+    EXPECT_FALSE(Sent(channel, "QUIT"));
+    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, account.pop3User).empty());
+}
+
+TEST_F(Pop3SessionTest, RefusalsInARowAndEndlessListsEndTheSession) {
+    // A count far beyond the table: two messages listed, the rest refused.
+    Rows refusals;
+    for (int i = 3; i <= 22; ++i)
+        refusals = refusals + Rows{{Turn::Client, "RETR " + std::to_string(i)},
+                                   {Turn::Server, "-ERR no such message"}};
+    ScriptedChannel huge(cancel, Login() +
+                                     Rows{{Turn::Client, "STAT"},
+                                          {Turn::Server, "+OK 2147483648 90"},
+                                          {Turn::Client, "LIST"},
+                                          {Turn::Server, "+OK\r\n1 45\r\n2 45\r\n."},
+                                          {Turn::Client, "UIDL"},
+                                          {Turn::Server, "-ERR"}} +
+                                     Retr(1, kMailOne) + Retr(2, kMailTwo) + refusals);
+    ReceiveOutcome outcome = receive(huge);
+    EXPECT_EQ(outcome.end, SessionEnd::Failed);
+    EXPECT_EQ(outcome.text,
+              "Server pop.test refused 20 messages in a row; the rest of the mail stays on the "
+              "server");
+    EXPECT_TRUE(host.errorBox.starts_with(
+        "The mailbox on pop.test holds 2147483648 messages, more than one run handles (32000): "
+        "the first 32000 are handled now, the rest in the next run.\r\n\r\n"))
+        << host.errorBox;
+    EXPECT_EQ(host.stored, (std::vector<std::string>{kMailOne, kMailTwo}));
+    EXPECT_EQ(outcome.newMessages, 32000);
+
+    host = {};
+    std::string endless;
+    for (int i = 1; i <= 200; ++i) endless += std::to_string(i) + " 45\r\n";
+    ScriptedChannel longList(cancel, Login() + Rows{{Turn::Client, "STAT"},
+                                                    {Turn::Server, "+OK 2 90"},
+                                                    {Turn::Client, "LIST"},
+                                                    {Turn::Server, "+OK\r\n" + endless}});
+    outcome = pop3::ReceiveMail(longList, cancel, account, options, host);
+    EXPECT_EQ(outcome.end, SessionEnd::Failed);
+    EXPECT_EQ(outcome.text,
+              "Server pop.test sent a list of more than 102 lines for its 2 messages. The mail "
+              "stays on the server.");
 }
 
 TEST_F(Pop3SessionTest, CancelKeepsWhatArrivedDeletesItAndQuits) {
@@ -373,10 +465,13 @@ TEST_F(Pop3SessionTest, CancelKeepsWhatArrivedDeletesItAndQuits) {
     EXPECT_FALSE(channel.connected());
 }
 
-TEST_F(Pop3SessionTest, AMessageLongerThanListedEndsTheSessionAndStaysOnTheServer) {
+// A message that arrives longer than listed ends its session once; from then on it is skipped
+// with a line, so the rest of the mailbox flows. A size that cannot be right is told as such.
+TEST_F(Pop3SessionTest, AMessageLongerThanListedIsSkippedFromTheNextSessionOn) {
     const std::string endless(200000, 'x');
+    const std::vector<std::string> uids = {"uid-a", "uid-b", "uid-c"};
     ScriptedChannel channel(
-        cancel, Login() + Mailbox({45, 100}) + Retr(1, kMailOne) +
+        cancel, Login() + Mailbox({45, 100, 45}, uids) + Retr(1, kMailOne) +
                     Rows{{Turn::Client, "RETR 2"}, {Turn::Server, "+OK"}, {Turn::Server, endless}});
     const ReceiveOutcome outcome = receive(channel);
     EXPECT_EQ(outcome.end, SessionEnd::Failed);
@@ -385,6 +480,24 @@ TEST_F(Pop3SessionTest, AMessageLongerThanListedEndsTheSessionAndStaysOnTheServe
     EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
     EXPECT_FALSE(Sent(channel, "DELE 1"));
     EXPECT_FALSE(Sent(channel, "QUIT"));
+
+    host = {};
+    ScriptedChannel next(
+        cancel, Login() +
+                    Rows{{Turn::Client, "STAT"},
+                         {Turn::Server, "+OK 4 190"},
+                         {Turn::Client, "LIST"},
+                         {Turn::Server, "+OK\r\n1 45\r\n2 100\r\n3 45\r\n4 -5\r\n."},
+                         {Turn::Client, "UIDL"},
+                         {Turn::Server, "+OK\r\n1 uid-a\r\n2 uid-b\r\n3 uid-c\r\n4 uid-d\r\n."}} +
+                    Dele(1) + Retr(3, kMailTwo) + Dele(3) + Quit());
+    EXPECT_EQ(receive(next).end, SessionEnd::Finished);
+    EXPECT_EQ(host.stored, std::vector<std::string>{kMailTwo});
+    EXPECT_EQ(host.errorBox,
+              "Message 2 on pop.test is skipped: it arrived larger than the server listed it in an "
+              "earlier run. It stays on the server.\r\n\r\nServer pop.test listed message 4 "
+              "with the size \"-5\", which cannot be right. The mail stays on the server.\r\n\r\n");
+    EXPECT_EQ(host.newMail, 1);
 }
 
 // A server that sends one 20,000-byte message in four pieces, one per wait of the client.
@@ -409,6 +522,8 @@ class TricklingServer : public MemoryChannel {
             serverSends("+OK 1 20000\r\n");
         } else if (line == "LIST") {
             serverSends("+OK\r\n1 20000\r\n.\r\n");
+        } else if (line == "UIDL") {
+            serverSends("-ERR\r\n");
         } else if (line == "RETR 1") {
             serverSends("+OK\r\n");
             onSilence();
