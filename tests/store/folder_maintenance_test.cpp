@@ -1,6 +1,8 @@
 // Folder maintenance on real files: compression and its recovery, the legacy index
 // conversion, backups of a folder and of all mail, and the values of the properties windows.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -172,18 +174,95 @@ TEST_F(FolderMaintenanceTest, AFolderReceivingMailIsLeftAloneUntilTheBatchCommit
     EXPECT_EQ(Subjects("Inbox"), (Names{"b", "arriving"}));
 }
 
-TEST_F(FolderMaintenanceTest, ABatchWhoseDataFileWasReplacedByAnotherProcessCommitsNothing) {
+// What a compression in another process does to a folder that receives mail: a new data file
+// takes the name, holding the live messages only, not the staged sources.
+TEST_F(FolderMaintenanceTest, ABatchWhoseDataFileWasReplacedByAnotherProcessStagesItsMailAgain) {
     MakeFolder("Inbox", {"a"});
+    const std::int64_t before = FileSizeOrZero(DataFilePath("Inbox"));
     MessageBatch batch;
-    const std::string source = Source("arriving");
-    MailMessage m = GetMailHeaders(source);
-    ASSERT_EQ(batch.add(m, source, "Inbox"), "");
-    // What a compression in another process does to the data file: a new file takes its name.
-    fs::copy_file(DataFilePath("Inbox"), home.file("copy"));
-    fs::rename(home.file("copy"), DataFilePath("Inbox"));
-    EXPECT_NE(batch.commit(), "");
-    EXPECT_EQ(Subjects("Inbox"), (Names{"a"}));
+    const std::vector<std::string> sources = {Source("arriving"), Source("later", 90)};
+    MailMessage first = GetMailHeaders(sources[0]);
+    ASSERT_EQ(batch.add(first, sources[0], "Inbox"), "");
+    const auto replaceDataFile = [&] {
+        fs::copy_file(DataFilePath("Inbox"), home.file("copy"));
+        fs::resize_file(home.file("copy"), static_cast<std::uintmax_t>(before));
+        fs::rename(home.file("copy"), DataFilePath("Inbox"));
+    };
+    replaceDataFile();
+    MailMessage second = GetMailHeaders(sources[1]);
+    ASSERT_EQ(batch.add(second, sources[1], "Inbox"), "");
+    replaceDataFile();
+    ASSERT_EQ(batch.commit(), "");
+    EXPECT_EQ(Subjects("Inbox"), (Names{"a", "arriving", "later"}));
+    const FolderListing listing = ReadFolder("Inbox");
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const ListedMessage& m = listing.messages[i + 1];
+        EXPECT_EQ(ReadMessageSource("Inbox", m.number, m.record), sources[i]);
+    }
     EXPECT_FALSE(FolderIsReceiving("Inbox"));
+}
+
+// Makes every write beyond `bytes` of a file fail (EFBIG), as a full disk makes writes fail.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous_{};
+};
+
+TEST_F(FolderMaintenanceTest, FailedWritesLeaveTheFolderAsItWasAndNoWorkFiles) {
+    // An index larger than its data file (messages without bytes), so that a limit lets the
+    // staged sources in and fails the third record part-way.
+    for (int i = 0; i < 10; ++i) {
+        MailMessage empty;
+        ASSERT_EQ(SaveMsg(empty, "", "Inbox"), "");
+    }
+    const std::int64_t indexSize = FileSizeOrZero(IndexPath("Inbox"));
+    ASSERT_EQ(indexSize, 11 * static_cast<std::int64_t>(kRecordSize));
+    {
+        MessageBatch batch;
+        for (const char* subject : {"one", "two", "three"}) {
+            const std::string source = Source(subject, 10);
+            MailMessage m = GetMailHeaders(source);
+            ASSERT_EQ(batch.add(m, source, "Inbox"), "");
+        }
+        const FileSizeLimit limit(static_cast<rlim_t>(indexSize) + 2 * kRecordSize + 100);
+        EXPECT_NE(batch.commit(), "");
+    }
+    EXPECT_EQ(FileSizeOrZero(IndexPath("Inbox")), indexSize);
+    EXPECT_EQ(FileSizeOrZero(DataFilePath("Inbox")), 0);
+    EXPECT_EQ(ReadFolder("Inbox").records, 10);
+
+    // A source that does not fit is not left half-written either.
+    MakeFolder("Inbox-Work", {"-a", "b", "c"});
+    const std::string data = File("Inbox-Work.001");
+    const std::string index = File("Inbox-Work.idx");
+    {
+        const FileSizeLimit limit(data.size() + 50);
+        MessageBatch batch;
+        const std::string source = Source("big", 500);
+        MailMessage m = GetMailHeaders(source);
+        EXPECT_NE(batch.add(m, source, "Inbox-Work"), "");
+        EXPECT_EQ(File("Inbox-Work.001"), data);
+    }
+    {
+        // Compression writes the survivors anew: it fails, and its work files go.
+        const FileSizeLimit limit(100);
+        EXPECT_THROW(CompressFolderFiles("Inbox-Work"), ProgramError);
+    }
+    EXPECT_FALSE(FileExists(home.file("Inbox-Work.888")));
+    EXPECT_FALSE(FileExists(home.file("Inbox-Work.999")));
+    EXPECT_EQ(File("Inbox-Work.001"), data);
+    EXPECT_EQ(File("Inbox-Work.idx"), index);
 }
 
 TEST_F(FolderMaintenanceTest, WorkFilesWithoutTheMarkerAreUndoneAndTheOldFolderStays) {
