@@ -1,6 +1,7 @@
 // Message display at its limits: formatting a 10 MB plain-text message, a message with 50
 // attachments, a 2 MB HTML page (prepared for the web view, and as text), and an HTML page
-// with 10,000 inline pictures (written at the first showing, found again at the next ones).
+// with 10,000 inline pictures (written at the first showing, found again at the next ones);
+// and saving 3,000 attachments of one name.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,6 +14,7 @@
 #include "display/display_settings.h"
 #include "display/html_to_text.h"
 #include "display/message_formatter.h"
+#include "message/attachment_file.h"
 #include "message/base64.h"
 
 namespace {
@@ -126,6 +128,20 @@ void BM_HTML2Text2MB(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(orv::HTML2Text(html, "[%imgalt]"));
 }
 BENCHMARK(BM_HTML2Text2MB)->Unit(benchmark::kMillisecond);
+
+// Saving 3,000 attachments of one name into one folder: each gets the next numbered name.
+void BM_SaveThreeThousandOfOneName(benchmark::State& state) {
+    orv::bench::BenchHome home;
+    for (auto _ : state) {
+        const std::string folder = home.path() + "/saved";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        orv::NameNumbers numbers;
+        for (int i = 0; i < 3000; ++i)
+            orv::WriteNewAttachmentFile(folder, "report.pdf", "%PDF-1.7", numbers);
+    }
+}
+BENCHMARK(BM_SaveThreeThousandOfOneName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

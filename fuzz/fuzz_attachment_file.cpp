@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(out);
     fs::create_directory(out);
     try {
-        orv::WriteNewAttachmentFile(out.string(), info.safeName, bytes);
-        CheckSafe(orv::WriteNewAttachmentFile(out.string(), info.safeName, bytes));
+        orv::NameNumbers numbers;
+        orv::WriteNewAttachmentFile(out.string(), info.safeName, bytes, numbers);
+        CheckSafe(orv::WriteNewAttachmentFile(out.string(), info.safeName, bytes, numbers));
     } catch (const orv::ProgramError&) {
         // A name the file system refuses is reported to the caller; that is fine here.
     }

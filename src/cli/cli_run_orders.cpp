@@ -61,8 +61,11 @@ class UnattendedDesktop : public Desktop {
         if (title != kNoAnswerTitle)
             return inner_.OrvMsgBox(prompt, buttons, title, extra, extraText);
         err_ << "orvmail-cli: the server did not answer for 60 seconds\n";
+        gaveUpWaiting_ = true;
         return kCancelAnswer;
     }
+    // Whether this desktop cancelled the run because a server stayed silent.
+    bool gaveUpWaiting() const { return gaveUpWaiting_; }
     void ProgSound(const std::string& id, bool synchron) override {
         inner_.ProgSound(id, synchron);
     }
@@ -82,6 +85,7 @@ class UnattendedDesktop : public Desktop {
 
     std::ostream& err_;
     Desktop& inner_;
+    bool gaveUpWaiting_ = false;
 };
 
 // The key of the account named by its key or its name (without regard to case).
@@ -130,13 +134,32 @@ std::string ErrorLines(const std::string& box) {
     return lines;
 }
 
-void Summarize(const OrderState& state, CliIo& io) {
+// Why the order failed, as the summary says it. A run cancelled by the unattended answer to
+// the no-answer question ended because the server stayed silent, not by anyone's choice.
+std::string FailureText(const OrderState& state, bool gaveUpWaiting) {
+    const bool canceled = state.failure.empty() || state.failure == channel::kUserCanceled;
+    if (gaveUpWaiting && canceled) return "the server did not answer for 60 seconds";
+    return state.failure.empty() ? channel::kUserCanceled : state.failure;
+}
+
+// Whether the order did all it was to do: a send order whose messages the server partly
+// refused did not, although it ran to its end.
+bool Succeeded(const OrderState& state) {
+    return state.icon == OrderIcon::Ok && state.refused == 0;
+}
+
+void Summarize(const OrderState& state, bool gaveUpWaiting, CliIo& io) {
     const std::string key = sendreceive::OrderAccountKey(state.order);
     const std::string prefix = key + " \"" + ReadAccount(key, AccountReader::Run).name + "\": ";
-    if (state.icon == OrderIcon::Ok)
+    if (Succeeded(state)) {
         io.out << prefix << state.text << "\n";
-    else
-        io.out << prefix << "failed: " << state.failure << "\n";
+    } else if (state.icon == OrderIcon::Ok) {
+        const std::size_t total = sendreceive::OrderOutboxNumbers(state.order).size();
+        io.out << prefix << "failed: the server refused " << state.refused << " of " << total
+               << (total == 1 ? " message" : " messages") << "; refused mail stays in the Outbox\n";
+    } else {
+        io.out << prefix << "failed: " << FailureText(state, gaveUpWaiting) << "\n";
+    }
     io.err << ErrorLines(state.errors);
 }
 
@@ -175,10 +198,10 @@ void RunAccountOrders(OrderKind kind, const Args& args, CliIo& io) {
 
     const sendreceive::RunResult result = run.MakeItSo();
     for (const OrderState& state : result.orders)
-        if (state.icon != OrderIcon::None) Summarize(state, io);
+        if (state.icon != OrderIcon::None) Summarize(state, unattended.gaveUpWaiting(), io);
     if (result.canceled) throw CliError("canceled");
     const auto failed = std::count_if(result.orders.begin(), result.orders.end(),
-                                      [](const OrderState& s) { return s.icon != OrderIcon::Ok; });
+                                      [](const OrderState& s) { return !Succeeded(s); });
     if (failed + unreachable > 0) {
         throw CliError(std::to_string(failed + unreachable) + " of " +
                        std::to_string(result.orders.size() + unreachable) + " orders failed");

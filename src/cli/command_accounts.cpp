@@ -182,6 +182,8 @@ void AddAccount(const Args& args, CliIo& io) {
     WriteAccount(account);
     FinishAddAccount(account.key);
     if (existing == 0) WriteAccountValue(account.key, account_item::kStandard, "1");
+    // A settings file that cannot be written was reported already; nothing was added.
+    if (AccountKeys().size() != existing + 1) throw CliError("the account was not saved");
     io.out << "Added account " << account.key << " \"" << account.name << "\".\n";
 }
 

@@ -59,6 +59,7 @@ void RunAttachments(const Args& args, CliIo& io) {
     const std::vector<AttachmentEntry> attachments =
         AttachmentsOf(ReadMessageSource(base, message.number, message.record));
     if (!parsed.saveDir.empty()) MakeSaveDir(parsed.saveDir);
+    NameNumbers nextNumbers;
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         const std::string tag = attachments[i].tag();
         const AttachmentInfo info = ReadAttachment(tag);
@@ -66,7 +67,8 @@ void RunAttachments(const Args& args, CliIo& io) {
         const std::string type = info.mimeType.empty() ? "uuencoded" : info.mimeType;
         io.out << i + 1 << "\t" << info.safeName << "\t" << type << "\t" << bytes.size();
         if (!parsed.saveDir.empty())
-            io.out << "\tsaved as " << WriteNewAttachmentFile(parsed.saveDir, info.safeName, bytes);
+            io.out << "\tsaved as "
+                   << WriteNewAttachmentFile(parsed.saveDir, info.safeName, bytes, nextNumbers);
         io.out << "\n";
     }
 }

@@ -72,9 +72,21 @@ void CheckAccount(const std::string& key) {
         throw CliError("there is no account \"" + key + "\"");
 }
 
+// A name and a domain around one "@". The domain needs no dot: mail for "bob@localhost" or a
+// host of an intranet is delivered as well.
+bool IsMailAddress(const std::string& entry) {
+    const std::vector<std::string> bare = GetMailAdresses(entry, true);
+    if (bare.size() != 1) return false;
+    const std::string& address = bare[0];
+    const std::size_t at = address.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < address.size() &&
+           address.find('@', at + 1) == std::string::npos &&
+           address.find_first_of(" \t") == std::string::npos;
+}
+
 void CheckAddresses(const std::string& list, const std::string& option) {
     for (const std::string& entry : GetMailAdresses(OneLineHeaderValue(list), false)) {
-        if (!LooksLikeMailAddress(entry))
+        if (!IsMailAddress(entry))
             throw CliError(option + ": \"" + entry + "\" is not an e-mail address");
     }
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "core/atomic_file.h"
+#include "core/error_convention.h"
 #include "core/paths.h"
 #include "core/reg_file_format.h"
 #include "core/registry_tree.h"
@@ -131,8 +132,10 @@ class Hive {
         return tree_;
     }
 
-    // Writes the tree to its file; on failure the store reads the file again, so a value
-    // that could not be written is not seen as written.
+    // Writes the tree to its file. A file that cannot be written (a read-only file or folder,
+    // a full disk) is reported as any failing step is: the error window, which can try again,
+    // or the command line's error and exit status. On failure the store reads the file again,
+    // so a value that could not be written is not seen as written.
     bool save() {
         if (!writable_) {
             forget();
@@ -141,14 +144,17 @@ class Hive {
         std::string text = kRegFileHeader + "\r\n\r\n";
         for (const auto& [lowered, sub] : tree_.subKeys)
             AppendKeyText(text, RootName(root_) + "\\" + sub->name, *sub, true);
-        try {
-            WriteFileAtomically(path(), text, 0600);
-            stamp_ = StampOf(path());
-            return true;
-        } catch (const std::exception&) {
-            forget();
-            return false;
-        }
+        bool saved = false;
+        Procedure proc;
+        proc.run([&] {
+            proc.step([&] {
+                WriteFileAtomically(path(), text, 0600);
+                stamp_ = StampOf(path());
+                saved = true;
+            });
+        });
+        if (!saved) forget();
+        return saved;
     }
 
     void forget() {

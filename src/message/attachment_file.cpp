@@ -414,11 +414,13 @@ void WriteAttachmentFile(const std::string& folder, const std::string& name, std
 }
 
 std::string WriteNewAttachmentFile(const std::string& folder, const std::string& name,
-                                   std::string_view bytes) {
-    for (int number = 1; number <= kMaxNumber; ++number) {
+                                   std::string_view bytes, NameNumbers& nextNumbers) {
+    for (int& number = nextNumbers.try_emplace(name, 1).first->second; number <= kMaxNumber;
+         ++number) {
         const std::string candidate = number == 1 ? name : NumberedFileName(name, number);
         try {
             WriteAttachmentFile(folder, candidate, bytes, false);
+            ++number;
             return candidate;
         } catch (const ProgramError&) {
             if (!AttachmentTargetExists(folder, candidate)) throw;

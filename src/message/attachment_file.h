@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace orv {
 
@@ -77,9 +78,15 @@ bool AttachmentTargetExists(const std::string& folder, const std::string& name);
 void WriteAttachmentFile(const std::string& folder, const std::string& name, std::string_view bytes,
                          bool replace);
 
-// Writes the bytes under the name, or when an entry of that name exists under the first free
-// NumberedFileName; returns the name written.
+// Per name, the number from which the search for a free numbered form goes on. Kept across
+// the files of one saving run, it makes saving many files of one name take linear time
+// instead of trying every number taken so far again for each file.
+using NameNumbers = std::unordered_map<std::string, int>;
+
+// Writes the bytes under the name, or when an entry of that name exists under the next free
+// NumberedFileName (searched from where the last search for the name ended); returns the name
+// written.
 std::string WriteNewAttachmentFile(const std::string& folder, const std::string& name,
-                                   std::string_view bytes);
+                                   std::string_view bytes, NameNumbers& nextNumbers);
 
 }  // namespace orv

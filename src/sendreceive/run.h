@@ -58,6 +58,7 @@ struct OrderState {
     std::string text;     // the order's text, replaced by its result text
     std::string failure;  // the error that ended it ("" unless its icon is Canceled)
     std::string errors;   // everything it added to the error box
+    int refused = 0;      // of a send order: messages the server refused, still queued
 };
 
 struct RunResult {

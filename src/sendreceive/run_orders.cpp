@@ -106,6 +106,7 @@ SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     const auto channel = options_.channels(cancel_);
     const smtp::SendOutcome outcome =
         smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
+    orders_[index].refused = outcome.refused;
     if (!outcome.finished) return FailOrder(index, outcome.text);
     feedback_.SetAnimation(false);
     SetOrder(index, OrderIcon::Ok, outcome.text);

@@ -176,6 +176,15 @@ void RemoveWorkFiles(const std::string& base) {
     }
 }
 
+bool HasUnmarkedWorkFiles(const std::string& base) {
+    return FileExists(FolderFile(base, kNewIndexExtension)) ||
+           FileExists(FolderFile(base, kNewDataExtension));
+}
+
+bool DataFolderWritable() {
+    return ::access(DataFolder().c_str(), W_OK) == 0;
+}
+
 bool IsWorkFileName(const std::string& name) {
     for (const char* extension : {kNewIndexExtension, kNewDataExtension, kSwapMarkerExtension})
         if (name.ends_with(extension)) return true;
@@ -212,6 +221,12 @@ CompressOutcome CompressFolderFiles(const std::string& base, const CompressProgr
 }
 
 bool RecoverCompression(const std::string& base) {
+    const bool marked = FileExists(FolderFile(base, kSwapMarkerExtension));
+    // Nothing to finish or undo (the usual case) needs no lock, so reading a folder on a
+    // medium that cannot be written still works; there, work files left without the marker
+    // stay too: the old files are whole and readers never look at the work files.
+    if (!marked && !HasUnmarkedWorkFiles(base)) return false;
+    if (!marked && !DataFolderWritable()) return false;
     FolderLock lock;
     if (FileExists(FolderFile(base, kSwapMarkerExtension))) {
         SwapInNewFiles(base);
@@ -229,7 +244,6 @@ bool RecoverCompression(const std::string& base) {
 }
 
 int RecoverAllCompressions() {
-    FolderLock lock;
     std::vector<std::string> bases;
     for (const std::string& name : DataFolderFileNames()) {
         if (!IsWorkFileName(name)) continue;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -21,14 +22,20 @@ constexpr auto kRetryPause = std::chrono::milliseconds(20);
 constexpr std::int64_t kNoticeAfterMs = 1000;
 const std::string kWaitingText = "Waiting for another ORVAN Mail process to finish writing mail...";
 
-// The process's hold on the lock: one descriptor, the depth of nested holders, and whether
-// any holder asked for exclusive access.
+// The process's hold on the lock: one descriptor, the depth of nested holders, whether any
+// holder asked for exclusive access, and whether what the holders read may be out of date.
 struct Hold {
     std::recursive_mutex threads;
     int fd = -1;
     int depth = 0;
     bool exclusive = false;
+    bool stale = false;
 };
+
+constexpr long kChangedMeanwhile = 75;
+const std::string kChangedMeanwhileText =
+    "Another ORVAN Mail process changed the mail folders while this one was reading them; "
+    "nothing was written, try again";
 
 Hold& TheHold() {
     static Hold hold;
@@ -62,6 +69,33 @@ void Acquire(int fd, bool exclusive) {
     if (told) desktop().StatusNotice("");
 }
 
+// The count of exclusive holds ever granted, kept in the lock file: a holder that compares it
+// before and after a wait knows whether another process may have written meanwhile.
+std::uint64_t WriterCount(int fd) {
+    std::uint64_t count = 0;
+    if (::pread(fd, &count, sizeof count, 0) != sizeof count) return 0;
+    return count;
+}
+
+void CountWriter(int fd) {
+    const std::uint64_t count = WriterCount(fd) + 1;
+    if (::pwrite(fd, &count, sizeof count, 0) != sizeof count)
+        ThrowLastError(DataPath(kFolderLockFile));
+}
+
+// A writer inside a reader: the shared hold becomes exclusive until the outermost holder lets
+// go. flock(2) drops the shared lock before it grants the exclusive one, so another process
+// may write in between; what the holders read is then out of date, and every write of this
+// hold is refused rather than made from it.
+void Upgrade(Hold& hold) {
+    if (hold.fd < 0) hold.fd = OpenLockFile(true);
+    const std::uint64_t before = WriterCount(hold.fd);
+    Acquire(hold.fd, true);
+    hold.exclusive = true;
+    if (WriterCount(hold.fd) != before) hold.stale = true;
+    CountWriter(hold.fd);
+}
+
 }  // namespace
 
 FolderLock::FolderLock(Mode mode) {
@@ -73,14 +107,12 @@ FolderLock::FolderLock(Mode mode) {
         if (outermost) {
             hold.fd = OpenLockFile(exclusive);
             if (hold.fd >= 0) Acquire(hold.fd, exclusive);
+            if (exclusive) CountWriter(hold.fd);
             hold.exclusive = exclusive;
         } else if (exclusive && !hold.exclusive) {
-            // A writer inside a reader: the shared hold becomes exclusive until the outermost
-            // holder lets go.
-            if (hold.fd < 0) hold.fd = OpenLockFile(true);
-            Acquire(hold.fd, true);
-            hold.exclusive = true;
+            Upgrade(hold);
         }
+        if (exclusive && hold.stale) throw ProgramError(kChangedMeanwhile, kChangedMeanwhileText);
     } catch (...) {
         if (outermost && hold.fd >= 0) {
             ::close(hold.fd);
@@ -98,6 +130,7 @@ FolderLock::~FolderLock() {
         if (hold.fd >= 0) ::close(hold.fd);  // closing the only descriptor releases the flock
         hold.fd = -1;
         hold.exclusive = false;
+        hold.stale = false;
     }
     hold.threads.unlock();
 }

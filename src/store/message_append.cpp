@@ -14,8 +14,12 @@ namespace {
 
 constexpr long kOverflow = 6;
 
-[[noreturn]] void ThrowOverflow() {
-    throw ProgramError(kOverflow, "Overflow");
+// Error 6 as before, so callers that tell it apart still do, but with a text that says what
+// the person can do about it.
+[[noreturn]] void ThrowOverflow(const std::string& base) {
+    throw ProgramError(kOverflow, "The folder " + base +
+                                      " is full (2 GB or 32,000 messages); moving messages "
+                                      "out of it makes room");
 }
 
 // Records at the end of the index that point past the end of the data file (a save cut short)
@@ -43,10 +47,10 @@ void CutDroppedTail(const std::string& base) {
 std::int64_t AppendSource(const std::string& base, const std::string& source, Flush flush) {
     FolderLock lock;
     CutDroppedTail(base);
-    if (NextRecordNumber(IndexPath(base)) > kLastMessageNumber) ThrowOverflow();
+    if (NextRecordNumber(IndexPath(base)) > kLastMessageNumber) ThrowOverflow(base);
     const std::string dataPath = DataFilePath(base);
     const std::int64_t end = FileSizeOrZero(dataPath) + static_cast<std::int64_t>(source.size());
-    if (end > std::numeric_limits<std::int32_t>::max()) ThrowOverflow();
+    if (end > std::numeric_limits<std::int32_t>::max()) ThrowOverflow(base);
     return AppendData(dataPath, source, flush);
 }
 
@@ -60,7 +64,7 @@ int AppendRecord(const std::string& base, const SaveMail& record) {
         WriteRecord(indexPath, 1, NewFolderHeader());
         number = kFirstMessageNumber;
     }
-    if (number > kLastMessageNumber) ThrowOverflow();
+    if (number > kLastMessageNumber) ThrowOverflow(base);
     WriteRecord(indexPath, number, record);
     return number;
 }

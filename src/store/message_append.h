@@ -10,9 +10,9 @@
 
 namespace orv {
 
-// Appends the source to base's data file and returns its start offset. Throws "Overflow"
-// (error 6) without writing when the folder has no free message number or the data file
-// would outgrow the index's 32-bit offsets.
+// Appends the source to base's data file and returns its start offset. Throws error 6 (the
+// folder is full, moving messages out makes room) without writing when the folder has no free
+// message number or the data file would outgrow the index's 32-bit offsets.
 std::int64_t AppendSource(const std::string& base, const std::string& source,
                           Flush flush = Flush::Now);
 

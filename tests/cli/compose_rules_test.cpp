@@ -81,6 +81,15 @@ TEST_F(ComposeRulesTest, QueueStoresTheMessageInTheOutbox) {
     EXPECT_EQ(headers.XUnsent, "1;k0001");
 }
 
+TEST_F(ComposeRulesTest, AddressesOfDomainsWithoutADotAreAccepted) {
+    const CliRun run = Cli({"compose", "--account", "k0001", "--to", "user@localhost", "--cc",
+                            "\"Ann\" <ann@intranet>", "--subject", "Local", "--queue"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> queued = Outbox();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(GetMailHeaders(queued[0]).To, "user@localhost");
+}
+
 TEST_F(ComposeRulesTest, ComposeRefusesWhatItWouldHaveToGuess) {
     struct Case {
         std::vector<std::string> args;
@@ -90,6 +99,8 @@ TEST_F(ComposeRulesTest, ComposeRefusesWhatItWouldHaveToGuess) {
         {{"--account", "k0001", "--subject", "s"}, "recipient"},
         {{"--account", "k0001", "--to", "bob@example.com"}, "subject"},
         {{"--account", "k0001", "--to", "bob", "--subject", "s"}, "\"bob\""},
+        {{"--account", "k0001", "--to", "@localhost", "--subject", "s"}, "\"@localhost\""},
+        {{"--account", "k0001", "--to", "bob@", "--subject", "s"}, "\"bob@\""},
         {{"--account", "k0001", "--to", "a@b.org", "--bcc", "nobody", "--subject", "s"}, "--bcc"},
         {{"--account", "k0007", "--to", "a@b.org", "--subject", "s"}, "k0007"},
         {{"--to", "a@b.org", "--subject", "s"}, "--account"},

@@ -206,10 +206,15 @@ TEST(AttachmentFile, WritingStaysInTheFolderAndAsksNothingItMayNotDo) {
     EXPECT_TRUE(fs::is_directory(folder + "/inner"));
     EXPECT_EQ(TempHome::ReadFile(home.file("outside.txt")), "keep");
 
-    // Numbered names never write over anything; names differing in case are two files.
-    EXPECT_EQ(WriteNewAttachmentFile(folder, "a.txt", "third"), "a (2).txt");
-    EXPECT_EQ(WriteNewAttachmentFile(folder, "a.txt", "fourth"), "a (3).txt");
-    EXPECT_EQ(WriteNewAttachmentFile(folder, "A.txt", "upper"), "A.txt");
+    // Numbered names never write over anything, not even a numbered name taken by someone
+    // else after the numbering passed it; names differing in case are two files.
+    NameNumbers numbers;
+    EXPECT_EQ(WriteNewAttachmentFile(folder, "a.txt", "third", numbers), "a (2).txt");
+    TempHome::WriteFile(folder + "/a (3).txt", "fourth");
+    EXPECT_EQ(WriteNewAttachmentFile(folder, "a.txt", "fifth", numbers), "a (4).txt");
+    EXPECT_EQ(WriteNewAttachmentFile(folder, "A.txt", "upper", numbers), "A.txt");
+    NameNumbers another;
+    EXPECT_EQ(WriteNewAttachmentFile(folder, "a.txt", "sixth", another), "a (5).txt");
     EXPECT_EQ(TempHome::ReadFile(folder + "/a.txt"), "second");
     EXPECT_EQ(TempHome::ReadFile(folder + "/a (3).txt"), "fourth");
     std::size_t entries = 0;
@@ -217,7 +222,7 @@ TEST(AttachmentFile, WritingStaysInTheFolderAndAsksNothingItMayNotDo) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".~orv"));
         ++entries;
     }
-    EXPECT_EQ(entries, 7U);  // a, a (2), a (3), A, link, dangling, inner
+    EXPECT_EQ(entries, 9U);  // a, a (2) to a (5), A, link, dangling, inner
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // Two processes saving into the same folder at once: the store's lock keeps every message,
 // each record pointing at its own bytes, and the header counts right; a writer killed while
 // it holds the lock leaves the other one going.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "core/helpers.h"
+#include "core/paths.h"
+#include "core/program_error.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_lock.h"
@@ -102,6 +107,58 @@ TEST(ConcurrentWriters, AWriterKilledHalfwayLeavesCompleteRecordsAndReleasesTheL
         }
         std::remove(IndexPath("Inbox").c_str());
         std::remove(DataFilePath("Inbox").c_str());
+    }
+}
+
+// A reader that turns writer takes the exclusive lock only after flock(2) dropped its shared
+// one; a writer of another process that waited for the lock may go first. The reader's write
+// would then rest on what it read before: it is refused, so no update is lost. The other
+// reader (a second shared hold) makes the upgrade wait, so the other writer gets its chance.
+TEST(ConcurrentWriters, AReaderTurningWriterNeverWritesOverWhatAnotherWroteMeanwhile) {
+    TempHome home;
+    ScriptedDesktop desktop;
+    const std::string counter = home.file("counter");
+    TempHome::WriteFile(counter, "0");
+    const auto read = [&] { return std::stoi(TempHome::ReadFile(counter)); };
+    int expected = 0;
+    for (int round = 0; round < 8; ++round) {
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t writer = fork();
+        if (writer == 0) {
+            char byte;
+            if (::read(go[0], &byte, 1) != 1) _exit(2);
+            FolderLock lock;
+            TempHome::WriteFile(counter, std::to_string(read() + 1));
+            _exit(0);
+        }
+        const int otherReader =
+            ::open(DataPath(kFolderLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(otherReader, LOCK_SH), 0);
+        bool wrote = false;
+        {
+            FolderLock reading(FolderLock::Mode::Shared);
+            const int seen = read();
+            ASSERT_EQ(::write(go[1], "g", 1), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::thread release([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ::close(otherReader);
+            });
+            try {
+                FolderLock writing;
+                TempHome::WriteFile(counter, std::to_string(seen + 1));
+                wrote = true;
+            } catch (const ProgramError& e) {
+                EXPECT_EQ(e.number(), 75);
+            }
+            release.join();
+        }
+        ASSERT_TRUE(FinishedCleanly(writer));
+        ::close(go[0]);
+        ::close(go[1]);
+        expected += wrote ? 2 : 1;
+        EXPECT_EQ(read(), expected) << "round " << round;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
+#include <limits>
 
 #include "core/helpers.h"
 #include "message/mail_headers.h"
@@ -161,11 +163,21 @@ TEST_F(MessageStoreTest, AFailedIndexWriteAfterTheDataAppendLeavesNoRecord) {
 }
 
 TEST_F(MessageStoreTest, AFullFolderRefusesFurtherMessagesWithoutWritingAnything) {
+    const std::string full =
+        "Couldn't save message: Error 6(The folder Inbox is full (2 GB or 32,000 messages); "
+        "moving messages out of it makes room) occured in line 4.";
     CreateNewDataFile("Inbox");
     TempHome::WriteFile(IndexPath("Inbox"), std::string(kRecordSize * kLastMessageNumber, '\0'));
-    EXPECT_EQ(Save("Inbox", "too many"),
-              "Couldn't save message: Error 6(Overflow) occured in line 4.");
+    EXPECT_EQ(Save("Inbox", "too many"), full);
     EXPECT_EQ(FileSizeOrZero(DataFilePath("Inbox")), 0);
+
+    // A data file at its 2 GB limit (sparse, so the test writes next to nothing).
+    ASSERT_EQ(Save("Sent", "first"), "");
+    const std::int64_t limit = std::numeric_limits<std::int32_t>::max() - 8;
+    std::filesystem::resize_file(DataFilePath("Sent"), limit);
+    const std::string sentFull = std::string(full).replace(full.find("Inbox"), 5, "Sent");
+    EXPECT_EQ(Save("Sent", "too big"), sentFull);
+    EXPECT_EQ(FileSizeOrZero(DataFilePath("Sent")), limit);
 }
 
 TEST_F(MessageStoreTest, CopyingAnSmfRecordKeepsTheMarkerAndTheSourceThatAnswersIt) {

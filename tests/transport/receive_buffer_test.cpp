@@ -29,6 +29,10 @@ TEST(ReceiveBufferTest, TakesDotBlocksWhateverPiecesTheyArriveIn) {
         {"pipelined reply after the block", {"a\r\n.\r\n+OK 2\r\nb"}, "a\r\n", "+OK 2\r\nb"},
         {"no end line yet", {"a\r\n..\r\n"}, std::nullopt, "a\r\n..\r\n"},
         {"a line beginning with the end", {"a\r\n.\rx\r\n"}, std::nullopt, "a\r\n.\rx\r\n"},
+        // Lines may end in a bare LF, the end line too.
+        {"bare line feeds", {"a\n.\n"}, "a\n", ""},
+        {"empty body, bare line feed", {".\n+OK"}, "", "+OK"},
+        {"bare end after CR LF lines", {"a\r\n..\n", ".", "\n-ERR"}, "a\r\n..\n", "-ERR"},
     };
     for (const BlockCase& c : cases) {
         ReceiveBuffer buffer;

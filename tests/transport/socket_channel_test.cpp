@@ -2,14 +2,19 @@
 #include "transport/channel/socket_channel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/activity_log.h"
 #include "core/helpers.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
+#include "transport/channel/tcp_connector.h"
 #include "transport/channel/tls_client.h"
 #include "transport/loopback_server.h"
 #include "transport/test_certificates.h"
@@ -156,6 +161,24 @@ TEST_F(SocketChannelTest, NoAnswerForSixtySecondsAsksWaitOrCancel) {
     // The run stays cancelled: the next wait ends at once, even with a line there.
     EXPECT_EQ(channel.optWaitLine(), kNoLine);
     EXPECT_EQ(desk.boxes.size(), 2u);
+}
+
+TEST_F(SocketChannelTest, ASlowServerThatKeepsSendingIsNeverAskedAbout) {
+    const std::string line = "+OK " + std::string(150, 'x');
+    LoopbackServer server([&](ServerSide& side) {
+        for (const char c : line) {
+            side.send(std::string(1, c));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        side.send("\r\n");
+        DrainUntilClosed(side);
+    });
+    connectTo(server);
+    desk.tickStep = 500;
+    desk.boxAnswers = {"2;"};
+    EXPECT_EQ(channel.optWaitLine(), line);
+    EXPECT_GT(desk.clock, 2 * kAnswerTimeLimitMs) << "the line took minutes on the clock";
+    EXPECT_TRUE(desk.boxes.empty());
 }
 
 TEST_F(SocketChannelTest, CancelFlagDropsALineThatIsAlreadyThere) {
@@ -350,6 +373,41 @@ TEST_F(SocketChannelTest, StartTlsDiscardsWhatTheServerSentBeforeTheHandshake) {
     EXPECT_TRUE(channel.secure());
     channel.sendLine("CAPA");
     EXPECT_EQ(channel.optWaitLine(), "+OK over TLS");
+}
+
+// The host's lookup runs beside the waiting loop: a resolver that does not answer leaves the
+// connector in progress (the loop goes on seeing its cancel flag), and giving up never waits
+// for the resolver.
+TEST(TcpConnectorTest, ASlowResolverNeverHoldsTheWait) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto slowResolver = [gate](const char* host, const char* service, const addrinfo* hints,
+                                     addrinfo** found) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return ::getaddrinfo(host, service, hints, found);
+    };
+    LoopbackServer server(DrainUntilClosed);
+    {
+        channel::TcpConnector abandoned(kLoopback, server.port(), slowResolver);
+        EXPECT_EQ(abandoned.step(10), channel::TcpConnector::State::InProgress);
+    }
+    channel::TcpConnector connector(kLoopback, server.port(), slowResolver);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(connector.step(10), channel::TcpConnector::State::InProgress);
+    {
+        const std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    channel::TcpConnector::State state = channel::TcpConnector::State::InProgress;
+    while (state == channel::TcpConnector::State::InProgress) state = connector.step(100);
+    EXPECT_EQ(state, channel::TcpConnector::State::Connected);
+    ::close(connector.release());
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 
 namespace orv::channel {
 
-// The time after which a connect fails and a wait asks whether to go on waiting.
+// The time after which a connect fails, a wait without a byte received asks whether to go on
+// waiting, and a write the server takes no byte of ends the connection.
 constexpr std::int64_t kAnswerTimeLimitMs = 60000;
 
 // How the activity log shows a sent line: as it is (passwords of PASS and AUTH masked) or
@@ -60,7 +61,8 @@ class LineChannel {
     virtual void setExtraTrustedCertificates(const std::string& pemFile) = 0;
 
     // Sends the line followed by CR LF, every byte of it, unless the connection ends or the
-    // run is cancelled first.
+    // run is cancelled first. A server that takes no byte for kAnswerTimeLimitMs has stopped
+    // reading: the connection is closed and endText says so.
     virtual void sendLine(const std::string& line, LogAs logAs = LogAs::Text) = 0;
     // Sends bytes as they are (no line end is added), every byte unless the connection ends or
     // the run is cancelled first: several pipelined commands, or a whole message text, in
@@ -76,10 +78,18 @@ class LineChannel {
     virtual std::string getLine() = 0;
     // Waits for a line; the no-line marker when the connection ended or the run was cancelled.
     virtual std::string waitLine() = 0;
-    // Waits for a line, asking after every 60 seconds without one whether to go on waiting.
-    // The no-line marker when the user cancels (the cancel token is then requested), when the
-    // run was cancelled, or when the server ended the connection (endText says how).
+    // Waits for a line, asking after every 60 seconds in which no byte arrived whether to go on
+    // waiting. The no-line marker when the user cancels (the cancel token is then requested),
+    // when the run was cancelled, or when the connection ended (endText says how: the server
+    // closed it, it broke, a line grew beyond the longest accepted, the reply deadline passed).
     virtual std::string optWaitLine() = 0;
+
+    // Sets the tick count (Desktop::tick) by which the reply now awaited must be complete,
+    // however steadily its bytes arrive; 0 removes the deadline. A wait for a line or a block
+    // that passes it closes the connection and returns as for an ended connection, and
+    // endText says that the reply did not come in time. Channels whose waits cannot last (a
+    // conversation held in memory) need no deadline and ignore it.
+    virtual void setReplyDeadline(std::int64_t /*tick*/) {}
 
     // Bulk access for the sessions: everything received so far (reading what the connection
     // holds first); the buffer is empty afterwards.

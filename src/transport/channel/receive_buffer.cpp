@@ -7,6 +7,14 @@ namespace orv::channel {
 namespace {
 // The read bytes in front are dropped once they are many and at least half the string.
 constexpr std::size_t kCompactAbove = 64 * 1024;
+
+// The length of the end line "." + CR LF, or "." + LF alone, at pos; 0 when none is there.
+std::size_t EndLineLength(const std::string& data, std::size_t pos) {
+    if (data.compare(pos, 3, ".\r\n") == 0) return 3;
+    if (data.compare(pos, 2, ".\n") == 0) return 2;
+    return 0;
+}
+
 }  // namespace
 
 void ReceiveBuffer::append(std::string_view bytes) {
@@ -33,23 +41,29 @@ std::optional<std::string> ReceiveBuffer::takeLine() {
 }
 
 std::optional<std::string> ReceiveBuffer::takeDotBlock() {
-    static constexpr std::string_view kEndLine = ".\r\n";
     std::size_t end = std::string::npos;
-    if (data_.compare(start_, kEndLine.size(), kEndLine) == 0) {
+    std::size_t endLength = EndLineLength(data_, start_);
+    if (endLength > 0) {
         end = start_;
     } else {
         // Resume a little before the last searched position: an end line may have arrived
         // in two pieces.
-        const std::size_t from = std::max(start_, blockScanned_ >= 4 ? blockScanned_ - 4 : 0);
-        const std::size_t found = data_.find("\n.\r\n", from);
-        if (found != std::string::npos) end = found + 1;
+        std::size_t from = std::max(start_, blockScanned_ >= 4 ? blockScanned_ - 4 : 0);
+        for (std::size_t found; (found = data_.find("\n.", from)) != std::string::npos;
+             from = found + 1) {
+            endLength = EndLineLength(data_, found + 1);
+            if (endLength > 0) {
+                end = found + 1;
+                break;
+            }
+        }
     }
     if (end == std::string::npos) {
         blockScanned_ = data_.size();
         return std::nullopt;
     }
     std::string block = data_.substr(start_, end - start_);
-    start_ = end + kEndLine.size();
+    start_ = end + endLength;
     scanned_ = start_;
     blockScanned_ = start_;
     compact();

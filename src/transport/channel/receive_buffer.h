@@ -19,9 +19,10 @@ class ReceiveBuffer {
     // True when a complete line is buffered.
     bool hasLine();
     // A dot-terminated block (the body of a multi-line POP3 reply), when its end line is
-    // buffered: every byte from the front up to the end line "." CR LF, which is taken too
-    // but not returned. The block keeps its line ends and its dot-stuffing. The front must be
-    // the start of a line. Bytes already searched are not searched again.
+    // buffered: every byte from the front up to the end line "." CR LF (or "." and a bare LF,
+    // as lines may end), which is taken too but not returned. The block keeps its line ends and its
+    // dot-stuffing. The front must be the start of a line. Bytes already searched are not searched
+    // again.
     std::optional<std::string> takeDotBlock();
     // Everything buffered; the buffer is empty afterwards.
     std::string takeAll();

@@ -33,6 +33,32 @@ void IgnoreBrokenPipes() {
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
+// The time limit of a wait counts from the last byte received, so a slow server that keeps
+// sending is never taken for a silent one.
+class SilenceClock {
+  public:
+    explicit SilenceClock(const SocketConnection& connection)
+        : connection_(connection),
+          bytesSeen_(connection.bytesReceived()),
+          since_(desktop().tick()) {}
+
+    // True once nothing has arrived for longer than the time limit.
+    bool exceeded() {
+        const std::int64_t now = desktop().tick();
+        if (connection_.bytesReceived() != bytesSeen_) {
+            bytesSeen_ = connection_.bytesReceived();
+            since_ = now;
+        }
+        return now - since_ > kAnswerTimeLimitMs;
+    }
+    void restart() { since_ = desktop().tick(); }
+
+  private:
+    const SocketConnection& connection_;
+    std::uint64_t bytesSeen_;
+    std::int64_t since_;
+};
+
 }  // namespace
 
 SocketChannel::SocketChannel(CancelToken& cancel) : cancel_(cancel) {}
@@ -90,6 +116,7 @@ std::string SocketChannel::waitLine() {
                 line = getLine();
                 desktop().yield();
                 if (line != kNoLine || !connected() || cancel_.requested()) return;
+                if (abandonedWait()) return;
                 connection_.receive(kPollMs);
             }
         });
@@ -106,19 +133,34 @@ bool SocketChannel::askGoOnWaiting() {
     return false;
 }
 
+// Ends a wait that could never succeed or has lasted too long: a line longer than the buffer
+// takes (waiting on would only ask the user again and again), or a reply past its deadline.
+// The connection is closed, so what the server sends next is never read as a reply.
+bool SocketChannel::abandonedWait() {
+    if (connection_.holdsOverlongLine()) {
+        connection_.abandon("The server " + connection_.host() +
+                            " sent a line longer than 4 MB; the connection was closed");
+        return true;
+    }
+    if (replyDeadline_ != 0 && desktop().tick() > replyDeadline_) {
+        connection_.abandon("The server " + connection_.host() +
+                            " did not complete its reply in time; the connection was closed");
+        return true;
+    }
+    return false;
+}
+
 std::string SocketChannel::optWaitLine() {
     Procedure proc;
     std::string result = kNoLine;
     proc.run([&] {
         proc.step([&] {
-            std::int64_t t0 = desktop().tick();
+            SilenceClock silence(connection_);
             for (;;) {
                 const std::string line = getLine();
                 desktop().yield();
-                if (line == kNoLine && !connected()) return;
-                if (desktop().tick() - t0 > kAnswerTimeLimitMs && askGoOnWaiting()) {
-                    t0 = desktop().tick();
-                }
+                if (line == kNoLine && (!connected() || abandonedWait())) return;
+                if (silence.exceeded() && askGoOnWaiting()) silence.restart();
                 if (cancel_.requested()) return;
                 if (line != kNoLine) {
                     result = line;
@@ -139,7 +181,7 @@ DotBlock SocketChannel::optWaitDotBlock(std::size_t limit, const BlockProgress& 
     connection_.setReadAhead(limit + 64 * 1024);
     proc.run([&] {
         proc.step([&] {
-            std::int64_t t0 = desktop().tick();
+            SilenceClock silence(connection_);
             for (;;) {
                 connection_.receive(0);
                 if (std::optional<std::string> text = connection_.buffer().takeDotBlock()) {
@@ -154,11 +196,9 @@ DotBlock SocketChannel::optWaitDotBlock(std::size_t limit, const BlockProgress& 
                     block.outcome = DotBlock::Outcome::TooLong;
                     return;
                 }
-                if (!connected()) return;
+                if (!connected() || abandonedWait()) return;
                 desktop().yield();
-                if (desktop().tick() - t0 > kAnswerTimeLimitMs && askGoOnWaiting()) {
-                    t0 = desktop().tick();
-                }
+                if (silence.exceeded() && askGoOnWaiting()) silence.restart();
                 if (cancel_.requested()) {
                     block.outcome = DotBlock::Outcome::Canceled;
                     return;
@@ -193,13 +233,25 @@ void SocketChannel::sendText(const std::string& bytes, const std::string& logTex
 }
 
 // Writes the text as far as the socket takes it in each pass, waiting for room in between,
-// until all of it is out, the connection ends or the run is cancelled.
+// until all of it is out, the connection ends or the run is cancelled. A server that takes no
+// byte for the time limit has stopped reading (a full socket would otherwise hold the send
+// for ever): the connection is closed.
 void SocketChannel::sendAll(const std::string& text) {
     std::size_t sent = 0;
+    std::int64_t lastProgress = desktop().tick();
     for (;;) {
         desktop().yield();
-        sent += connection_.send(text, sent);
+        const std::size_t moved = connection_.send(text, sent);
+        sent += moved;
         if (sent == text.size() || !connection_.connected() || cancel_.requested()) return;
+        const std::int64_t now = desktop().tick();
+        if (moved > 0) {
+            lastProgress = now;
+        } else if (now - lastProgress > kAnswerTimeLimitMs) {
+            connection_.abandon("The server " + connection_.host() +
+                                " took no data for 60 seconds; the connection was closed");
+            return;
+        }
         // Reading while waiting keeps a server that answers pipelined commands early from
         // blocking on a full socket in the other direction.
         connection_.receive(0);

@@ -37,6 +37,8 @@ class SocketChannel final : public LineChannel {
     std::string waitLine() override;
     std::string optWaitLine() override;
 
+    void setReplyDeadline(std::int64_t tick) override { replyDeadline_ = tick; }
+
     std::string takeReceived() override;
     std::size_t receivedLength() const override;
 
@@ -51,9 +53,11 @@ class SocketChannel final : public LineChannel {
     std::string secureConnection(std::int64_t t0);
     void sendAll(const std::string& text);
     bool askGoOnWaiting();
+    bool abandonedWait();
 
     CancelToken& cancel_;
     SocketConnection connection_;
+    std::int64_t replyDeadline_ = 0;
 };
 
 }  // namespace orv::channel

@@ -44,6 +44,7 @@ void SocketConnection::open(int fd, const std::string& host) {
     host_ = host;
     buffer_.clear();
     endText_.clear();
+    bytesReceived_ = 0;
     connected_ = true;
     LogLine("*** Connected to " + host_ + " ***");
 }
@@ -58,6 +59,16 @@ void SocketConnection::close() {
     connected_ = false;
 }
 
+void SocketConnection::abandon(const std::string& why) {
+    close();
+    endText_ = why;
+    LogLine("*** " + why + " ***");
+}
+
+bool SocketConnection::holdsOverlongLine() {
+    return buffer_.size() >= kLongestLine && !buffer_.hasLine();
+}
+
 void SocketConnection::receive(int waitMs) {
     if (!connected_ || !wantsInput()) return;
     if (waitMs > 0 && !(tls_ && tls_->hasPendingBytes())) waitFor(POLLIN, waitMs);
@@ -70,6 +81,7 @@ void SocketConnection::receive(int waitMs) {
         }
         const std::string_view text(chunk_.data(), result.count);
         buffer_.append(text);
+        bytesReceived_ += result.count;
         if (ActivityLogOpen()) LogLine("Server (buffered): " + std::string(text));
     }
 }

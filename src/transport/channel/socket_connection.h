@@ -3,6 +3,7 @@
 // events to the activity log, and notices at once when the server closes or breaks the connection.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class SocketConnection {
     void open(int fd, const std::string& host);
     // Ends the TLS session and closes the socket.
     void close();
+    // Closes the connection because the server misbehaved: the waits end at once, and endText
+    // says why.
+    void abandon(const std::string& why);
 
     // Reads what the socket holds into the buffer, waiting up to waitMs for the first bytes.
     // The buffer reads ahead only a bounded amount; the socket keeps the rest.
@@ -36,6 +40,9 @@ class SocketConnection {
     std::string nextLine();
     // Writes text from offset on as far as the socket takes it now; the bytes written.
     std::size_t send(const std::string& text, std::size_t offset);
+    // True when the buffer holds the longest line accepted without its end: waiting on would
+    // never give a line, since the buffer reads no further.
+    bool holdsOverlongLine();
     // Sleeps until the socket is ready for the events (POLLIN, POLLOUT) or waitMs passed.
     void waitFor(short events, int waitMs);
 
@@ -50,6 +57,9 @@ class SocketConnection {
     bool secured() const { return tls_ != nullptr; }
     const std::string& host() const { return host_; }
     const std::string& endText() const { return endText_; }
+    // Every byte received on this connection so far: a wait that sees it grow knows the server
+    // is still sending.
+    std::uint64_t bytesReceived() const { return bytesReceived_; }
     ReceiveBuffer& buffer() { return buffer_; }
     const ReceiveBuffer& buffer() const { return buffer_; }
 
@@ -68,6 +78,7 @@ class SocketConnection {
     std::size_t readAhead_;
     bool connected_ = false;
     std::string endText_;
+    std::uint64_t bytesReceived_ = 0;
 };
 
 }  // namespace orv::channel

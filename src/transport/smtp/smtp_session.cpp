@@ -31,6 +31,14 @@ constexpr std::int64_t kProgressIntervalMs = 1000;
 constexpr std::size_t kWriteSize = 1 << 20;
 // The pause before the end line, once per message.
 constexpr auto kPauseBeforeEnd = std::chrono::milliseconds(50);
+// A reply longer than this is no SMTP reply (an EHLO reply has a few dozen short lines): the
+// session ends instead of gathering it without end.
+constexpr std::size_t kMostReplyLines = 500;
+constexpr std::size_t kMostReplyBytes = 64 * 1024;
+// The time a whole reply may take however steadily it trickles in (RFC 5321, 4.5.3.2): five
+// minutes, ten for the reply to the end of a message text, which the server may check first.
+constexpr std::int64_t kReplyTimeLimitMs = 5 * 60 * 1000;
+constexpr std::int64_t kEndOfTextTimeLimitMs = 10 * 60 * 1000;
 
 const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
@@ -92,8 +100,10 @@ class Session {
     bool refuse(const std::string& text);
     void quit();
 
-    std::optional<ReplyLines> command(const std::string& line, LogAs logAs = LogAs::Text);
-    std::optional<ReplyLines> readReply();
+    std::optional<ReplyLines> command(const std::string& line, LogAs logAs = LogAs::Text,
+                                      std::int64_t timeLimitMs = kReplyTimeLimitMs);
+    std::optional<ReplyLines> readReply(std::int64_t timeLimitMs = kReplyTimeLimitMs);
+    std::optional<ReplyLines> gatherReply();
     bool fail(const std::string& text);
     std::string endedText() const;
     std::string refusedText(const std::string& what, const std::string& reply) const;
@@ -105,6 +115,7 @@ class Session {
     const std::string& server_ = account_.smtpServer;
     std::string error_;
     int sent_ = 0;
+    int refused_ = 0;
 };
 
 SendOutcome Session::run(const std::vector<int>& outboxNumbers) {
@@ -113,10 +124,10 @@ SendOutcome Session::run(const std::vector<int>& outboxNumbers) {
     for (int i = 0; going && i < total; ++i) going = sendMessage(outboxNumbers[i], i + 1, total);
     if (!going) {
         channel_.close();
-        return {false, error_, sent_};
+        return {false, error_, sent_, refused_};
     }
     quit();
-    return {true, "Sending mail from " + account_.name + " finished.", sent_};
+    return {true, "Sending mail from " + account_.name + " finished.", sent_, refused_};
 }
 
 bool Session::open() {
@@ -228,7 +239,7 @@ bool Session::sendMessage(int number, int position, int total) {
     const std::string cleaned = CleanHeader(message->source);
     if (!sendText(WireText(cleaned), position, total, message->record.length())) return false;
     PauseCooperatively(kPauseBeforeEnd);
-    const std::optional<ReplyLines> reply = command(kEndOfText);
+    const std::optional<ReplyLines> reply = command(kEndOfText, LogAs::Text, kEndOfTextTimeLimitMs);
     if (!reply) return false;
     if (!IsPositive(reply->text())) {
         return refuse(refusedText("e-mail " + std::to_string(position), reply->text()));
@@ -300,6 +311,7 @@ bool Session::sendText(const std::string& wire, int position, int total, std::in
 // A refusal that skips the message: reported (unless the text is empty because it was
 // already), then RSET makes the server forget it.
 bool Session::refuse(const std::string& text) {
+    ++refused_;
     if (!text.empty()) host_.ShowError(text);
     const std::optional<ReplyLines> reply = command(kRsetCommand);
     if (!reply) return false;
@@ -314,19 +326,38 @@ void Session::quit() {
     channel_.close();
 }
 
-std::optional<ReplyLines> Session::command(const std::string& line, LogAs logAs) {
+std::optional<ReplyLines> Session::command(const std::string& line, LogAs logAs,
+                                           std::int64_t timeLimitMs) {
     channel_.sendLine(line, logAs);
-    return readReply();
+    return readReply(timeLimitMs);
 }
 
-// The whole reply, however many lines and packets it takes; nothing (error_ set) when the
-// run was cancelled or the connection ended first.
-std::optional<ReplyLines> Session::readReply() {
+// The whole reply within its time limit, however many lines and packets it takes.
+std::optional<ReplyLines> Session::readReply(std::int64_t timeLimitMs) {
+    channel_.setReplyDeadline(desktop().tick() + timeLimitMs);
+    std::optional<ReplyLines> reply = gatherReply();
+    channel_.setReplyDeadline(0);
+    return reply;
+}
+
+// Nothing (error_ set) when the run was cancelled, the connection ended first, or the reply
+// grew beyond the size of any real one.
+std::optional<ReplyLines> Session::gatherReply() {
     ReplyLines reply;
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
     for (;;) {
         const std::string line = channel_.optWaitLine();
         if (line == kNoLine) {
             fail(endedText());
+            return std::nullopt;
+        }
+        bytes += line.size();
+        if (++lines > kMostReplyLines || bytes > kMostReplyBytes) {
+            channel_.close();
+            fail("The server " + server_ + " sent a reply of more than " +
+                 std::to_string(kMostReplyLines) + " lines or " +
+                 std::to_string(kMostReplyBytes / 1024) + " KB; the connection was closed");
             return std::nullopt;
         }
         if (reply.add(line)) return reply;

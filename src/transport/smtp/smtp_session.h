@@ -17,7 +17,8 @@ namespace orv::smtp {
 struct SendOutcome {
     bool finished = false;  // true: text is the order's result text; false: the error text
     std::string text;
-    int sent = 0;  // messages the server accepted
+    int sent = 0;     // messages the server accepted
+    int refused = 0;  // messages the server refused (recipient, DATA or text): still queued
 };
 
 // Sends Outbox messages `outboxNumbers` of the account over the channel (connected,

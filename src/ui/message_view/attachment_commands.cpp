@@ -31,13 +31,17 @@ std::string WithSlash(const std::string& folder) {
     return folder.ends_with('/') ? folder : folder + "/";
 }
 
-// The first numbered form of the name that neither this run has used nor the folder holds.
+// The next numbered form of the name that neither this run has used nor the folder holds; the
+// search goes on where the last one for the name ended, so many files of one name take
+// linear time.
 std::string FreeNumberedName(const std::string& folder, const std::string& name,
-                             const std::set<std::string>& used) {
-    for (int number = 2;; ++number) {
+                             const std::set<std::string>& used, NameNumbers& nextNumbers) {
+    for (int& number = nextNumbers.try_emplace(name, 2).first->second;; ++number) {
         const std::string candidate = NumberedFileName(name, number);
-        if (!used.contains(candidate) && !AttachmentTargetExists(folder, candidate))
+        if (!used.contains(candidate) && !AttachmentTargetExists(folder, candidate)) {
+            ++number;
             return candidate;
+        }
     }
 }
 
@@ -164,6 +168,7 @@ void AttachmentCommands::saveAll(const std::vector<std::string>& tags) {
     }
     const std::string folder = WithSlash(entered);
     std::set<std::string> written;
+    NameNumbers nextNumbers;
     Procedure proc;
     proc.run([&] {
         for (const std::string& tag : tags) {
@@ -171,7 +176,7 @@ void AttachmentCommands::saveAll(const std::vector<std::string>& tags) {
             std::string name = info.safeName;
             bool replace = false;
             if (written.contains(name)) {
-                name = FreeNumberedName(folder, name, written);
+                name = FreeNumberedName(folder, name, written, nextNumbers);
             } else if (AttachmentTargetExists(folder, name)) {
                 const int choice = AskToReplace(folder, name);
                 if (choice == 2) continue;
@@ -198,10 +203,11 @@ std::string NewPrivateTempFolder() {
 std::vector<std::string> WriteAttachmentFilesForDrag(const std::vector<std::string>& tags) {
     const std::string folder = NewPrivateTempFolder();
     std::set<std::string> used;
+    NameNumbers nextNumbers;
     std::vector<std::string> paths;
     for (const std::string& tag : tags) {
         std::string name = ReadAttachment(tag).safeName;
-        if (used.contains(name)) name = FreeNumberedName(folder, name, used);
+        if (used.contains(name)) name = FreeNumberedName(folder, name, used, nextNumbers);
         WriteAttachmentFile(folder, name, DecodeAttachment(tag), false);
         used.insert(name);
         paths.push_back(folder + name);
