@@ -59,8 +59,13 @@ std::vector<std::string> UnfoldLines(const std::string& text) {
     return lines;
 }
 
-// Splits at the separator outside double quotes and not escaped by a backslash.
-std::vector<std::string> SplitUnescaped(const std::string& text, char separator) {
+// Double quotes group the text of a parameter; in a value they are ordinary characters.
+enum class Quotes { Group, Plain };
+
+// Splits at the separator not escaped by a backslash (and, with Quotes::Group, outside double
+// quotes).
+std::vector<std::string> SplitUnescaped(const std::string& text, char separator,
+                                        Quotes quotes = Quotes::Group) {
     std::vector<std::string> parts(1);
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -68,7 +73,7 @@ std::vector<std::string> SplitUnescaped(const std::string& text, char separator)
         if (c == '\\' && i + 1 < text.size()) {
             parts.back() += text.substr(i, 2);
             ++i;
-        } else if (c == '"') {
+        } else if (c == '"' && quotes == Quotes::Group) {
             quoted = !quoted;
             parts.back() += c;
         } else if (c == separator && !quoted) {
@@ -157,7 +162,7 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const std::strin
 }
 
 std::vector<std::string> Components(const std::string& value) {
-    std::vector<std::string> parts = SplitUnescaped(value, ';');
+    std::vector<std::string> parts = SplitUnescaped(value, ';', Quotes::Plain);
     for (std::string& part : parts) part = Unescape(part);
     return parts;
 }

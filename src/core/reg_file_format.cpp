@@ -53,6 +53,15 @@ std::string HexText(const std::string& prefix, const std::string& bytes) {
     return out;
 }
 
+// The type number of "hex(n):" as the reader takes it: hexadecimal ("hex(b)" is type 11).
+std::string TypeInHex(int type) {
+    const unsigned magnitude =
+        type < 0 ? 0u - static_cast<unsigned>(type) : static_cast<unsigned>(type);
+    char text[12];
+    std::snprintf(text, sizeof text, "%s%x", type < 0 ? "-" : "", magnitude);
+    return text;
+}
+
 std::string ValueText(const RegValue& value) {
     switch (value.type) {
         case regtype::String:
@@ -72,7 +81,7 @@ std::string ValueText(const RegValue& value) {
         case regtype::Binary:
             return HexText("hex:", value.data);
         default:
-            return HexText("hex(" + std::to_string(value.type) + "):", value.data);
+            return HexText("hex(" + TypeInHex(value.type) + "):", value.data);
     }
 }
 

@@ -84,6 +84,18 @@ TEST(ContactsFiles, VCardsInOtherProgramsShapes) {
     EXPECT_EQ(entries[2].mail, "yuki@example.jp");
 }
 
+// A double quote in a value is an ordinary character: it does not hide the separators of the
+// components behind it, so such an address survives export and import unchanged.
+TEST(ContactsFiles, VCardValueWithADoubleQuoteKeepsItsComponents) {
+    const std::vector<ABEntry> read = ReadVCards(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\"Neil;Sean;;;\r\n"
+        "ADR:;;Pier 7 \"North;Harbour Town;;;\r\nEND:VCARD\r\n");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "Sean O\"Neil");
+    EXPECT_EQ(read[0].address, "Pier 7 \"North\r\nHarbour Town");
+    EXPECT_EQ(ReadVCards(WriteVCards(read)), read);
+}
+
 TEST(ContactsFiles, CsvRoundTripAndOtherHeaders) {
     const std::string text = WriteContactsCsv(Sample());
     EXPECT_TRUE(text.starts_with("Name,E-Mail,Address,Phone,Mobile,Comments\r\n"));

@@ -78,6 +78,23 @@ TEST(RegistryExport, ImportHonoursDeletionsAndRefusesOtherText) {
     EXPECT_EQ(QueryValue(kAccounts + "\\k0000", "Long"), "ABC");
 }
 
+// "hex(b):" is type 11: the type number is hexadecimal both ways, so the value keeps its type
+// through any number of saves.
+TEST(RegistryExport, ValueTypesAboveNineKeepTheirNumber) {
+    TempHome home;
+    const RegValue quad{11, std::string("\x2a\0\0\0\0\0\0\0", 8)};
+    SetRawValue(kAccounts, "Quad", quad);
+    EXPECT_NE(ExportKey(kAccounts).find("\"Quad\"=hex(b):2a,00,"), std::string::npos);
+    for (int save = 0; save < 2; ++save) {
+        ResetRegistryCache();
+        SetKeyValue(kAccounts, "Other", std::to_string(save));
+    }
+    ResetRegistryCache();
+    const RegValue back = GetRawValue(kAccounts, "Quad").value_or(RegValue{});
+    EXPECT_EQ(back.type, 11);
+    EXPECT_EQ(back.data, quad.data);
+}
+
 const std::string kProgram = "Software\\Kelbrun\\ORVAN Mail";
 
 // The same settings as the registry editor of another system writes them.
