@@ -16,6 +16,7 @@
 #include "ui/addressbook/address_book_entry_points.h"
 #include "ui/desktop/desktop_registration.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/desktop/web_engine_start.h"
 #include "ui/main_window/main_window.h"
 #include "ui/theme/theme_font.h"
 
@@ -112,6 +113,8 @@ bool PrepareStart(const std::vector<std::string>& args, int screenWidth) {
 int RunProgram(const std::vector<std::string>& args) {
     QScreen* screen = QApplication::primaryScreen();
     if (!PrepareStart(args, screen ? screen->geometry().width() : 0)) return 1;
+    // Before the first window: the engine's switches count only before its first page.
+    ui::StartWebEngine();
     ui::SingleInstance channel;
     // Without the channel the program still runs; later starts then open copies of their own.
     channel.listen();

@@ -68,7 +68,6 @@ void ReadStartupValues() {
     p.minimizeToTray = Flag("MininimizeToTray", 1);
     p.aniSpeed = ClampAniSpeed(SettingNumber(setting::kAniSpeed, 1));
     p.noHTML = Flag("NoHTML", 0);
-    p.noHTMLScripts = Flag("NoHTMLScripts", 1);
     // The settings files have been read now, so what was found wrong with the program's files
     // is known.
     GiveStartupNotices();

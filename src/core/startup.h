@@ -16,7 +16,6 @@ struct ProgramState {
     std::uint32_t msgHeaderColor = 255;
     bool minimizeToTray = true;
     bool noHTML = false;
-    bool noHTMLScripts = true;
     bool logOn = false;
     std::string allABEntries;
 };

@@ -58,7 +58,8 @@ DisplaySettings ReadDisplaySettings() {
     settings.msgHeaderColor = program.msgHeaderColor;
     settings.msgLinkColor = program.msgLinkColor;
     settings.noHTML = program.noHTML;
-    settings.noHTMLScripts = program.noHTMLScripts;
+    // Read at every message: the reader's change applies to the next one shown.
+    settings.noHTMLScripts = ValLong(Setting(setting::kNoHTMLScripts, "1")) != 0;
     settings.shownHeaders = ReadShownHeaders();
     settings.overwriteHTMLColors = ValLong(Setting(setting::kOverwriteHTMLColors, "0")) == 1;
     settings.dontShowBG = Flag("DontShowBG");

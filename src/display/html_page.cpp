@@ -6,6 +6,7 @@
 #include "display/display_temp_file.h"
 #include "display/html_charset.h"
 #include "display/html_colors.h"
+#include "display/html_to_text.h"
 
 namespace orv {
 namespace {
@@ -18,6 +19,51 @@ struct PageParts {
     std::string bodyTag;  // "<body ...>"
     std::string content;  // everything after the body tag
 };
+
+constexpr std::string_view kScriptStart = "<script";
+constexpr std::string_view kScriptEnd = "</script>";
+constexpr std::string_view kDeactivatedStart = "<!-- [OrvMailDeactivateScript]";
+constexpr std::string_view kDeactivatedEnd = "[/OrvMailDeactivateScript] //-->";
+
+// Script text inside the comment that deactivates it: no "--" remains, so nothing in the
+// script (a string holding "-->" or "--!>") can end the comment early and turn the rest of
+// the script into markup.
+void AppendWithoutCommentEnds(std::string& out, std::string_view script) {
+    for (const char c : script) {
+        if (c == '-' && !out.empty() && out.back() == '-') out += ' ';
+        out += c;
+    }
+}
+
+// Every script turned into a comment: "<script" opens it, "</script>" closes it.
+std::string DeactivateScripts(std::string_view html) {
+    std::string out;
+    out.reserve(html.size() + html.size() / 8);
+    std::size_t at = 0;
+    while (at < html.size()) {
+        const std::size_t start = FindNoCase(html, kScriptStart, at);
+        const std::size_t strayEnd = FindNoCase(html, kScriptEnd, at);
+        if (strayEnd < start) {
+            out.append(html.substr(at, strayEnd - at));
+            out += kDeactivatedEnd;
+            at = strayEnd + kScriptEnd.size();
+            continue;
+        }
+        if (start == std::string_view::npos) break;
+        out.append(html.substr(at, start - at));
+        out += kDeactivatedStart;
+        const std::size_t scriptStart = start + kScriptStart.size();
+        const std::size_t end = FindNoCase(html, kScriptEnd, scriptStart);
+        AppendWithoutCommentEnds(
+            out, html.substr(scriptStart, end == std::string_view::npos ? std::string_view::npos
+                                                                        : end - scriptStart));
+        if (end == std::string_view::npos) return out;
+        out += kDeactivatedEnd;
+        at = end + kScriptEnd.size();
+    }
+    out.append(html.substr(std::min(at, html.size())));
+    return out;
+}
 
 // Puts the subject as the page title, making a head where the page has none.
 std::string WithTitle(const std::string& html, const std::string& subject) {
@@ -233,11 +279,7 @@ std::string HTMLHeaders(const std::string& hLine) {
 PreparedPage PrepareHTMLPage(std::string_view html, const std::string& subject,
                              const std::vector<std::pair<std::string, std::string>>& shownHeaders,
                              const DisplaySettings& settings) {
-    std::string text(html);
-    if (settings.noHTMLScripts) {
-        text = ReplaceChars(text, "<script", "<!-- [OrvMailDeactivateScript]");
-        text = ReplaceChars(text, "</script>", "[/OrvMailDeactivateScript] //-->");
-    }
+    const std::string text = settings.noHTMLScripts ? DeactivateScripts(html) : std::string(html);
     PageParts parts = SplitAtBody(WithUtf8Declaration(WithTitle(text, subject)));
     const std::string sound = TakeSound(parts);
 
@@ -320,6 +362,13 @@ std::string PointCidReferences(std::string_view html, const CidReferences& refer
     }
     out.append(html.substr(copied));
     return out;
+}
+
+std::string HTMLPageText(const std::string& currentHTML,
+                         const std::vector<std::pair<std::string, std::string>>& shownHeaders) {
+    std::string text;
+    for (const auto& [name, value] : shownHeaders) text += name + ": " + value + "\r\n";
+    return text + "\r\n" + HTML2Text(currentHTML, "[%imgalt]");
 }
 
 std::string WriteHTMLPage(const std::string& page) {

@@ -35,6 +35,11 @@ constexpr std::size_t kMaxContentIDLength = 998;
 // parenthesis.
 std::string PointCidReferences(std::string_view html, const CidReferences& references);
 
+// The page as plain text, for when no web view can show it: the header lines ("Name: value"),
+// an empty line and the text of the page (pictures as their alternative text).
+std::string HTMLPageText(const std::string& currentHTML,
+                         const std::vector<std::pair<std::string, std::string>>& shownHeaders);
+
 // Writes the page to a new temporary file ("~OV_....html" in the data folder) and returns its
 // path. Throws ProgramError when it cannot be written.
 std::string WriteHTMLPage(const std::string& page);

@@ -45,8 +45,13 @@ std::string UrlDecode(std::string_view text) {
     return out;
 }
 
-// The reference text of one tag (between "<" and ">"), "" when it has none.
-std::string TagReference(const std::string& tag) {
+struct ReferenceSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// Where the reference text of one tag (between "<" and ">") stands; empty when it has none.
+ReferenceSpan TagReferenceSpan(const std::string& tag) {
     const std::string lower = LCase(tag);
     std::size_t start = lower.find("src=");
     std::size_t length = 4;
@@ -54,14 +59,20 @@ std::string TagReference(const std::string& tag) {
         start = lower.find("background=");
         length = 11;
     }
-    if (start == std::string::npos) return "";
+    if (start == std::string::npos) return {};
     start += length;
     if (start < tag.size() && tag[start] == '"') {
         const std::size_t close = tag.find('"', start + 1);
-        return tag.substr(start + 1, close == std::string::npos ? close : close - start - 1);
+        return {start + 1, close == std::string::npos ? tag.size() - start - 1 : close - start - 1};
     }
-    const std::size_t end = tag.find_first_of(" \t\r\n", start);
-    return tag.substr(start, end == std::string::npos ? end : end - start);
+    const std::size_t end = std::min(tag.find_first_of(" \t\r\n", start), tag.size());
+    return {start, end - start};
+}
+
+// The reference text of one tag, "" when it has none.
+std::string TagReference(const std::string& tag) {
+    const ReferenceSpan span = TagReferenceSpan(tag);
+    return tag.substr(std::min(span.start, tag.size()), span.length);
 }
 
 // The file a reference names, "" for references that are no local file: embedded parts
@@ -103,6 +114,21 @@ std::string WithTrailingSlash(const std::string& folder) {
 }
 
 }  // namespace
+
+void DropLocalPictures(std::string& html, const std::string& folder,
+                       const std::function<bool(const std::string& path)>& keep) {
+    const std::string base = WithTrailingSlash(folder);
+    for (std::size_t open = html.find('<'); open != std::string::npos;
+         open = html.find('<', open + 1)) {
+        const std::size_t close = html.find('>', open + 1);
+        if (close == std::string::npos) break;
+        const ReferenceSpan span = TagReferenceSpan(html.substr(open + 1, close - open - 1));
+        const std::string reference = html.substr(open + 1 + span.start, span.length);
+        if (StartsWithNoCase(reference, "data:")) continue;
+        const std::string path = ReferencePath(reference, base);
+        if (!path.empty() && !keep(path)) html.erase(open + 1 + span.start, span.length);
+    }
+}
 
 bool HasPictureReferences(const std::string& html) {
     const std::string lower = LCase(html);

@@ -2,6 +2,7 @@
 // message as parts addressed by Content-ID.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ std::string MakeFullPath(std::string& html, const std::string& path);
 // currHTMLPath + "/" + reference when currHTMLPath is given and stays as it is otherwise.
 void EmbedHTMLPictures(std::string& html, const std::string& currHTMLPath,
                        const std::string& accountKey, std::vector<std::string>& pictureParts);
+
+// Empties every local picture reference that EmbedHTMLPictures would embed whose file keep
+// refuses; "data:" addresses stay. folder is the document's folder, as for the embedding.
+void DropLocalPictures(std::string& html, const std::string& folder,
+                       const std::function<bool(const std::string& path)>& keep);
 
 // True when the HTML holds picture references at all ("src=" or "background=").
 bool HasPictureReferences(const std::string& html);

@@ -34,7 +34,6 @@ TEST(Startup, ValuesAndDefaults) {
     EXPECT_EQ(Program().msgColor, 16750751u);
     EXPECT_EQ(Program().msgHeaderColor, 255u);
     EXPECT_TRUE(Program().minimizeToTray);
-    EXPECT_TRUE(Program().noHTMLScripts);
     WriteSetting(setting::kSound, "0");
     WriteSetting(setting::kMininimizeToTray, "0");
     WriteSetting(setting::kNoHTML, "-1");

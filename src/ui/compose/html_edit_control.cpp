@@ -14,7 +14,9 @@
 #include <memory>
 #include <utility>
 
+#include "core/paths.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/desktop/web_engine_start.h"
 
 namespace orv::ui {
 
@@ -75,33 +77,46 @@ const char kEditorScript[] = R"JS(
 })();
 )JS";
 
-// The edited document may show local pictures; it never reaches the network.
-class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+// The edited document reaches no network; of the local files it reads only those the editor
+// may read.
+class EditRequestFilter : public QWebEngineUrlRequestInterceptor {
   public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    EditRequestFilter(std::shared_ptr<const EditorFiles> files, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), files_(std::move(files)) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme != QLatin1String("file") && scheme != QLatin1String("data")) info.block(true);
+        const QUrl url = info.requestUrl();
+        if (url.scheme() == QLatin1String("data")) return;
+        if (url.isLocalFile() && files_->mayRead(ToPath(url.toLocalFile()))) return;
+        info.block(true);
     }
+
+  private:
+    std::shared_ptr<const EditorFiles> files_;
 };
 
+// The page loads only the documents the control gives it: links, refreshes, scripts, forms
+// and frames go nowhere.
 class EditPage : public QWebEnginePage {
   public:
     EditPage(QWidget* parent, std::function<void(const QString&)> onMessage)
-        : QWebEnginePage(parent), onMessage_(std::move(onMessage)) {}
+        : QWebEnginePage(parent), onMessage_(std::move(onMessage)) {
+        connect(this, &QWebEnginePage::loadFinished, this, [this] { documentExpected_ = false; });
+    }
+    void expectDocument() { documentExpected_ = true; }
 
   protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                   const QString&) override {
         if (message.startsWith(kMessagePrefix)) onMessage_(message.mid(kMessagePrefix.size()));
     }
-    // Clicked links do not navigate away from the text being written.
-    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool) override {
-        return type != NavigationTypeLinkClicked;
+    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override {
+        return isMainFrame && std::exchange(documentExpected_, false);
     }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
   private:
     std::function<void(const QString&)> onMessage_;
+    bool documentExpected_ = false;
 };
 
 QString JsString(const std::string& text) {
@@ -112,14 +127,24 @@ QString JsString(const std::string& text) {
 
 }  // namespace
 
-HtmlEditControl::HtmlEditControl(QWidget* parent) : QWebEngineView(parent) {
+// The engine gets its start-up switches before the control's first page.
+QWidget* StartedEngineParent(QWidget* parent) {
+    StartWebEngine();
+    return parent;
+}
+
+HtmlEditControl::HtmlEditControl(QWidget* parent) : QWebEngineView(StartedEngineParent(parent)) {
     setObjectName(QStringLiteral("htmlText"));
+    files_->dataFolder = DataFolder();
     auto* page = new EditPage(this, [this](const QString& message) { scriptMessage(message); });
-    page->setUrlRequestInterceptor(new LocalOnlyInterceptor(page));
+    page->setUrlRequestInterceptor(new EditRequestFilter(files_, page));
     QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    for (const auto attribute :
+         {QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::PluginsEnabled,
+          QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+          QWebEngineSettings::NavigateOnDropEnabled, QWebEngineSettings::HyperlinkAuditingEnabled,
+          QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::AutoLoadIconsForPage})
+        settings->setAttribute(attribute, false);
     QWebEngineScript script;
     script.setName(QStringLiteral("orv-editor"));
     script.setWorldId(QWebEngineScript::ApplicationWorld);
@@ -132,11 +157,14 @@ HtmlEditControl::HtmlEditControl(QWidget* parent) : QWebEngineView(parent) {
 
 void HtmlEditControl::loadDocument(const std::string& html, const std::string& baseFolder) {
     baseFolder_ = baseFolder;
+    files_->stationeryFolder = baseFolder;
     QEventLoop loop;
     const auto connection = connect(this, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(kLoadTimeoutMs, &loop, &QEventLoop::quit);
     const QString folder = FromPath(baseFolder.empty() ? "/" : baseFolder);
-    setHtml(FromUtf8(html), QUrl::fromLocalFile(folder.endsWith('/') ? folder : folder + '/'));
+    static_cast<EditPage*>(page())->expectDocument();
+    setHtml(FromUtf8(EditableHTML(html, baseFolder, *files_)),
+            QUrl::fromLocalFile(folder.endsWith('/') ? folder : folder + '/'));
     loop.exec();
     disconnect(connection);
 }

@@ -2,11 +2,15 @@
 // status values are the browser's editing commands (execCommand, queryCommandState,
 // queryCommandEnabled, queryCommandValue); the whole source stays readable and writable as
 // text. Scripts of the document itself never run: the control's own script lives in a world
-// of its own, and the document fetches nothing but local files.
+// of its own. The document reaches no network and reads only the local files the editor may
+// read (EditorFiles); the control never navigates away from the document it was given.
 #pragma once
 
 #include <QWebEngineView>
+#include <memory>
 #include <string>
+
+#include "ui/compose/editable_html.h"
 
 namespace orv::ui {
 
@@ -24,13 +28,18 @@ class HtmlEditControl : public QWebEngineView {
   public:
     explicit HtmlEditControl(QWidget* parent = nullptr);
 
-    // Loads the document; relative picture paths resolve against baseFolder. Returns when the
+    // Loads the document; relative picture paths resolve against baseFolder, the folder of a
+    // stationery the user chose ("" for a message). The document loses refreshes, base
+    // addresses and references to local files the editor may not read. Returns when the
     // document is ready for editing.
     void loadDocument(const std::string& html, const std::string& baseFolder = "");
     // The whole source (DocumentHTML), and replacing it (the base folder stays).
     std::string documentHTML();
     void setDocumentHTML(const std::string& html);
     const std::string& baseFolder() const { return baseFolder_; }
+    // A file the user picked (a picture, a background): the document may show it.
+    void allowFile(const std::string& path) { files_->choose(path); }
+    const EditorFiles& files() const { return *files_; }
 
     // Runs an editing command ("bold", "fontName", ...) on the selection.
     void execCommand(const std::string& command, const std::string& value = "");
@@ -56,6 +65,8 @@ class HtmlEditControl : public QWebEngineView {
     void scriptMessage(const QString& message);
 
     std::string baseFolder_;
+    // Shared with the page's request filter, which may outlive the control's members.
+    std::shared_ptr<EditorFiles> files_ = std::make_shared<EditorFiles>();
     bool displayChangePending_ = false;
 };
 

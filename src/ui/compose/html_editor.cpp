@@ -331,6 +331,7 @@ void HtmlEditor::pictureClick() {
         "Picture", std::string("Pictures (*.gif;*.jpg;*.jpeg;*.png)") + '\0' + "All files (*.*)",
         this);
     if (path.empty()) return;
+    htmlText_->allowFile(path);
     htmlText_->execCommand(
         "insertImage", ToUtf8(QUrl::fromLocalFile(FromPath(path)).toString(QUrl::FullyEncoded)));
     displayChange();

@@ -81,6 +81,7 @@ void HtmlEditor::backgroundPictureChosen() {
         "Background picture", FileTypes("GIF, JPEG pictures (*.gif;*.jpg;*.jpeg)"), this,
         fdtLoadFile, "Please choose a picture you want to use as the background.");
     if (path.empty()) return;
+    htmlText_->allowFile(path);
     htmlText_->setDocumentHTML(WithBackgroundPicture(document, path));
 }
 

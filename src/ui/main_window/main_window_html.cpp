@@ -1,4 +1,6 @@
 // The main window's HTML messages: the prepared page shown in the message frame's web view.
+#include "display/display_settings.h"
+#include "display/html_page.h"
 #include "message/mail_addresses.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_view/html_message_view.h"
@@ -8,7 +10,10 @@ namespace orv::ui {
 
 void MainWindow::showHtmlPage(const std::string& path, bool scripts) {
     const std::vector<std::string> senders = GetMailAdresses(display_.currMail.From, true);
-    messageFrame_->showHtmlPage({path, senders.empty() ? std::string() : senders.front(), scripts});
+    const std::string text = HTMLPageText(
+        display_.currHTML, ShownHeaderValues(ReadShownHeaders(), display_.headerBlock));
+    messageFrame_->showHtmlPage(
+        {path, senders.empty() ? std::string() : senders.front(), scripts, text});
 }
 
 }  // namespace orv::ui

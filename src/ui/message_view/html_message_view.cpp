@@ -17,8 +17,12 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "core/helpers.h"
 #include "core/paths.h"
+#include "core/setting_names.h"
+#include "core/settings.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/desktop/web_engine_start.h"
 #include "ui/menus/text_menu.h"
 #include "ui/message_view/message_request_policy.h"
 #include "ui/message_view/remote_content_bar.h"
@@ -32,18 +36,85 @@ constexpr qint64 kReaderClickMs = 1500;
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-// Takes from a page's scripts the ways out that do not pass through the request filter.
+// Takes from a page's scripts the ways out that do not pass through the request filter, in
+// this frame and in every frame it can reach: a frame made by a script (about:blank, srcdoc)
+// is guarded the moment the page can first touch it, before any script of its own. A link or
+// form that would run "javascript:" code does nothing.
 const char kScriptGuard[] = R"JS(
 (function () {
-  ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'WebTransport',
-   'WebSocket', 'EventSource'].forEach(function (name) {
+  'use strict';
+  var blocked = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
+                 'RTCIceTransport', 'RTCRtpTransceiver', 'RTCSessionDescription',
+                 'RTCIceCandidate', 'WebTransport', 'WebSocket', 'EventSource'];
+  var defineProperty = Object.defineProperty;
+  var describe = Object.getOwnPropertyDescriptor;
+  var ParsedUrl = URL;
+  var isScriptUrl = function (address, base) {
+    try { return new ParsedUrl(address, base).protocol === 'javascript:'; }
+    catch (e) { return false; }
+  };
+  var refuseScriptLink = function (event) {
+    var node = event.target;
+    while (node && node.nodeType !== 1) node = node.parentNode;
+    var link = node && node.closest ? node.closest('a[href], area[href]') : null;
+    if (link && isScriptUrl(link.getAttribute('href'), link.baseURI)) event.preventDefault();
+  };
+  var refuseScriptForm = function (event) {
+    var form = event.target;
+    var action = event.submitter && event.submitter.hasAttribute('formaction')
+                     ? event.submitter.getAttribute('formaction') : form.getAttribute('action');
+    if (action && isScriptUrl(action, form.baseURI)) event.preventDefault();
+  };
+  var watched = new WeakSet();
+  var guard;
+  var guardChildren = function (win) {
+    try { for (var i = 0; i < win.length; i++) guard(win[i]); } catch (e) {}
+  };
+  var hookFrameGetter = function (win, type, property) {
     try {
-      Object.defineProperty(window, name, { value: undefined, writable: false,
-                                            configurable: false });
+      var proto = win[type] && win[type].prototype;
+      var original = proto && describe(proto, property);
+      if (!original || !original.get || !original.configurable) return;
+      defineProperty(proto, property, { configurable: false, enumerable: original.enumerable,
+        get: function () {
+          var value = original.get.call(this);
+          if (value) guard(property === 'contentDocument' ? value.defaultView : value);
+          return value;
+        } });
     } catch (e) {}
-  });
+  };
+  guard = function (win) {
+    if (!win) return;
+    try {
+      blocked.forEach(function (name) {
+        try {
+          defineProperty(win, name, { value: undefined, writable: false, configurable: false });
+        } catch (e) {}
+      });
+      ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement'].forEach(function (type) {
+        hookFrameGetter(win, type, 'contentWindow');
+        hookFrameGetter(win, type, 'contentDocument');
+      });
+      win.addEventListener('click', refuseScriptLink, true);
+      win.addEventListener('auxclick', refuseScriptLink, true);
+      win.addEventListener('submit', refuseScriptForm, true);
+      var doc = win.document;
+      if (!watched.has(doc)) {
+        watched.add(doc);
+        // A frame put into the page exists when this event comes, before the script that
+        // put it there can reach it by number or name.
+        doc.addEventListener('DOMNodeInserted', function () { guardChildren(win); }, true);
+      }
+      guardChildren(win);
+    } catch (e) {}
+  };
+  guard(window);
 })();
 )JS";
+
+// The sources of the page's <img> elements as the browser parsed them.
+const char kImageSources[] =
+    "Array.prototype.map.call(document.images, function (i) { return i.currentSrc || i.src; })";
 
 // The browser's context menu keeps only what copies or selects.
 bool IsKeptBrowserAction(QWebEnginePage::WebAction action) {
@@ -73,6 +144,11 @@ void MarkAsUtf8(const QString& path) {
 
 QString LinkTag(const QUrl& link) {
     return link.isLocalFile() ? FromUtf8(MailLinkAddress(link)) : link.toString();
+}
+
+// The reader may switch scripts off at any time; every page load asks again.
+bool ScriptsSwitchedOff() {
+    return ValLong(Setting(setting::kNoHTMLScripts, "1")) != 0;
 }
 
 }  // namespace
@@ -114,9 +190,19 @@ class MessageBrowser : public QWebEngineView {
     HtmlMessageView* view_;
 };
 
+namespace {
+
+// The browser of the view, made after the web engine has its start-up switches.
+QWebEngineView* NewBrowser(HtmlMessageView* view) {
+    StartWebEngine();
+    return new MessageBrowser(view, view);
+}
+
+}  // namespace
+
 HtmlMessageView::HtmlMessageView(QWidget* parent)
     : QWidget(parent),
-      browser_(new MessageBrowser(this, this)),
+      browser_(NewBrowser(this)),
       // Created after the browser, so that the page (the browser's child) goes first.
       profile_(new QWebEngineProfile(this)),
       interceptor_(new MessageRequestInterceptor(profile_)),
@@ -165,8 +251,13 @@ HtmlMessageView::HtmlMessageView(QWidget* parent)
     connect(browser_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         loadExpected_ = false;
         if (browser_->focusProxy()) watchInput(browser_->focusProxy());
+        if (ok && std::exchange(collectPictures_, false)) collectRemotePictures();
         emit pageLoaded(ok);
     });
+    // A web engine that cannot show the page (its page process did not start or ended)
+    // leaves the message to be shown as text.
+    connect(webPage_, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { emit engineFailed(); });
     linkOpener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     // Drags reach the view's filter, which hands them to the drop handler and never to the
     // page.
@@ -182,37 +273,63 @@ HtmlMessageView::~HtmlMessageView() {
 
 void HtmlMessageView::showPage(const ShownHtmlPage& page) {
     page_ = page;
+    ++pageNumber_;
     const QString pageFile = QDir::cleanPath(FromPath(page.path));
-    QFile file(pageFile);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    file.close();
     MarkAsUtf8(pageFile);
     MessageResources resources;
     resources.pageFile = pageFile;
     resources.dataFolder = QDir::cleanPath(FromPath(DataFolder()));
-    resources.remotePictures = RemotePictureUrls(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    resources.remotePicturesAllowed = RemotePicturesAlwaysFor(page.sender);
-    const bool offerPictures =
-        !resources.remotePictures.isEmpty() && !resources.remotePicturesAllowed;
     interceptor_->setResources(std::move(resources));
-    webPage_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, page.scripts);
-    allowRemoteUrls(interceptor_->resources().remotePicturesAllowed);
+    allowRemoteUrls(false);
+    showPicturesWhenKnown_ = RemotePicturesAlwaysFor(page.sender);
+    collectPictures_ = true;
     bar_->setSenderKnown(!page.sender.empty());
-    bar_->setVisible(offerPictures);
+    bar_->hide();
     layoutParts();
     webPage_->history()->clear();
-    loadExpected_ = true;
-    webPage_->setUrl(QUrl::fromLocalFile(pageFile));
+    load(QUrl::fromLocalFile(pageFile));
 }
 
 void HtmlMessageView::clearPage() {
     page_ = {};
+    ++pageNumber_;
+    collectPictures_ = false;
+    showPicturesWhenKnown_ = false;
     interceptor_->setResources({});
     bar_->hide();
     layoutParts();
+    load(QUrl(QStringLiteral("about:blank")));
+}
+
+// Every load reads the scripts setting anew, so a change applies to the next page and to a
+// reload of the page shown.
+void HtmlMessageView::load(const QUrl& url) {
+    webPage_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled,
+                                       page_.scripts && !ScriptsSwitchedOff());
     loadExpected_ = true;
-    webPage_->setUrl(QUrl(QStringLiteral("about:blank")));
+    if (url.isEmpty()) {
+        webPage_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    } else {
+        webPage_->setUrl(url);
+    }
+}
+
+// The page's pictures are the <img> elements the browser made of it, read in a world of the
+// program's own that the page's scripts cannot change.
+void HtmlMessageView::collectRemotePictures() {
+    const int number = pageNumber_;
+    webPage_->runJavaScript(
+        QString::fromLatin1(kImageSources), QWebEngineScript::ApplicationWorld,
+        [this, view = QPointer<HtmlMessageView>(this), number](const QVariant& sources) {
+            if (!view || number != pageNumber_) return;
+            MessageResources resources = interceptor_->resources();
+            resources.remotePictures = RemotePictureUrls(sources.toStringList());
+            interceptor_->setResources(std::move(resources));
+            if (interceptor_->resources().remotePictures.isEmpty()) return;
+            if (showPicturesWhenKnown_) return showRemotePictures();
+            bar_->show();
+            layoutParts();
+        });
 }
 
 bool HtmlMessageView::remotePicturesShown() const {
@@ -226,7 +343,7 @@ void HtmlMessageView::showRemotePictures() {
     allowRemoteUrls(true);
     bar_->hide();
     layoutParts();
-    reload();
+    load({});
 }
 
 void HtmlMessageView::alwaysForSender() {
@@ -239,11 +356,6 @@ void HtmlMessageView::alwaysForSender() {
 void HtmlMessageView::allowRemoteUrls(bool allowed) {
     webPage_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
                                        allowed);
-}
-
-void HtmlMessageView::reload() {
-    loadExpected_ = true;
-    webPage_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 bool HtmlMessageView::acceptNavigation(const QUrl& url, bool linkClicked, bool isMainFrame) {

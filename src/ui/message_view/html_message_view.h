@@ -27,7 +27,8 @@ class RemoteContentBar;
 struct ShownHtmlPage {
     std::string path;      // the page file
     std::string sender;    // the sender's address ("" when unknown)
-    bool scripts = false;  // the page's scripts may run
+    bool scripts = false;  // the page's scripts may run (while the settings still allow them)
+    std::string text;      // the message as text, for when no web view can show it
 };
 
 class HtmlMessageView : public QWidget {
@@ -58,7 +59,8 @@ class HtmlMessageView : public QWidget {
     // The context menu shown last while it is open.
     QMenu* shownMenu() const;
 
-    // Loads the page's remote <img> pictures (and nothing else remote).
+    // Loads the remote sources of the page's <img> elements (and nothing else remote). The
+    // bar offers them once the page has loaded and shows such pictures.
     void showRemotePictures();
     // The same, and remembers the sender for later messages.
     void alwaysForSender();
@@ -71,6 +73,8 @@ class HtmlMessageView : public QWidget {
 
   signals:
     void pageLoaded(bool ok);
+    // The web engine could not show the page: its page process failed to start or ended.
+    void engineFailed();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,7 +89,9 @@ class HtmlMessageView : public QWidget {
     QMenu* browserMenu();
     bool filterDrag(QEvent* event);
     void watchInput(QObject* child);
-    void reload();
+    // Loads url, or reloads the page when url is empty.
+    void load(const QUrl& url);
+    void collectRemotePictures();
     void allowRemoteUrls(bool allowed);
     void layoutParts();
 
@@ -98,6 +104,9 @@ class HtmlMessageView : public QWidget {
     ShownHtmlPage page_;
     QElapsedTimer sinceReaderInput_;
     bool loadExpected_ = false;
+    int pageNumber_ = 0;                  // counts the pages shown, for late answers
+    bool collectPictures_ = false;        // the next finished load reads the <img> sources
+    bool showPicturesWhenKnown_ = false;  // the sender's pictures show at once
     MailLinkHandler mailLinkHandler_;
     LinkOpener linkOpener_;
     KeyHandler keyHandler_;

@@ -34,6 +34,9 @@ QString WithoutLastCharacters(const QString& text, int count) {
 }
 constexpr int kElbowArmHeight = 12;
 
+// What the text box holds while the web view shows the message in its place.
+const char kHtmlMarker[] = "HTML";
+
 }  // namespace
 
 MessageFrame::MessageFrame(QWidget* parent)
@@ -80,6 +83,9 @@ MessageFrame::MessageFrame(QWidget* parent)
         "QScrollBar::add-page, QScrollBar::sub-page { background: black; }"
         "QAbstractScrollArea::corner { background: black; }"));
     elbow_->lower();
+    // The progress label lies over the top of the text area; it shows text and never takes
+    // the clicks meant for what lies below it (the remote-pictures bar of the HTML view).
+    lblFormatting_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connectTextBox();
 }
 
@@ -95,6 +101,11 @@ void MessageFrame::connectTextBox() {
             [this, editor](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint position) {
                 if (editor->anchorAt(position).isEmpty()) setHoveredLink("");
             });
+    // The web view stays only while the box holds the marker: other text (the source, for
+    // one) brings the box back, also when the box's own change signal is held back.
+    connect(editor, &QTextEdit::textChanged, this, [this] {
+        if (htmlShown() && txtMsg_->text() != kHtmlMarker) hideHtmlView();
+    });
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& at) {
         emit textMenuRequested(editor->viewport()->mapToGlobal(at));
@@ -128,11 +139,14 @@ void MessageFrame::setupTextBox(const std::string& fontFace, double fontSize,
 void MessageFrame::clearText() {
     txtMsg_->clear();
     setHoveredLink("");
-    if (htmlShown()) {
-        htmlView_->hide();
-        htmlView_->clearPage();
-        txtMsg_->show();
-    }
+    hideHtmlView();
+}
+
+void MessageFrame::hideHtmlView() {
+    if (!htmlShown()) return;
+    htmlView_->hide();
+    htmlView_->clearPage();
+    txtMsg_->show();
 }
 
 void MessageFrame::showHtmlPage(const ShownHtmlPage& page) {
@@ -141,11 +155,21 @@ void MessageFrame::showHtmlPage(const ShownHtmlPage& page) {
         htmlView_->setGeometry(txtMsg_->geometry());
         htmlView_->setMailLinkHandler(
             [this](const std::string& address) { emit mailLinkClicked(address); });
+        connect(htmlView_, &HtmlMessageView::engineFailed, this, &MessageFrame::showHtmlAsText);
     }
     htmlView_->showPage(page);
     txtMsg_->hide();
     htmlView_->show();
-    lblFormatting_->raise();
+    htmlView_->raise();
+}
+
+// The message stays readable when the web engine cannot show it.
+void MessageFrame::showHtmlAsText() {
+    if (!htmlShown()) return;
+    const std::string text = htmlView_->shownPage().text;
+    hideHtmlView();
+    txtMsg_->setText(text);
+    txtMsg_->setCaret(0);
 }
 
 bool MessageFrame::htmlShown() const {

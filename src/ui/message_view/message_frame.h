@@ -46,7 +46,8 @@ class MessageFrame : public QWidget {
     // Empties the box; an HTML page shown in its place goes and the box comes back.
     void clearText();
     // Shows an HTML message in a web view that takes the text box's place (made the first
-    // time it is needed).
+    // time it is needed) while the box holds the marker "HTML". When the web engine cannot
+    // show it, the box comes back with the page's text.
     void showHtmlPage(const ShownHtmlPage& page);
     HtmlMessageView* htmlView() const { return htmlView_; }
     bool htmlShown() const;
@@ -72,6 +73,8 @@ class MessageFrame : public QWidget {
 
   private:
     void connectTextBox();
+    void hideHtmlView();
+    void showHtmlAsText();
     void setHoveredLink(const std::string& link);
 
     QLabel* lblMailSubject_;

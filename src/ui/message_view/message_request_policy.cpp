@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "core/helpers.h"
@@ -29,55 +28,12 @@ QString NormalizedRemote(const QUrl& url) {
     return normal.toString(QUrl::FullyEncoded);
 }
 
-bool IsAttributeBoundary(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '"' || c == '\'';
-}
-
-// The value of the attribute `name` in the text of one tag, or "" when it has none.
-std::string AttributeValue(std::string_view tag, std::string_view name) {
-    const std::string lower = LCase(std::string(tag));
-    std::size_t at = 0;
-    while ((at = lower.find(name, at)) != std::string::npos) {
-        std::size_t pos = at + name.size();
-        const bool starts = at > 0 && IsAttributeBoundary(lower[at - 1]);
-        at = pos;
-        if (!starts) continue;
-        while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == '\t')) ++pos;
-        if (pos >= tag.size() || tag[pos] != '=') continue;
-        ++pos;
-        while (pos < tag.size() && std::isspace(static_cast<unsigned char>(tag[pos]))) ++pos;
-        if (pos >= tag.size()) return {};
-        const char quote = tag[pos];
-        if (quote == '"' || quote == '\'') {
-            const std::size_t end = tag.find(quote, pos + 1);
-            return std::string(tag.substr(
-                pos + 1, end == std::string_view::npos ? std::string_view::npos : end - pos - 1));
-        }
-        std::size_t end = pos;
-        while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end]))) ++end;
-        return std::string(tag.substr(pos, end - pos));
-    }
-    return {};
-}
-
-std::string WithAmpersandsDecoded(std::string text) {
-    std::size_t at = 0;
-    while ((at = text.find("&amp;", at)) != std::string::npos) text.erase(++at, 4);
-    return text;
-}
-
 }  // namespace
 
-QSet<QString> RemotePictureUrls(std::string_view page) {
+QSet<QString> RemotePictureUrls(const QStringList& imageSources) {
     QSet<QString> urls;
-    const std::string lower = LCase(std::string(page));
-    std::size_t at = 0;
-    while ((at = lower.find("<img", at)) != std::string::npos) {
-        const std::size_t end = lower.find('>', at);
-        const std::string_view tag =
-            page.substr(at, end == std::string::npos ? std::string_view::npos : end - at);
-        at += 4;
-        const QUrl url(FromUtf8(WithAmpersandsDecoded(Trim(AttributeValue(tag, "src")))));
+    for (const QString& source : imageSources) {
+        const QUrl url(source);
         if (url.isValid() && IsRemoteScheme(url.scheme())) urls.insert(NormalizedRemote(url));
     }
     return urls;

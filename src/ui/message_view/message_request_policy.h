@@ -8,10 +8,10 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 #include <string>
-#include <string_view>
 
 namespace orv::ui {
 
@@ -19,12 +19,14 @@ namespace orv::ui {
 struct MessageResources {
     QString pageFile;              // absolute path of the page
     QString dataFolder;            // absolute path of the data folder, without a trailing "/"
-    QSet<QString> remotePictures;  // the page's <img> addresses (fully encoded)
+    QSet<QString> remotePictures;  // the remote sources of the page's <img> elements
     bool remotePicturesAllowed = false;
 };
 
-// The remote (http, https) addresses of the page's <img src=...> tags, fully encoded.
-QSet<QString> RemotePictureUrls(std::string_view page);
+// The remote (http, https) addresses among the current sources of the page's <img> elements,
+// as the browser parsed the page: an address that stands in a comment, a text area or a
+// script is no picture of the page.
+QSet<QString> RemotePictureUrls(const QStringList& imageSources);
 
 // True for a local file that belongs to a shown message: a temporary file ("~OV...") right
 // in the data folder.
