@@ -1,4 +1,6 @@
 // The main window's HTML messages: the prepared page shown in the message frame's web view.
+#include <utility>
+
 #include "message/mail_addresses.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_view/html_message_view.h"
@@ -8,7 +10,16 @@ namespace orv::ui {
 
 void MainWindow::showHtmlPage(const std::string& path, bool scripts) {
     const std::vector<std::string> senders = GetMailAdresses(display_.currMail.From, true);
+    htmlLoading_ = true;
     messageFrame_->showHtmlPage({path, senders.empty() ? std::string() : senders.front(), scripts});
+    connect(messageFrame_->htmlView(), &HtmlMessageView::pageLoaded, this,
+            &MainWindow::htmlPageLoaded, Qt::UniqueConnection);
+}
+
+// A print asked for while the page loaded runs now.
+void MainWindow::htmlPageLoaded() {
+    htmlLoading_ = false;
+    if (std::exchange(printWaiting_, false) && display_.htmlShown) printHtmlMessage();
 }
 
 }  // namespace orv::ui
