@@ -9,7 +9,7 @@ ORV_PACKAGES=(
     libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdg-utils
-    fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+    fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji fonts-liberation2
     dovecot-pop3d python3-aiosmtpd
     qtkeychain-qt6-dev libsecret-1-dev gnome-keyring dbus-daemon
     locales

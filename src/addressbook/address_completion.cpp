@@ -57,12 +57,14 @@ AutoCompleteResult CompleteItem(const AddressBox& box, std::string_view c,
     const std::string probe = item.substr(typedStart) + std::string(c);
     const std::string field = index.Shortest(probe);
     if (field.empty()) return {};
-    const std::string completion =
-        std::string(c) + std::string(AfterCharacters(field, CharacterCount(probe)));
+    // The item is written as the book has it ("Zoë Demo" for a typed "zoë"), so the typed
+    // case never reaches a message; only the rest is selected.
+    const std::size_t fieldStart = itemStart + typedStart;
+    const std::size_t restSize = AfterCharacters(field, CharacterCount(probe)).size();
     AutoCompleteResult result{true, box};
-    result.box.text = box.text.substr(0, start) + completion + box.text.substr(end);
-    result.box.selectionStart = start + c.size();
-    result.box.selectionEnd = start + completion.size();
+    result.box.text = box.text.substr(0, fieldStart) + field + box.text.substr(end);
+    result.box.selectionStart = fieldStart + field.size() - restSize;
+    result.box.selectionEnd = fieldStart + field.size();
     return result;
 }
 

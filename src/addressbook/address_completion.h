@@ -70,7 +70,7 @@ struct AutoCompleteResult {
 //     selection and c and a blank are inserted;
 //   - any other character at the end of an item (the end of the text or before "," or ";")
 //     completes the item typed so far plus c with the shortest matching name or address: the
-//     selection is replaced by c and the rest of that field, and the rest is selected.
+//     item becomes that field, in the field's own case, and the part not typed is selected.
 AutoCompleteResult AutoComplete(const AddressBox& box, std::string_view c,
                                 const CompletionIndex& index);
 AutoCompleteResult AutoComplete(const AddressBox& box, std::string_view c);

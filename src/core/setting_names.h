@@ -36,6 +36,9 @@ inline constexpr char kMaxRec[] = "MaxRec";
 inline constexpr char kMininimizeToTray[] = "MininimizeToTray";
 inline constexpr char kMsgColor[] = "MsgColor";
 inline constexpr char kMsgFont[] = "MsgFont";
+// The message font when none is set: a monospaced face that the set-up installs
+// (fonts-liberation2), as wide as the "Courier New" of Windows, so texts keep their layout.
+inline constexpr char kDefaultMsgFont[] = "Liberation Mono";
 inline constexpr char kMsgFontSize[] = "MsgFontSize";
 inline constexpr char kMsgHeaderColor[] = "MsgHeaderColor";
 inline constexpr char kMsgLinkColor[] = "MsgLinkColor";

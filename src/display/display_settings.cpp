@@ -51,7 +51,7 @@ std::vector<std::pair<std::string, std::string>> ShownHeaderValues(
 DisplaySettings ReadDisplaySettings() {
     DisplaySettings settings;
     const ProgramState& program = Program();
-    settings.msgFont = Setting(setting::kMsgFont, "Courier New");
+    settings.msgFont = Setting(setting::kMsgFont, setting::kDefaultMsgFont);
     settings.msgFontSize = SettingNumber(setting::kMsgFontSize, 11);
     settings.msgColor = program.msgColor;
     settings.msgQuoteColor = program.msgQuoteColor;

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/setting_names.h"
+
 namespace orv {
 
 struct DisplaySettings {
-    std::string msgFont = "Courier New";
+    std::string msgFont = setting::kDefaultMsgFont;
     double msgFontSize = 11;
     std::uint32_t msgColor = 16750751;
     std::uint32_t msgQuoteColor = 6318031;

@@ -100,7 +100,7 @@ FolderListing RecountFolder(const std::string& base) {
 
 bool ListShowsRecipients(const std::string& base) {
     const std::string upper = UCase(base);
-    return upper.starts_with("SENT") || upper.starts_with("OUTBOX");
+    return upper.starts_with("SENT") || upper.starts_with("OUTBOX") || upper.starts_with("DRAFTS");
 }
 
 }  // namespace orv

@@ -3,10 +3,15 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <optional>
+
 #include "core/helpers.h"
 #include "transport/channel/socket_channel.h"
 #include "transport/channel/tls_client.h"
 #include "transport/pop3/pop3_session.h"
+#include "transport/sender_probe_channel.h"
+#include "transport/smtp/smtp_commands.h"
+#include "transport/smtp/smtp_replies.h"
 #include "transport/smtp/smtp_session.h"
 
 namespace orv::transport {
@@ -92,27 +97,58 @@ ServerTest TestPop3(const Account& account, channel::CancelToken& cancel) {
                                    Quoted(account.pop3User) + "."};
 }
 
+// RFC 4954: a server that wants a login before mail answers MAIL FROM with 530.
+bool AsksForLogin(const std::string& reply) {
+    return smtp::HasCode(reply, "530") ||
+           FindNoCase(reply, "authentication required") != std::string::npos;
+}
+
+// The login went through (or none was asked for); what the server said to the sender tells
+// whether mail would go.
+ServerTest JudgeSender(const Account& account, const std::string& connected,
+                       const std::string& sender, const std::optional<std::string>& reply) {
+    if (!reply) {
+        return {TestFailure::Other,
+                connected + ", but the connection ended before the sender was answered."};
+    }
+    if (smtp::IsPositive(*reply)) {
+        return {TestFailure::None, connected + "; the sender " + Quoted(sender) + " is accepted."};
+    }
+    if (!account.smtpAuth && AsksForLogin(*reply)) {
+        return {TestFailure::LoginRequired,
+                connected + ", but the server asks for a login: tick SMTP Auth. (" +
+                    Quoted(*reply) + ")"};
+    }
+    return {TestFailure::SenderRefused, connected + ", but the server refuses the sender " +
+                                            Quoted(sender) + " (" + Quoted(*reply) + ")."};
+}
+
+// Greets and logs in as a send order does, then offers the sender and takes it back.
 ServerTest TestSmtp(const Account& account, channel::CancelToken& cancel) {
     const std::uint16_t port = SmtpPort(account);
     if (auto unknown = CheckHost("SMTP", account.smtpServer)) return *unknown;
-    channel::SocketChannel channel(cancel);
+    channel::SocketChannel socket(cancel);
+    const std::string sender = smtp::EnvelopeSender(account, "");
+    SenderProbeChannel channel(socket, sender);
     RecordingSendHost host;
     const smtp::SendOutcome outcome = smtp::SendMail(channel, cancel, account, {}, host);
     if (!outcome.finished) return DescribeFailure("SMTP", account.smtpServer, port, outcome.text);
-    const std::string connected = "SMTP: connected to " + Place(account.smtpServer, port) + " (" +
-                                  SecurityWords(account.smtpSecurity) + ") and greeted";
-    if (!account.smtpAuth) return {TestFailure::None, connected + "; no login is asked for."};
-    if (host.granted) {
-        return {TestFailure::None,
-                connected + " and logged in as " + Quoted(account.smtpUsername) + "."};
+    std::string connected = "SMTP: connected to " + Place(account.smtpServer, port) + " (" +
+                            SecurityWords(account.smtpSecurity) + ") and greeted";
+    if (account.smtpAuth) {
+        if (host.refused) {
+            return {TestFailure::LoginRefused,
+                    connected + ", but the server refused the login of " +
+                        Quoted(account.smtpUsername) + ": wrong user name or password."};
+        }
+        if (!host.granted) {
+            return {TestFailure::NoLogin,
+                    connected +
+                        ", but the server offers no login ORVAN Mail knows (AUTH LOGIN or PLAIN)."};
+        }
+        connected += " and logged in as " + Quoted(account.smtpUsername);
     }
-    if (host.refused) {
-        return {TestFailure::LoginRefused, connected + ", but the server refused the login of " +
-                                               Quoted(account.smtpUsername) +
-                                               ": wrong user name or password."};
-    }
-    return {TestFailure::NoLogin,
-            connected + ", but the server offers no login ORVAN Mail knows (AUTH LOGIN or PLAIN)."};
+    return JudgeSender(account, connected, sender, channel.senderReply());
 }
 
 }  // namespace

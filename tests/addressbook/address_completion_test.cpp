@@ -47,15 +47,15 @@ struct KeyCase {
 TEST(AutoComplete, KeyRuleOnBoxStates) {
     const CompletionIndex index(kList);
     const KeyCase cases[] = {
-        {"|", "m", "m[aria]"},        // the shortest of the four fields beginning so
-        {"m[aria]", "a", "ma[ria]"},  // typing over the suggestion
-        {"ma[ria]", "r", "mar[ia]"},
-        {"mar[ia]", "k", "mark[ Doe]"},  // the name before the longer address
+        {"|", "m", "M[aria]"},        // the shortest of the four fields, in its own case
+        {"m[aria]", "a", "Ma[ria]"},  // typing over the suggestion
+        {"Ma[ria]", "r", "Mar[ia]"},
+        {"mar[ia]", "k", "Mark[ Doe]"},  // the name before the longer address
         {"mar[ia]", ",", "maria, |"},    // accepting the suggestion
         {"mar[ia]", ";", "maria; |"},
-        {"Zed; M|", "a", "Zed; Ma[ria]"},    // the second item of the box
-        {"Zed,  m|", "A", "Zed,  mA[ria]"},  // leading blanks of the item, the typed case kept
-        {"Zed; |", "\xC3\xA4", "Zed; \xC3\xA4[nne Ek]"},  // a letter beyond ASCII
+        {"Zed; M|", "a", "Zed; Ma[ria]"},                 // the second item of the box
+        {"Zed,  m|", "A", "Zed,  Ma[ria]"},               // leading blanks of the item kept
+        {"Zed; |", "\xC3\xA4", "Zed; \xC3\x84[nne Ek]"},  // a letter beyond ASCII
         {"M|x", "a", ""},                                 // inside a word
         {"M|; Zed", "a", "Ma[ria]; Zed"},                 // before a separator
         {"|", "q", ""},                                   // nothing begins so

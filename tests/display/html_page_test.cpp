@@ -117,8 +117,9 @@ TEST(HTMLPage, PageWithoutHeadOrBodyGetsBoth) {
             "<html><head><meta charset=\"utf-8\"><title>Hi &lt;there&gt;</title>\r\n</head>", 0),
         0u)
         << page.page;
-    EXPECT_NE(page.page.find("</table><p>\r\n<basefont face=\"Courier New\" size=2><b>bold</b>"),
-              std::string::npos);
+    EXPECT_NE(
+        page.page.find("</table><p>\r\n<basefont face=\"Liberation Mono\" size=2><b>bold</b>"),
+        std::string::npos);
     EXPECT_EQ(page.currentHTML.find("<table"), std::string::npos);
     EXPECT_NE(page.currentHTML.find("<b>bold</b>"), std::string::npos);
 }
@@ -164,7 +165,7 @@ TEST(HTMLPage, HeaderTableRows) {
     settings.htmlHeadersTrans = true;
     settings.msgFontSize = 14;
     const auto page = PrepareHTMLPage("<body>x</body>", "S", kHeaders, settings);
-    const std::string cell = "   <td><font face=\"Courier New\" size=4 color=#FF0000>";
+    const std::string cell = "   <td><font face=\"Liberation Mono\" size=4 color=#FF0000>";
     EXPECT_NE(page.page.find("<table cellpadding=0 cellspacing=3>\r\n  <tr valign=top>\r\n" + cell +
                              "Subject:&nbsp;&nbsp;&nbsp;</font></td>\r\n" + cell +
                              "Hello</font></td>\r\n </tr>\r\n"),

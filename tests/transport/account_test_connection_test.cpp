@@ -88,7 +88,29 @@ TEST_F(AccountConnectionTest, AGoodAccountLogsInAtBothServers) {
     EXPECT_EQ(test.pop3.text, "POP3: connected to 127.0.0.1 port " +
                                   std::to_string(account.pop3Port) +
                                   " (secured with STARTTLS) and logged in as \"alice\".");
-    EXPECT_NE(test.smtp.text.find("greeted and logged in as \"alice\""), std::string::npos);
+    EXPECT_NE(test.smtp.text.find("greeted and logged in as \"alice\"; the sender"),
+              std::string::npos)
+        << test.smtp.text;
+}
+
+// Without SMTP Auth the greeting succeeds, yet the server takes no mail: Test offers the
+// sender, is refused, names the remedy, and takes the envelope back before it leaves.
+TEST_F(AccountConnectionTest, ALoginTheServerWantsButTheAccountSkipsIsNamed) {
+    account.smtpAuth = false;
+    account.mailAddress = "alice@example.test";
+    const transport::AccountTest test = run();
+    EXPECT_EQ(test.smtp.failure, TestFailure::LoginRequired) << test.smtp.text;
+    EXPECT_NE(test.smtp.text.find("the server asks for a login: tick SMTP Auth"), std::string::npos)
+        << test.smtp.text;
+
+    std::vector<std::string> envelope;
+    for (const std::string& line : smtpServer->commands()) {
+        if (line.starts_with("MAIL") || line.starts_with("RSET") || line.starts_with("QUIT") ||
+            line.starts_with("DATA"))
+            envelope.push_back(line);
+    }
+    EXPECT_EQ(envelope,
+              (std::vector<std::string>{"MAIL FROM: <alice@example.test>", "RSET", "QUIT"}));
 }
 
 TEST_F(AccountConnectionTest, EachFailureIsToldInItsOwnWords) {

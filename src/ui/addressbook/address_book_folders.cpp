@@ -61,6 +61,7 @@ void AddressBookWindow::renameFolder(QTreeWidgetItem* item, const QString& newNa
     filling_ = true;
     item->setData(0, kItemKeyRole, newName);
     filling_ = false;
+    if (shownFolder_ == key) shownFolder_ = name;
 }
 
 void AddressBookWindow::deleteFolderClick() {
@@ -83,7 +84,7 @@ void AddressBookWindow::deleteFolderClick() {
 }
 
 void AddressBookWindow::folderDoubleClick(const std::string& key) {
-    showEntries(key);
+    selectFolder(key);
     lvAddresses_->selectAll();
     if (options_.target) {
         addToTarget(RecipientTarget::Field::To);

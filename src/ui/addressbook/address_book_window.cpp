@@ -150,6 +150,11 @@ void AddressBookWindow::connectParts() {
     on(Button::AddBCC, [this] { addToTargetClick(RecipientTarget::Field::BCC); });
     on(Button::Close, [this] { closeClick(); });
 
+    // The list shows the tree's current folder however it becomes current (mouse, arrow keys,
+    // a deleted node), since every command acts on the current folder.
+    connect(lstFolders_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!filling_ && item) showEntries(ItemKey(item));
+    });
     connect(lstFolders_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { folderClick(ItemKey(item)); });
     connect(lstFolders_, &QTreeWidget::itemDoubleClicked, this,
@@ -197,15 +202,14 @@ void AddressBookWindow::layoutParts() {
 
 void AddressBookWindow::load() {
     buildTree();
-    QTreeWidgetItem* root = lstFolders_->topLevelItem(0);
-    lstFolders_->setCurrentItem(root);
-    root->setExpanded(true);
+    lstFolders_->topLevelItem(0)->setExpanded(true);
     folderClick(addressbook::kMainFolder);
 }
 
 void AddressBookWindow::buildTree() {
     filling_ = true;
     lstFolders_->clear();
+    shownFolder_.clear();
     auto* root = new QTreeWidgetItem(lstFolders_, {QString::fromUtf8(addressbook::kMainFolder)});
     root->setData(0, kItemKeyRole, QString::fromUtf8(addressbook::kMainFolder));
     root->setIcon(0, options_.folderIcon);
@@ -231,11 +235,28 @@ std::string AddressBookWindow::selectedFolder() const {
 }
 
 void AddressBookWindow::folderClick(const std::string& key) {
-    showEntries(key);
+    selectFolder(key);
     ProgSound(sound::kWorkDone);
 }
 
+// Makes the folder the tree's current one, which the list follows; a mouse click has made it
+// current already, so its entries are not read a second time.
+void AddressBookWindow::selectFolder(const std::string& key) {
+    if (QTreeWidgetItem* node = folderNode(key)) lstFolders_->setCurrentItem(node);
+    if (shownFolder_ != key) showEntries(key);
+}
+
+QTreeWidgetItem* AddressBookWindow::folderNode(const std::string& key) const {
+    QTreeWidgetItem* root = lstFolders_->topLevelItem(0);
+    if (!root || ItemKey(root) == key) return root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (ItemKey(root->child(i)) == key) return root->child(i);
+    }
+    return nullptr;
+}
+
 void AddressBookWindow::showEntries(const std::string& folder) {
+    shownFolder_ = folder;
     lvAddresses_->clear();
     if (!folder.empty()) {
         for (const addressbook::NumberedEntry& e : addressbook::ReadAddressFolder(folder))

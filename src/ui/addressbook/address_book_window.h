@@ -111,6 +111,8 @@ class AddressBookWindow : public ThemedDialog {
     void buildTree();
     QTreeWidgetItem* addFolderNode(const std::string& name);
     QTreeWidgetItem* addEntryItem(int number, const std::string& name, const std::string& mail);
+    void selectFolder(const std::string& key);
+    QTreeWidgetItem* folderNode(const std::string& key) const;
     void showEntries(const std::string& folder);
     void sortEntries();
     void addToTarget(RecipientTarget::Field field);
@@ -120,7 +122,8 @@ class AddressBookWindow : public ThemedDialog {
     bool handleListKey(int key);
 
     AddressBookOptions options_;
-    bool filling_ = false;  // items are being filled in, not edited
+    bool filling_ = false;     // items are being filled in, not edited
+    std::string shownFolder_;  // the folder whose entries the list holds
     AddressFolderTree* lstFolders_;
     AddressEntryList* lvAddresses_;
     QLabel* lblTitle_;

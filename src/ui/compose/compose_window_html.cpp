@@ -142,7 +142,7 @@ std::string ComposeWindow::stationeryDocument(const std::string& path, const std
 
 std::string ComposeWindow::newDocument() const {
     const std::string link = ColorSetting(setting::kMsgLinkColor, kDefaultLinkColor);
-    const std::string font = Setting(setting::kMsgFont, "Courier New");
+    const std::string font = Setting(setting::kMsgFont, setting::kDefaultMsgFont);
     return "<HTML>\r\n<HEAD>\r\n<META NAME=\"GENERATOR\" Content=\"ORVAN Mail " + ProgramVersion() +
            "\">\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<body bgcolor=#000000 text=" +
            ColorSetting(setting::kMsgColor, kDefaultMsgColor) + " vlink=" + link + " link=" + link +

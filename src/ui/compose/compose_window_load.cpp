@@ -38,28 +38,25 @@ constexpr int kSignatureCount = 4;
 constexpr std::uint32_t kDefaultMsgColor = 16750751;
 constexpr std::uint32_t kBlack = 0;
 
+// How the sender list offers an account: "name" <address> (account), or the address alone
+// when the account has no name for its user, as an empty name in quotes means nothing.
 std::string AccountEntry(const std::string& key) {
-    return "\"" + AccountValue(key, account_item::kUserFullName, "") + "\" <" +
-           AccountValue(key, account_item::kMailAddress, "") + "> (" +
-           AccountValue(key, account_item::kName, "") + ")";
+    const std::string fullName = AccountValue(key, account_item::kUserFullName, "");
+    const std::string address = AccountValue(key, account_item::kMailAddress, "");
+    const std::string sender =
+        fullName.empty() ? address : "\"" + fullName + "\" <" + address + ">";
+    return sender + " (" + AccountValue(key, account_item::kName, "") + ")";
 }
 
-// The address of an account entry: between "<" and ">" when "<" stands before "@".
-std::string EntryAddress(const std::string& entry) {
-    const std::size_t open = entry.find('<');
-    const std::size_t at = entry.find('@');
-    if (open == std::string::npos || at == std::string::npos || open > at) return entry;
-    const std::size_t close = entry.find('>', open);
-    return entry.substr(open + 1, close == std::string::npos ? close : close - open - 1);
-}
-
-// The stationery a new message starts with: "HTML " + body for the program's own colours,
-// or the default stationery file, a character of code 0 and the body.
+// The stationery a new message starts with. Only with "StandardHTML" 1 does it start in HTML:
+// on the default stationery file (a character of code 0 and the body follow) when one is
+// saved, else "HTML " + body for the program's own colours. A saved stationery alone does not
+// switch to HTML; the settings window grays it out while HTML is not the standard.
 std::string StationeryTag(const std::string& body) {
+    if (Setting(setting::kStandardHTML, "0") != "1") return "";
     const std::string stationery = Setting(setting::kStandardStationary, "");
     if (!stationery.empty()) return StationeryFolder() + stationery + ".htm" + '\0' + body;
-    if (Setting(setting::kStandardHTML, "0") == "1") return "HTML " + body;
-    return "";
+    return "HTML " + body;
 }
 
 }  // namespace
@@ -91,10 +88,12 @@ bool ComposeWindow::loadWindow(const std::string& stationeryTag, const std::stri
     fillSignatures();
     accountChosen(cmbFrom_->currentIndex());
     txtMsg_->setupBox(
-        Setting(setting::kMsgFont, "Courier New"), SettingNumber(setting::kMsgFontSize, 11),
+        Setting(setting::kMsgFont, setting::kDefaultMsgFont),
+        SettingNumber(setting::kMsgFontSize, 11),
         static_cast<std::uint32_t>(SettingNumber(setting::kMsgColor, kDefaultMsgColor)), kBlack,
         false);
-    textEdit_->setFont(FontWithFallbacks(FromUtf8(Setting(setting::kMsgFont, "Courier New"))));
+    textEdit_->setFont(
+        FontWithFallbacks(FromUtf8(Setting(setting::kMsgFont, setting::kDefaultMsgFont))));
     EditedMessage edited;
     if (ParseEditTag(editTag, edited)) loadStoredMessage(edited);
     if (!stationeryTag.empty()) switchToHTML(stationeryTag);
@@ -145,10 +144,11 @@ void ComposeWindow::fill(const NewMessageArgs& args, bool startsInHTML) {
     }
     if (!args.from.empty()) {
         const std::string from = LCase(args.from);
-        for (int i = 0; i < cmbFrom_->count(); ++i) {
-            const std::string address = LCase(EntryAddress(ToUtf8(cmbFrom_->itemText(i))));
+        for (std::size_t i = 0; i < accountKeys_.size(); ++i) {
+            const std::string address =
+                LCase(AccountValue(accountKeys_[i], account_item::kMailAddress, ""));
             if (!address.empty() && from.find(address) != std::string::npos) {
-                cmbFrom_->setCurrentIndex(i);
+                cmbFrom_->setCurrentIndex(static_cast<int>(i));
                 break;
             }
         }

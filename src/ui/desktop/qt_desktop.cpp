@@ -39,8 +39,7 @@ void QtDesktop::ProgLoopSound(const std::string& id) {
 }
 
 ErrorChoice QtDesktop::ShowErrorWindow(const ErrorReport& report) {
-    ErrorWindow window(report);
-    return window.ask();
+    return ShowErrorInTurn(report);
 }
 
 void QtDesktop::SystemNotice(const std::string& text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -10,5 +11,17 @@ namespace orv {
 // the machine-wide branch; unset (no desktop on Linux names one), the folder "stationery" in
 // the data folder. Ends with "/".
 std::string StationeryFolder();
+
+}  // namespace orv
+
+namespace orv {
+
+struct StationeryFile {
+    std::string path;
+    std::string name;  // without the extension
+};
+
+// The "*.htm" pages of the folder, in the folder's alphabetical order (case ignored).
+std::vector<StationeryFile> StationeryFiles(const std::string& folder);
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -37,7 +38,8 @@ ErrorWindow::ErrorWindow(const ErrorReport& report, QWidget* parent)
     : QDialog(parent), report_(report) {
     setObjectName(QStringLiteral("ErrPtnr"));
     setWindowTitle(QStringLiteral("An unexpected error occured"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A tool window: no entry in the task bar, as it belongs to the window that failed.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -156,6 +158,15 @@ ErrorChoice ErrorWindow::ask() {
     QApplication::beep();
     exec();
     return choice_;
+}
+
+ErrorChoice ShowErrorInTurn(const ErrorReport& report) {
+    static QPointer<ErrorWindow> shown;
+    while (shown && shown->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ErrorWindow window(report);
+    shown = &window;
+    return window.ask();
 }
 
 void ErrorWindow::saveLog() {

@@ -49,4 +49,9 @@ class ErrorWindow : public QDialog {
     QPushButton* choiceButtons_[4] = {};
 };
 
+// Shows the error window for the report and returns the choice, one window at a time: an
+// error raised while a window is open (by a timer or another window's event running under it)
+// waits until the shown one has been answered.
+ErrorChoice ShowErrorInTurn(const ErrorReport& report);
+
 }  // namespace orv::ui

@@ -35,8 +35,9 @@ constexpr double kListPoints = 13;
 constexpr double kButtonPoints = 14;
 
 // The folder where the next dialog opens: the last one shown, at first the working directory.
+// The folder the dialog showed last in this run.
 QString& LastFolder() {
-    static QString folder = QDir::currentPath();
+    static QString folder = DefaultStartFolder();
     return folder;
 }
 
@@ -281,6 +282,11 @@ bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
         if (handleNavigationKey(watched, key->key(), key->modifiers())) return true;
     }
     return PickerDialog::eventFilter(watched, event);
+}
+
+QString DefaultStartFolder() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
 }
 
 std::string OrvChooseFile(const std::string& dialogTitle, const std::string& fileTypeString,

@@ -122,6 +122,11 @@ class FileDialog : public PickerDialog {
 
 // The file dialog, shown modally over the parent. fileTypes is separated by the character of
 // code 0; the result is as FileDialog::result() (UTF-8, paths as on disk).
+// The folder the first dialog of a run opens in when its caller names none: the desktop's
+// Downloads folder, the home folder when there is none; never the program's working folder,
+// which may be anything.
+QString DefaultStartFolder();
+
 std::string OrvChooseFile(const std::string& dialogTitle, const std::string& fileTypeString,
                           QWidget* parent, FDType loadSave = fdtLoadFile,
                           const std::string& hints = "", const std::string& fileName = "",

@@ -122,6 +122,9 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void printClick();
     // The hidden print text box filled with the shown plain message.
     RichTextBox* fillPrintText();
+    // Asks on which printer an HTML message is printed; false when cancelled. Unset, the print
+    // dialog asks; tests answer themselves.
+    std::function<bool(QPrinter& printer)> choosePrinter;
     void showSource();
     void EditMessage();
     void OpenMsgFile(const std::string& path);
@@ -279,6 +282,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void carryAttachments(ComposeWindow& window, bool withSize);
     void comeBackAfterCompose(ComposeWindow* window, bool animate);
     void printHtmlMessage();
+    void htmlPageLoaded();
     std::string printSource() const;
     static void appendWithLinks(RichTextBox& box, const std::string& text, const TextLook& look,
                                 std::uint32_t linkColor);
@@ -335,6 +339,8 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     AttachmentMenu* attachmentMenu_ = nullptr;
     AttachmentCommands* attachmentCommands_ = nullptr;
     RichTextBox* printText_ = nullptr;
+    bool htmlLoading_ = false;   // the HTML page shown has not finished loading
+    bool printWaiting_ = false;  // an HTML print waits for that
     bool openedFile_ = false;
 };
 

@@ -34,12 +34,6 @@ namespace {
 constexpr qint64 kProgressAfterMs = 1000;
 constexpr qint64 kProgressEveryMs = 100;
 
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -99,10 +93,8 @@ void MainWindow::showFolder(const std::string& key) {
     enableFolderButtons(key);
     if (key == kRootKey) return showRootNode();
     const std::string base = GetFileByNode(*folderPanel_, key);
-    const std::string upper = Upper(base);
-    const bool toColumn =
-        StartsWith(upper, "SENT") || StartsWith(upper, "OUTBOX") || StartsWith(upper, "DRAFTS");
-    listPanel_->setAuthorCaption(toColumn ? QStringLiteral("To") : QStringLiteral("From"));
+    listPanel_->setAuthorCaption(ListShowsRecipients(base) ? QStringLiteral("To")
+                                                           : QStringLiteral("From"));
     listTag_ = IndexPath(base);
     ProgSound(sound::kAppear);
     aboutArea_->hide();

@@ -1,8 +1,11 @@
 // Printing the shown message. A plain message is copied into a hidden rich text box with its
 // header lines bold, quotes in their own colour and links coloured, and printed from there;
-// an HTML message is printed by the HTML view.
+// an HTML message is printed by the HTML view, once its page has loaded, on the printer the
+// print dialog chooses.
 #include <QGuiApplication>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "core/desktop.h"
@@ -10,7 +13,6 @@
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "core/sound_ids.h"
-#include "display/html_colors.h"
 #include "display/link_marks.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/main_window/main_window.h"
@@ -57,11 +59,22 @@ void MainWindow::printClick() {
 void MainWindow::printHtmlMessage() {
     HtmlMessageView* view = messageFrame_->htmlView();
     if (view == nullptr) return ProgSound(sound::kRefused);
+    QWebEngineView* browser = view->browser();
+    // A page still loading would print half drawn: the print waits for its end.
+    if (htmlLoading_ || browser->page()->isLoading()) {
+        printWaiting_ = true;
+        return;
+    }
     // The view renders the page for the printer in the background; the printer lives until
     // it says it is done.
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setDocName(FromUtf8(display_.currMail.Subject));
-    QWebEngineView* browser = view->browser();
+    const bool chosen = choosePrinter ? choosePrinter(*printer)
+                                      : QPrintDialog(printer, this).exec() == QDialog::Accepted;
+    if (!chosen) {
+        delete printer;
+        return;
+    }
     connect(
         browser, &QWebEngineView::printFinished, this,
         [printer](bool) {
@@ -77,16 +90,19 @@ RichTextBox* MainWindow::fillPrintText() {
         printText_ = new RichTextBox(this);
         printText_->hide();
     }
-    const std::string font = Setting(setting::kMsgFont, "Arial");
-    const double size = SettingNumber(setting::kMsgFontSize, 10);
+    const std::string font = Setting(setting::kMsgFont, setting::kDefaultMsgFont);
+    const double size = SettingNumber(setting::kMsgFontSize, 11);
     printText_->setupBox(font, size, 0, 0xFFFFFF, true);
     printText_->clear();
     printText_->setPrintMargins(
         Twips(setting::kPrintMarginLeft, 900), Twips(setting::kPrintMarginTop, 900),
         Twips(setting::kPrintMarginRight, 900), Twips(setting::kPrintMarginBottom, 1200));
-    const std::uint32_t quoteColor =
-        ColorFromHTML(Setting(setting::kPrintMsgQuoteColor, "#404040"));
-    const std::uint32_t linkColor = ColorFromHTML(Setting(setting::kPrintMsgLinkColor, "#0000C0"));
+    // Colours are stored as decimal numbers with red in the low byte, as the settings window
+    // writes them (4210752 is #404040, 12582912 is #0000C0).
+    const auto quoteColor =
+        static_cast<std::uint32_t>(ValLong(Setting(setting::kPrintMsgQuoteColor, "4210752")));
+    const auto linkColor =
+        static_cast<std::uint32_t>(ValLong(Setting(setting::kPrintMsgLinkColor, "12582912")));
     const bool quoteItalic = Flag(setting::kPrintMsgQuoteItalic, "1");
     TextLook look;
     look.fontFace = font;

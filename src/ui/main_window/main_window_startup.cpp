@@ -75,7 +75,7 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
     buildFolderTree();
     addressbook::RefreshAllABEntries();
     sendReceive_->ArmPeriodicCheck();
-    messageFrame_->setupTextBox(Setting(setting::kMsgFont, "Courier New"),
+    messageFrame_->setupTextBox(Setting(setting::kMsgFont, setting::kDefaultMsgFont),
                                 SettingNumber(setting::kMsgFontSize, 11), Program().msgColor);
 
     MaximizeToWorkArea(this);

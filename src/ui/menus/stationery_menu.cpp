@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QUrl>
-#include <algorithm>
-#include <filesystem>
 #include <utility>
 
 #include "core/desktop.h"
@@ -36,26 +34,6 @@ constexpr int kCancel = 2;
 const FileChoice kChooseFile{"New Message",
                              "Text files, HTML files (*.txt;*.htm;*.html)\0All files (*.*)"s,
                              "Please choose a file you want to use for the new message"};
-
-struct StationeryFile {
-    std::string path;
-    std::string name;  // without the extension
-};
-
-// The "*.htm" pages of the folder, in the folder's alphabetical order.
-std::vector<StationeryFile> StationeryFiles(const std::string& folder) {
-    std::vector<StationeryFile> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::filesystem::path& path = entry.path();
-        if (!entry.is_regular_file(ec) || LCase(path.extension().string()) != ".htm") continue;
-        files.push_back({path.string(), path.stem().string()});
-    }
-    std::sort(files.begin(), files.end(), [](const StationeryFile& a, const StationeryFile& b) {
-        return LCase(a.name) < LCase(b.name);
-    });
-    return files;
-}
 
 NewMessageStart StartWith(Kind kind, const std::string& page = "", const std::string& body = "",
                           bool firstSignature = false) {

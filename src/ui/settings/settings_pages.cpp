@@ -23,6 +23,8 @@
 #include "core/settings.h"
 #include "core/settings_backup.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/desktop/stationery_folder.h"
+#include "ui/settings/kept_choice.h"
 #include "ui/settings/settings_window.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"
@@ -261,8 +263,8 @@ void SettingsWindow::buildAppearancePage(QWidget* page) {
             if (loading_) return;
             for (QLabel* label : samples_) {
                 QFont font = label->font();
-                font.setFamily(combo("cmbMsgFont")->currentText());
-                font.setPointSize(combo("cmbMsgFontSize")->currentText().toInt());
+                font.setFamily(ChosenValue(combo("cmbMsgFont")));
+                font.setPointSize(ChosenValue(combo("cmbMsgFontSize")).toInt());
                 label->setFont(font);
             }
         });
@@ -362,14 +364,17 @@ void SettingsWindow::loadValues() {
     loadSending();
     applyEnablingRules();
     loading_ = false;
+    rememberShownValues();
 }
 
 void SettingsWindow::loadAppearance() {
-    combo("cmbMsgFont")->setCurrentText(FromUtf8(Setting(setting::kMsgFont, "Courier New")));
-    combo("cmbMsgFontSize")->setCurrentText(FromUtf8(Setting(setting::kMsgFontSize, "11")));
-    combo("cmblvMsgsFont")
-        ->setCurrentText(FromUtf8(Setting(setting::kMsgListFont, "Trek TNG Monitors")));
-    combo("cmblvMsgsFontSize")->setCurrentText(FromUtf8(Setting(setting::kMsgListFontSize, "11")));
+    const QString notInstalled = QStringLiteral("(not installed)");
+    SelectKeeping(combo("cmbMsgFont"),
+                  FromUtf8(Setting(setting::kMsgFont, setting::kDefaultMsgFont)), notInstalled);
+    SelectKeeping(combo("cmbMsgFontSize"), FromUtf8(Setting(setting::kMsgFontSize, "11")));
+    SelectKeeping(combo("cmblvMsgsFont"),
+                  FromUtf8(Setting(setting::kMsgListFont, "Trek TNG Monitors")), notInstalled);
+    SelectKeeping(combo("cmblvMsgsFontSize"), FromUtf8(Setting(setting::kMsgListFontSize, "11")));
     for (int i = 0; i < 6; ++i) {
         const long value = ValLong(Setting(kColorSettings[i], kColorDefaults[i]));
         setSampleColor(i, QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
@@ -391,8 +396,11 @@ void SettingsWindow::loadSending() {
         ->setCurrentIndex(
             static_cast<int>(std::clamp(ValLong(Setting(setting::kCharset, "6")), 0L, 6L)));
     field("txtLinebreak")->setText(FromUtf8(Setting(setting::kLineBreak, "70")));
+    QComboBox* stationeries = combo("cmbStationaries");
+    for (const StationeryFile& page : StationeryFiles(StationeryFolder()))
+        stationeries->addItem(FromUtf8(page.name));
     const QString stationery = FromUtf8(Setting(setting::kStandardStationary, ""));
-    if (!stationery.isEmpty()) combo("cmbStationaries")->addItem(stationery);
+    SelectKeeping(stationeries, stationery, QStringLiteral("(not found)"));
     check("chkUseStationary")->setChecked(!stationery.isEmpty());
     txtIntroReply_->setPlainText(
         MultiLine(Setting(setting::kIntroReply, "Hi %GN,\r\non %DA you wrote:")));

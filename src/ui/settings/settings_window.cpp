@@ -236,8 +236,8 @@ void SettingsWindow::editAccountClick() {
         ProgSound(sound::kRefused);
         return;
     }
+    // The account window's loading plays the click, once.
     const std::string key = ToUtf8(item->data(0, Qt::UserRole).toString());
-    ProgSound(sound::kClick);
     openAccountWindow(key, false);
     std::string text = AccountValue(key, account_item::kName, "Untitled");
     if (AccountValue(key, account_item::kStandard, "0") == "1") text += " (Standard)";

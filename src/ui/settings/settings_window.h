@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,9 @@ class SettingsWindow : public ThemedDialog {
 
     // Closing: the checks, then the writes in their order.
     bool valuesAccepted();
+    void rememberShownValues();
     void writeOnClose();
+    void write(const std::string& name, const std::string& value);
     void writeColorsAndFonts();
     void writeMargins();
     void writeGeneralValues();
@@ -150,6 +153,9 @@ class SettingsWindow : public ThemedDialog {
     int signature_ = -1;
     bool signatureChanged_ = false;
     bool loading_ = true;
+    // What closing would have written when the window opened; only other values are written.
+    std::map<std::string, std::string> shownValues_;
+    bool recording_ = false;
 };
 
 }  // namespace orv::ui

@@ -1,6 +1,7 @@
 // Closing the settings window: the values that would break the program are refused first,
-// then every setting of the pages is written in its order. A write that fails asks whether to
-// retry it or go on with the next one.
+// then every setting of the pages is written in its order, except those that still hold what
+// the window showed when it opened, so opening and closing it changes nothing. A write that
+// fails asks whether to retry it or go on with the next one.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "core/settings.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/settings/kept_choice.h"
 #include "ui/settings/settings_window.h"
 
 namespace orv::ui {
@@ -43,10 +45,6 @@ void WriteStep(const std::function<void()>& write) {
     }
 }
 
-void Write(const char* name, const std::string& value) {
-    WriteStep([&] { WriteSetting(name, value); });
-}
-
 std::string Flag(const QCheckBox* box) {
     return box->isChecked() ? "1" : "0";
 }
@@ -56,6 +54,13 @@ std::optional<double> Number(const QLineEdit* field) {
     bool ok = false;
     const double value = field->text().toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The entries of a list, in order.
+QStringList ListTexts(const QListWidget* entries) {
+    QStringList texts;
+    for (int i = 0; i < entries->count(); ++i) texts << entries->item(i)->text();
+    return texts;
 }
 
 // Refuses a value with sound and message and gives its field the focus.
@@ -100,14 +105,31 @@ bool SettingsWindow::valuesAccepted() {
     return true;
 }
 
+// What closing would write right after loading, so closing can leave those values alone.
+void SettingsWindow::rememberShownValues() {
+    recording_ = true;
+    writeOnClose();
+    recording_ = false;
+}
+
+void SettingsWindow::write(const std::string& name, const std::string& value) {
+    if (recording_) {
+        shownValues_[name] = value;
+        return;
+    }
+    const auto shown = shownValues_.find(name);
+    if (shown != shownValues_.end() && shown->second == value) return;
+    WriteStep([&] { WriteSetting(name, value); });
+}
+
 void SettingsWindow::writeOnClose() {
     writeColorsAndFonts();
-    Write(setting::kNoHTML, Flag(check("chkNoHTML")));
-    Write(setting::kNoHTMLScripts, Flag(check("chkNoScripts")));
-    Write(setting::kNoHTMLScrollbar, Flag(check("chkHTMLScrollbar")));
-    Write(setting::kHTMLHeadersTrans, Flag(check("chkHTMLHeaderTrans")));
-    Write(setting::kDontShowBG, Flag(check("chkBGPicture")));
-    Write(setting::kOverwriteHTMLColors, Flag(check("chkHTML")));
+    write(setting::kNoHTML, Flag(check("chkNoHTML")));
+    write(setting::kNoHTMLScripts, Flag(check("chkNoScripts")));
+    write(setting::kNoHTMLScrollbar, Flag(check("chkHTMLScrollbar")));
+    write(setting::kHTMLHeadersTrans, Flag(check("chkHTMLHeaderTrans")));
+    write(setting::kDontShowBG, Flag(check("chkBGPicture")));
+    write(setting::kOverwriteHTMLColors, Flag(check("chkHTML")));
     writeMargins();
     writeGeneralValues();
     writeLists();
@@ -120,20 +142,20 @@ void SettingsWindow::writeColorsAndFonts() {
                                   setting::kPrintMsgQuoteColor, setting::kPrintMsgLinkColor};
     for (int i = 0; i < 6; ++i) {
         const QColor& c = sampleColors_[i];
-        Write(colors[i], std::to_string(c.red() | (c.green() << 8) | (c.blue() << 16)));
+        write(colors[i], std::to_string(c.red() | (c.green() << 8) | (c.blue() << 16)));
     }
-    Write(setting::kPrintMsgQuoteItalic, Flag(check("chkText0")));
-    Write(setting::kPrintMsgHeaderBold, Flag(check("chkText1")));
-    const std::string listFont = ToUtf8(combo("cmblvMsgsFont")->currentText());
-    const std::string listSize = ToUtf8(combo("cmblvMsgsFontSize")->currentText());
+    write(setting::kPrintMsgQuoteItalic, Flag(check("chkText0")));
+    write(setting::kPrintMsgHeaderBold, Flag(check("chkText1")));
+    const std::string listFont = ToUtf8(ChosenValue(combo("cmblvMsgsFont")));
+    const std::string listSize = ToUtf8(ChosenValue(combo("cmblvMsgsFontSize")));
     listFontChanged_ = listFont != Setting(setting::kMsgListFont, "Trek TNG Monitors") ||
                        listSize != Setting(setting::kMsgListFontSize, "11");
-    Write(setting::kMsgFont, ToUtf8(combo("cmbMsgFont")->currentText()));
-    Write(setting::kMsgFontSize, ToUtf8(combo("cmbMsgFontSize")->currentText()));
-    Write(setting::kMsgListFont, listFont);
-    Write(setting::kMsgListFontSize, listSize);
-    Write(setting::kMsgListFontBold, Flag(check("chklvMsgsUnreadBold")));
-    if (listFontChanged_) {
+    write(setting::kMsgFont, ToUtf8(ChosenValue(combo("cmbMsgFont"))));
+    write(setting::kMsgFontSize, ToUtf8(ChosenValue(combo("cmbMsgFontSize"))));
+    write(setting::kMsgListFont, listFont);
+    write(setting::kMsgListFontSize, listSize);
+    write(setting::kMsgListFontBold, Flag(check("chklvMsgsUnreadBold")));
+    if (listFontChanged_ && !recording_) {
         OrvMsgBox(
             "You changed the font or font size of the message list. This setting will not "
             "take effect before the next start of ORVAN Mail",
@@ -148,28 +170,28 @@ void SettingsWindow::writeMargins() {
     for (int i = 0; i < 4; ++i) {
         double inches = Number(field(QStringLiteral("txtPrintMargin%1").arg(i))).value_or(0);
         if (metricMargins()) inches /= kCentimetersPerInch;
-        Write(margins[i], std::to_string(std::lround(inches * kTwipsPerInch)));
+        write(margins[i], std::to_string(std::lround(inches * kTwipsPerInch)));
     }
 }
 
 void SettingsWindow::writeGeneralValues() {
     if (signatureChanged_) saveSignature();
-    Write(setting::kIntroReply, ReplaceChars(ToUtf8(txtIntroReply_->toPlainText()), "\n", "\r\n"));
-    Write(setting::kIntroFW, ToUtf8(field("txtIntroFW")->text()));
-    Write(setting::kMaxRec, std::to_string(field("txtMaxRec")->text().toLong()));
-    Write(setting::kUseDUN, Flag(check("chkUseDUN")));
-    Write(setting::kUsedConnection, ToUtf8(combo("lstConnections")->currentText()));
-    Write(setting::kCheckAtStart, Flag(check("chkAtStart")));
-    Write(setting::kCheckForNewMail, Flag(check("chkNewMail")));
-    Write(setting::kCFNMInterval, std::to_string(field("txtNewMail")->text().toLong()));
-    Write(setting::kCFNMOnlyIfActive, Flag(check("chkNMOnline")));
-    Write(setting::kCFNMHideWindow, Flag(check("chkHideSaR")));
-    Write(setting::kMininimizeToTray, Flag(check("chkMinimizeToTray")));
-    Write(setting::kCheckStandard, Flag(check("chkOrvMailStandard")));
-    Write(setting::kStandardHTML, Flag(check("chkStandardHTML")));
+    write(setting::kIntroReply, ReplaceChars(ToUtf8(txtIntroReply_->toPlainText()), "\n", "\r\n"));
+    write(setting::kIntroFW, ToUtf8(field("txtIntroFW")->text()));
+    write(setting::kMaxRec, std::to_string(field("txtMaxRec")->text().toLong()));
+    write(setting::kUseDUN, Flag(check("chkUseDUN")));
+    write(setting::kUsedConnection, ToUtf8(combo("lstConnections")->currentText()));
+    write(setting::kCheckAtStart, Flag(check("chkAtStart")));
+    write(setting::kCheckForNewMail, Flag(check("chkNewMail")));
+    write(setting::kCFNMInterval, std::to_string(field("txtNewMail")->text().toLong()));
+    write(setting::kCFNMOnlyIfActive, Flag(check("chkNMOnline")));
+    write(setting::kCFNMHideWindow, Flag(check("chkHideSaR")));
+    write(setting::kMininimizeToTray, Flag(check("chkMinimizeToTray")));
+    write(setting::kCheckStandard, Flag(check("chkOrvMailStandard")));
+    write(setting::kStandardHTML, Flag(check("chkStandardHTML")));
     const std::string keyring = Flag(check("chkKeyring"));
-    if (keyring != Setting(setting::kPasswordsInKeyring, "1")) {
-        Write(setting::kPasswordsInKeyring, keyring);
+    if (!recording_ && keyring != Setting(setting::kPasswordsInKeyring, "1")) {
+        write(setting::kPasswordsInKeyring, keyring);
         WriteStep([] { SettlePasswordHome(); });
     }
 }
@@ -180,6 +202,11 @@ void SettingsWindow::writeLists() {
     for (const auto& [name, key] : {std::pair{"lstHeaders", setting::kShownHeaders},
                                     std::pair{"lstFilters", setting::kFilterRules}}) {
         QListWidget* entries = list(name);
+        const std::string listed = ToUtf8(ListTexts(entries).join(QChar(0)));
+        if (recording_ || shownValues_[key] == listed) {
+            shownValues_[key] = listed;
+            continue;
+        }
         WriteStep([&] {
             WriteINIString(key, "", std::to_string(entries->count()), kProgramSettings);
             for (int i = 0; i < entries->count(); ++i) {
@@ -191,14 +218,14 @@ void SettingsWindow::writeLists() {
 }
 
 void SettingsWindow::writeSendingValues() {
-    Write(setting::kCheckForNewVersion, Flag(check("chkNewVersion")));
-    Write(setting::kCFNVInterval, std::to_string(field("txtNewVersion")->text().toLong()));
-    Write(setting::kStandardStationary, check("chkUseStationary")->isChecked()
-                                            ? ToUtf8(combo("cmbStationaries")->currentText())
+    write(setting::kCheckForNewVersion, Flag(check("chkNewVersion")));
+    write(setting::kCFNVInterval, std::to_string(field("txtNewVersion")->text().toLong()));
+    write(setting::kStandardStationary, check("chkUseStationary")->isChecked()
+                                            ? ToUtf8(ChosenValue(combo("cmbStationaries")))
                                             : "");
-    Write(setting::kCharset, std::to_string(combo("cmbCharset")->currentIndex()));
-    Write(setting::kLineBreak, std::to_string(field("txtLinebreak")->text().toLong()));
-    Write(setting::kLineBreakHard, Flag(check("chkHardLinebreak")));
+    write(setting::kCharset, std::to_string(combo("cmbCharset")->currentIndex()));
+    write(setting::kLineBreak, std::to_string(field("txtLinebreak")->text().toLong()));
+    write(setting::kLineBreakHard, Flag(check("chkHardLinebreak")));
 }
 
 }  // namespace orv::ui

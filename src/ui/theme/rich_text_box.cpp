@@ -38,10 +38,18 @@ QString DocumentText(const std::string& text) {
     return converted;
 }
 
-// Document text (paragraph separators or line feeds) as library text with CR LF.
+// The marks a document's raw text holds where an inner frame begins and ends.
+constexpr char16_t kFrameStart = 0xFDD0;
+constexpr char16_t kFrameEnd = 0xFDD1;
+
+// Document text (paragraph separators or line feeds) as library text with CR LF. No-break
+// spaces stay what they are (the document's plain text would make them blanks); the marks
+// of inner frames are dropped.
 std::string LibraryText(QString text) {
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QChar::LineSeparator, QChar('\n'));
+    text.remove(QChar(kFrameStart));
+    text.remove(QChar(kFrameEnd));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return ToUtf8(text);
 }
@@ -96,7 +104,7 @@ void RichTextBox::clear() {
 }
 
 std::string RichTextBox::text() const {
-    return LibraryText(edit_->toPlainText());
+    return LibraryText(edit_->document()->toRawText());
 }
 
 void RichTextBox::setText(const std::string& text) {

@@ -92,6 +92,7 @@ class AddressBookWindowTest : public QObject {
     void entryWindowRules();
     void addsEditsAndDeletesEntries();
     void folderCommands();
+    void listFollowsTheTreeByKeyboard();
     void searchMoveAndImport();
     void picksRecipientsIntoComposeWindow();
     void withoutComposeWindowStartsNewMessage();
@@ -266,6 +267,29 @@ void AddressBookWindowTest::folderCommands() {
     QCOMPARE(root->childCount(), 2);
 }
 
+// Arrow keys move the tree's current folder without a click; the list must follow, or Delete
+// in the list removes a contact of the folder shown before.
+void AddressBookWindowTest::listFollowsTheTreeByKeyboard() {
+    AddressBookWindow window({});
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.folderTree()->setFocus();
+    QTest::keyClick(window.folderTree(), Qt::Key_Down);
+    QCOMPARE(window.selectedFolder(), "Work");
+    QCOMPARE(Column(window.entryList(), 0), QStringList({"Kim"}));
+
+    window.entryList()->setFocus();
+    window.entryList()->setCurrentItem(window.entryList()->topLevelItem(0));
+    desktop_->boxAnswers = {"1;"};
+    QTest::keyClick(window.entryList(), Qt::Key_Delete);
+    QVERIFY(orv::addressbook::ReadAddressFolder("Work").empty());
+    QCOMPARE(orv::addressbook::ReadAddressFolder("Main").size(), std::size_t(2));
+
+    QTest::keyClick(window.folderTree(), Qt::Key_Up);
+    QCOMPARE(Column(window.entryList(), 0), QStringList({"Anna Berg", "Mark Doe"}));
+}
+
 void AddressBookWindowTest::searchMoveAndImport() {
     AddressBookWindow window({});
     window.load();
@@ -367,13 +391,13 @@ void AddressBookWindowTest::completesWhileTyping() {
         if (!orv::ui::AutoCompleteKey(&box, &key)) box.insert(text);
     };
     for (const char* c : {"m", "a", "r"}) type(QString::fromUtf8(c));
-    QCOMPARE(box.text(), QStringLiteral("mar"
-                                        "ia"));
+    // The name is written as the book has it, not as it was typed.
+    QCOMPARE(box.text(), QStringLiteral("Maria"));
     QCOMPARE(box.selectedText(), QStringLiteral("ia"));
     type(QStringLiteral(","));
-    QCOMPARE(box.text(), QStringLiteral("maria, "));
+    QCOMPARE(box.text(), QStringLiteral("Maria, "));
     for (const char* c : {"\xC3\xA9", "x"}) type(QString::fromUtf8(c));  // nothing begins so
-    QCOMPARE(box.text(), QStringLiteral("maria, \u00E9x"));
+    QCOMPARE(box.text(), QStringLiteral("Maria, \u00E9x"));
 }
 
 void AddressBookWindowTest::mainWindowOpensTheBook() {

@@ -132,6 +132,14 @@ class ComposeWindowTest : public QObject {
         QCOMPARE(window->fromBox()->currentIndex(), 0);
     }
 
+    // An account whose user has no name is offered as its bare address, and still matched.
+    void accountWithoutANameIsOfferedAsItsAddress() {
+        WriteAccountValue("k0000", account_item::kUserFullName, "");
+        ComposeWindow* window = NewMessage(test::ComposeArgs("", "", "anna@example.org"));
+        QCOMPARE(window->fromBox()->itemText(0), QStringLiteral("anna@example.org (Work)"));
+        QCOMPARE(window->fromBox()->currentIndex(), 0);
+    }
+
     void withoutAccountTheWindowCloses() {
         RegDelKey(AccountsKey(), "k0000");
         RegDelKey(AccountsKey(), "k0001");
@@ -313,7 +321,8 @@ class ComposeWindowTest : public QObject {
         QCOMPARE(window->attachmentList()->count(), 0);
     }
 
-    // StandardHTML with a default stationery: the page, with the body as its last paragraph.
+    // StandardHTML with a default stationery: the page, with the body as its last paragraph;
+    // without StandardHTML, plain text.
     void stationeryStartsInHTML() {
         const std::string folder = home_->path() + "stationery";
         QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
@@ -322,9 +331,14 @@ class ComposeWindowTest : public QObject {
                                   "<!--Stardate--></p></body></html>");
         SetKeyValue("Software\\Microsoft\\Shared Tools\\Stationery", "Stationery Folder", folder,
                     regtype::String, RegRoot::LocalMachine);
-        WriteSetting(setting::kStandardHTML, "1");
         WriteSetting(setting::kStandardStationary, "Blue");
         WriteSetting(setting::kHTMLWarning, "1");
+        // A saved stationery alone does not make new messages HTML.
+        ComposeWindow* plain = NewMessage(test::ComposeArgs("", "", "", "Hallo"));
+        QVERIFY(!plain->isHTML());
+        QCOMPARE(plain->textBox()->text(), std::string("Hallo"));
+        test::CloseComposeWindows();
+        WriteSetting(setting::kStandardHTML, "1");
         ComposeWindow* window = NewMessage(test::ComposeArgs("", "", "", "Hallo & Tschüss"));
         QVERIFY(window->isHTML());
         const std::string html = window->htmlEditor()->control()->documentHTML();

@@ -1,7 +1,9 @@
 // The small desktop services: the notification icon through a recording backend (offscreen
 // there is no notification area), the logo animation's frames and timer, the typing effect,
 // temporary file names, the help page and shortcut resolution on real files.
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +17,7 @@
 #include "ui/desktop/temp_file_name.h"
 #include "ui/desktop/tray_icon.h"
 #include "ui/desktop/typing_effect.h"
+#include "ui/desktop/work_area_keeper.h"
 
 namespace fs = std::filesystem;
 using orv::ui::TrayEvent;
@@ -61,6 +64,7 @@ class DesktopServicesTest : public QObject {
     void linkTargets_data();
     void linkTargets();
     void desktopEntryFieldsAreRead();
+    void windowsAreKeptInsideTheWorkArea();
 };
 
 void DesktopServicesTest::trayOperationsReachTheDesktopOnlyWhileTheIconIsShown() {
@@ -233,6 +237,33 @@ void DesktopServicesTest::desktopEntryFieldsAreRead() {
     QCOMPARE(info.workDir, std::string("/tmp"));
     QCOMPARE(info.iconFile, std::string("accessories-text-editor"));
     QCOMPARE(orv::GetLinkTarget(entry.string()), info.exeFile);
+}
+
+// A window asked for beside another, partly off the screen, is moved (and a too large one
+// shrunk) into the work area when it is shown.
+void DesktopServicesTest::windowsAreKeptInsideTheWorkArea() {
+    const QRect area(0, 30, 1600, 870);
+    const struct {
+        QRect frame;
+        QRect fitted;
+    } cases[] = {
+        {{1250, 100, 640, 500}, {960, 100, 640, 500}},  // beside a window at the right edge
+        {{-50, 0, 300, 200}, {0, 30, 300, 200}},        // above and left of the area
+        {{100, 100, 2000, 1000}, {0, 30, 1600, 870}},   // larger than the area
+        {{200, 200, 300, 200}, {200, 200, 300, 200}},   // inside already
+    };
+    for (const auto& c : cases) QCOMPARE(orv::ui::FitInsideWorkArea(c.frame, area), c.fitted);
+
+    orv::ui::WorkAreaKeeper keeper;
+    qApp->installEventFilter(&keeper);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(work.right() - 100, work.top() + 10, 400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(work.contains(window.frameGeometry()));
+    qApp->removeEventFilter(&keeper);
 }
 
 QTEST_MAIN(DesktopServicesTest)

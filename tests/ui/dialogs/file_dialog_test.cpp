@@ -310,6 +310,10 @@ void FileDialogTest::specialFoldersAreTheUsersXdgFolders() {
         QVERIFY(!dialog.specialFolderButton(i)->caption().isEmpty());
     }
     QCOMPARE(dialog.specialFolderButton(2)->caption(), QStringLiteral("Documents"));
+    // A dialog without a start folder opens in Downloads, or at home without one.
+    QCOMPARE(orv::ui::DefaultStartFolder(), home.filePath("Downloads"));
+    QDir(home.path()).rmdir("Downloads");
+    QCOMPARE(orv::ui::DefaultStartFolder(), home.path());
     desktop.sounds.clear();
     QTest::mouseClick(dialog.specialFolderButton(2), Qt::LeftButton);
     QCOMPARE(dialog.currentFolder(), home.filePath("Dokumente"));

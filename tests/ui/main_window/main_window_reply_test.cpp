@@ -4,15 +4,20 @@
 #ifdef ORV_HAVE_QT_PDF
 #include <QPdfDocument>
 #endif
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 #include <fstream>
 
 #include "core/accounts.h"
 #include "core/registry.h"
+#include "core/setting_names.h"
 #include "core/settings.h"
 #include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
@@ -22,6 +27,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/main_window_top_bar.h"
+#include "ui/message_view/html_message_view.h"
 #include "ui/message_view/message_frame.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
@@ -209,6 +215,14 @@ class MainWindowReplyTest : public QObject {
         QCOMPARE(cursor.charFormat().foreground().color(), QColor(0x40, 0x40, 0x40));
         cursor.setPosition(text.indexOf(QStringLiteral("www.example")) + 1);
         QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0, 0xC0));
+        // Stored colours are decimal numbers with red in the low byte, as settings keep them.
+        WriteSetting(setting::kPrintMsgQuoteColor, "32768");
+        WriteSetting(setting::kPrintMsgLinkColor, "255");
+        window->fillPrintText();
+        cursor.setPosition(text.indexOf(QStringLiteral("earlier")) + 1);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0x80, 0));
+        cursor.setPosition(text.indexOf(QStringLiteral("www.example")) + 1);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0xFF, 0, 0));
 
         const std::string pdf = dir.filePath(QStringLiteral("print.pdf")).toStdString();
         QVERIFY(print->printToPdf(pdf, "Plans"));
@@ -220,6 +234,37 @@ class MainWindowReplyTest : public QObject {
                      printed.contains(QStringLiteral("earlier words")),
                  qPrintable(printed));
 #endif
+    }
+
+    // An HTML message prints once its page has loaded, on the printer the dialog chose; a
+    // second click while it waits prints nothing more.
+    void htmlPrintWaitsForThePageAndAsksForThePrinter() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        QTemporaryDir dir;
+        auto window = test::LoadedMainWindow();
+        const QString pdf = dir.filePath(QStringLiteral("news.pdf"));
+        int asked = 0;
+        bool loadingWhenAsked = true;
+        window->choosePrinter = [&](QPrinter& printer) {
+            ++asked;
+            auto* view = window->findChild<ui::HtmlMessageView*>();
+            loadingWhenAsked = view == nullptr || view->browser()->page()->isLoading();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        window->OpenMsgFile(WriteFile(dir, "news.eml",
+                                      "From: a@example.org\r\nSubject: News\r\n"
+                                      "Content-Type: text/html; charset=UTF-8\r\n\r\n"
+                                      "<html><body><p>Printed words</p></body></html>\r\n"));
+        window->printClick();
+        window->printClick();
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
+        QVERIFY(!loadingWhenAsked);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 20000);
+        QTest::qWait(200);
+        QCOMPARE(asked, 1);
     }
 };
 

@@ -136,6 +136,15 @@ class MainWindowTest : public QObject {
         QVERIFY(!window->folderPanel()->deleteButton()->isCaptionEnabled());
         QVERIFY(window->folderPanel()->newButton()->isCaptionEnabled());
 
+        // A draft is the user's own message: the column headed "To" shows its recipient.
+        Store("Drafts",
+              {"Draft", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true, "1;k0000"});
+        window->folderPanel()->selectNode("Drafts");
+        window->showFolder("Drafts");
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("To"));
+        QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(),
+                 QStringLiteral("you@example.org"));
+
         window->folderPanel()->selectNode("root");
         window->showFolder("root");
         QVERIFY(window->aboutArea()->isVisible());

@@ -3,14 +3,17 @@
 // with a message, and the rules between controls hold.
 #include "ui/settings/settings_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <filesystem>
 
 #include "core/accounts.h"
 #include "core/registry.h"
@@ -25,6 +28,7 @@
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/sendreceive/send_receive_launcher.h"
 #include "ui/settings/header_lines_editor.h"
+#include "ui/settings/kept_choice.h"
 #include "ui/theme/bar_button.h"
 
 using orv::Setting;
@@ -39,6 +43,8 @@ class SettingsWindowTest : public QObject {
     void cleanup();
     void checkBoxesAreWrittenOnClose();
     void fieldsListsAndColorsAreWrittenOnClose();
+    void closingWithoutAChangeLeavesTheSettingsFile();
+    void stationeryListOffersThePages();
     void speedAndProxyAreWrittenAtOnce();
     void wrongNumbersKeepTheWindowOpen_data();
     void wrongNumbersKeepTheWindowOpen();
@@ -102,8 +108,8 @@ void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
     };
     for (const auto& f : fields) window.field(f.field)->setText(QString::fromUtf8(f.typed));
     window.findChild<QPlainTextEdit*>("txtIntroReply")->setPlainText("Hello,\nyou wrote:");
-    window.combo("cmbCharset")->setCurrentIndex(6);
     QCOMPARE(window.combo("cmbCharset")->currentText(), QStringLiteral("UTF-8"));
+    window.combo("cmbCharset")->setCurrentIndex(2);
     window.combo("cmbMsgFontSize")->setCurrentText("14");
     window.setSampleColor(0, QColor(0x11, 0x22, 0x33));
     QListWidget* headers = window.list("lstHeaders");
@@ -114,7 +120,7 @@ void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
     QVERIFY(window.closeClick());
     for (const auto& f : fields) QVERIFY2(Setting(f.setting) == f.written, f.setting);
     QCOMPARE(Setting(setting::kIntroReply), std::string("Hello,\r\nyou wrote:"));
-    QCOMPARE(Setting(setting::kCharset), std::string("6"));
+    QCOMPARE(Setting(setting::kCharset), std::string("2"));
     QCOMPARE(Setting(setting::kMsgFontSize), std::string("14"));
     QCOMPARE(Setting(setting::kMsgColor), std::to_string(0x332211));
     QCOMPARE(orv::GetINIString(setting::kShownHeaders, "", "", orv::kProgramSettings),
@@ -123,6 +129,51 @@ void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
              std::string("Date"));
     QCOMPARE(orv::GetINIString(setting::kShownHeaders, "1", "", orv::kProgramSettings),
              std::string("Subject"));
+}
+
+// A saved font that this machine lacks, and a size of the user's own, are kept and shown as
+// such; with nothing changed, Close leaves the settings file as it was, byte for byte, with
+// and without saved values.
+void SettingsWindowTest::closingWithoutAChangeLeavesTheSettingsFile() {
+    const std::string file = home_->file("user.reg");
+    {
+        SettingsWindow window;
+        QCOMPARE(orv::ui::ChosenValue(window.combo("cmbMsgFont")),
+                 QString::fromLatin1(setting::kDefaultMsgFont));
+        QVERIFY(!window.combo("cmbMsgFont")->currentText().contains("not installed"));
+        QVERIFY(window.closeClick());
+        QVERIFY(Setting(setting::kMsgFont).empty());
+    }
+    orv::WriteSetting(setting::kMsgFont, "Courier Nonesuch");
+    orv::WriteSetting(setting::kMsgFontSize, "13");
+    orv::WriteSetting(setting::kPrintMarginTop, "1000");
+    const std::string before = orv::test::TempHome::ReadFile(file);
+    SettingsWindow window;
+    QCOMPARE(window.combo("cmbMsgFont")->currentText(),
+             QStringLiteral("Courier Nonesuch (not installed)"));
+    QCOMPARE(window.combo("cmbMsgFontSize")->currentText(), QStringLiteral("13"));
+    QVERIFY(window.closeClick());
+    QCOMPARE(orv::test::TempHome::ReadFile(file), before);
+    for (const auto& box : desk_->boxes) QVERIFY(box.title != "Message list font changed");
+}
+
+// The list names the stationery folder's pages; the saved one is chosen and written back.
+void SettingsWindowTest::stationeryListOffersThePages() {
+    const std::string folder = home_->file("stationery/");
+    std::filesystem::create_directories(folder);
+    for (const char* page : {"Sunset.htm", "Autumn.htm", "notes.txt"})
+        orv::test::TempHome::WriteFile(folder + page, "<html></html>");
+    orv::WriteSetting(setting::kStandardHTML, "1");
+    orv::WriteSetting(setting::kStandardStationary, "Sunset");
+    SettingsWindow window;
+    QComboBox* stationeries = window.combo("cmbStationaries");
+    QCOMPARE(stationeries->count(), 2);
+    QCOMPARE(stationeries->itemText(0), QStringLiteral("Autumn"));
+    QCOMPARE(stationeries->currentText(), QStringLiteral("Sunset"));
+    QVERIFY(window.check("chkUseStationary")->isChecked());
+    stationeries->setCurrentIndex(0);
+    QVERIFY(window.closeClick());
+    QCOMPARE(Setting(setting::kStandardStationary), std::string("Autumn"));
 }
 
 void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
@@ -205,9 +256,11 @@ void SettingsWindowTest::metricMarginsComeBackAsTheSameTwips() {
     QCOMPARE(window.findChild<QLabel*>("lblMargins")->text(),
              QStringLiteral("Page Margins (centimeters):"));
     QCOMPARE(window.field("txtPrintMargin0")->text(), QStringLiteral("1.5875"));
+    window.field("txtPrintMargin1")->setText(QStringLiteral("2.54"));
     QVERIFY(window.closeClick());
-    QCOMPARE(Setting(setting::kPrintMarginTop), std::string("900"));
-    QCOMPARE(Setting(setting::kPrintMarginBottom), std::string("1200"));
+    // 1.5875 cm are the 900 twips shown, so nothing is rewritten; a typed value is.
+    QCOMPARE(Setting(setting::kPrintMarginTop), std::string());
+    QCOMPARE(Setting(setting::kPrintMarginBottom), std::string("1440"));
 }
 
 void SettingsWindowTest::signaturesAreSavedWhenAnotherIsChosen() {
@@ -243,6 +296,14 @@ void SettingsWindowTest::generalPageListsTheAccounts() {
     accounts->setCurrentItem(accounts->topLevelItem(0));
     window.standardAccountClick();
     QCOMPARE(accounts->topLevelItem(0)->text(0), QStringLiteral("Home (Standard)"));
+    // "Edit..." clicks once before the account window opens (closed here without a sound).
+    desk_->sounds.clear();
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    window.editAccountClick();
+    QCOMPARE(desk_->sounds, std::vector<std::string>{"10"});
     window.tabClick(SettingsWindow::Sending);
     QCOMPARE(window.tabButton(SettingsWindow::General)->pos(), QPoint(133, 1));
     QVERIFY(window.page(SettingsWindow::Sending)->isVisibleTo(&window));

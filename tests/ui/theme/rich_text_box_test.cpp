@@ -82,6 +82,9 @@ void RichTextBoxTest::settingTextReplacesEverything() {
     RichTextBox box;
     box.appendRuns({{"header\r\n", 255, true}, {"link", kLink, false, false, true, true}},
                    "Courier New", 11);
+    // No-break spaces come back as they were written, not as blanks.
+    box.setText("50\xC2\xA0km\r\nnext");
+    QCOMPARE(box.text(), std::string("50\xC2\xA0km\r\nnext"));
     box.setText("HTML");
     QCOMPARE(box.text(), std::string("HTML"));
     QVERIFY(!FormatAt(box, 0).isAnchor());
