@@ -102,11 +102,25 @@ bool FreeRecord(const std::string& bytes, int number) {
     return NeverWritten(recordBytes) || DecodeABEntry(recordBytes).deleted;
 }
 
+// The first free record at or after `from`; 0 when none is left below the limit.
 int FirstFreeRecord(const std::string& bytes, int from) {
     int number = from;
-    while (!FreeRecord(bytes, number)) ++number;
-    if (number > kMaxRecordNumber) throw ProgramError(kOverflow, "Overflow");
-    return number;
+    while (number <= kMaxRecordNumber && !FreeRecord(bytes, number)) ++number;
+    return number > kMaxRecordNumber ? 0 : number;
+}
+
+// The records the entries take, all found before any is written, so that entries that do
+// not fit leave the folder as it was.
+std::vector<int> RecordsForNewEntries(const std::string& bytes, std::size_t count,
+                                      const std::string& folder) {
+    std::vector<int> numbers;
+    int number = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        number = FirstFreeRecord(bytes, number + 1);
+        if (number == 0) throw ProgramError(kOverflow, FolderFullMessage(folder, count));
+        numbers.push_back(number);
+    }
+    return numbers;
 }
 
 // Live records only; never-written records (gaps left by conversion) are no entries.
@@ -164,13 +178,11 @@ std::vector<int> AddABEntries(const std::vector<ABEntry>& entries, const std::st
             FolderLock lock;
             FolderFile file(AddressFolderPath(folder), FolderFile::Access::Create);
             const std::string bytes = file.readAll();
-            int number = 0;
-            for (const ABEntry& entry : entries) {
-                number = FirstFreeRecord(bytes, number + 1);
-                ABEntry live = entry;
+            numbers = RecordsForNewEntries(bytes, entries.size(), folder);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                ABEntry live = entries[i];
                 live.deleted = false;
-                file.writeRecord(number, EncodeABEntry(live));
-                numbers.push_back(number);
+                file.writeRecord(numbers[i], EncodeABEntry(live));
             }
             file.flush();
         });
@@ -182,6 +194,24 @@ std::vector<int> AddABEntries(const std::vector<ABEntry>& entries, const std::st
 int AddABEntry(const ABEntry& entry, const std::string& folder) {
     const std::vector<int> numbers = AddABEntries({entry}, folder);
     return numbers.empty() ? 0 : numbers.front();
+}
+
+int FreeEntryCount(const std::string& folder) {
+    int live = 0;
+    Procedure proc;
+    proc.run([&] {
+        proc.step([&] {
+            FolderLock lock(FolderLock::Mode::Shared);
+            ForEachLiveRecord(ReadFolderBytes(folder), [&live](int, ABEntry) { ++live; });
+        });
+    });
+    return kMaxRecordNumber - live;
+}
+
+std::string FolderFullMessage(const std::string& folder, std::size_t wanted) {
+    return "The address folder \"" + folder + "\" can hold at most " +
+           std::to_string(kMaxRecordNumber) + " entries; " + std::to_string(wanted) +
+           " more do not fit into it. Nothing was added.";
 }
 
 ABEntry GetABEntry(int number, const std::string& folder) {

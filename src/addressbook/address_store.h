@@ -21,11 +21,17 @@ inline constexpr int kMaxRecordNumber = 32767;
 std::string AddressFolderPath(const std::string& folder);
 
 // Stores a new entry in the folder (its file is created when missing) and returns its record
-// number: the first deleted or never written record, else the first one beyond the end.
+// number: the first deleted or never written record, else the first one beyond the end. When
+// the entries do not all fit below kMaxRecordNumber none is stored, and the error names the
+// limit.
 int AddABEntry(const ABEntry& entry, const std::string& folder);
 // Stores many entries with one opening of the file and one rebuild of the list; returns their
 // record numbers in order.
 std::vector<int> AddABEntries(const std::vector<ABEntry>& entries, const std::string& folder);
+// How many more entries the folder can take.
+int FreeEntryCount(const std::string& folder);
+// The text that tells that `wanted` entries do not fit into the folder.
+std::string FolderFullMessage(const std::string& folder, std::size_t wanted);
 // Record `number`; an all-empty entry when the file is missing or too short to hold it.
 ABEntry GetABEntry(int number, const std::string& folder);
 // Overwrite, or mark deleted, record `number` when it exists; nothing otherwise.

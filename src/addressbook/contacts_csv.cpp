@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "core/helpers.h"
 #include "core/text_codec.h"
@@ -22,17 +23,44 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// Where the parser stands when a quoted field opens, to go back to when no quote closes it.
+struct QuoteStart {
+    std::size_t at;  // the opening quote
+    std::size_t rows;
+    Row row;
+    std::string field;
+};
+
 // The rows of the text: fields split at the separator outside quotes, rows at line ends outside
-// quotes (CR LF or LF); a quoted field keeps its line breaks.
+// quotes (CR LF or LF); a quoted field keeps its line breaks. A quote opens a quoted field only
+// at the start of a field, and only a quote followed by the separator, a line end or the end
+// of the text closes it. A quote that no such quote closes stands for itself, so one stray
+// quote cannot swallow the rest of the file into one field.
 std::vector<Row> ParseCsv(const std::string& text, char separator) {
     std::vector<Row> rows;
     Row row;
     std::string field;
     bool quoted = false, rowStarted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::optional<QuoteStart> open;
+    const auto endsField = [&](std::size_t at) {
+        return at >= text.size() || text[at] == separator || text[at] == '\r' || text[at] == '\n';
+    };
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (quoted &&
+            (i == text.size() || (text[i] == '"' && !endsField(i + 1) && text[i + 1] != '"'))) {
+            // No proper end: read again from the opening quote, now a plain character.
+            i = open->at;
+            rows.resize(open->rows);
+            row = open->row;
+            field = open->field + '"';
+            quoted = false;
+            open.reset();
+            continue;
+        }
+        if (i == text.size()) break;
         const char c = text[i];
         if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            if (c == '"' && text[i + 1] == '"') {
                 field += '"';
                 ++i;
             } else if (c == '"') {
@@ -42,7 +70,8 @@ std::vector<Row> ParseCsv(const std::string& text, char separator) {
             }
             continue;
         }
-        if (c == '"') {
+        if (c == '"' && field.empty()) {
+            open = QuoteStart{i, rows.size(), row, field};
             quoted = rowStarted = true;
         } else if (c == separator) {
             row.push_back(std::move(field));
@@ -67,6 +96,20 @@ std::vector<Row> ParseCsv(const std::string& text, char separator) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The file's text as UTF-8: UTF-16 with a byte-order mark (as spreadsheets save "Unicode
+// text"), UTF-8 with or without one, else Windows-1252.
+std::string TextOfFile(const std::string& bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return Utf16LeToUtf8(std::string_view(bytes).substr(2));
+    if (bytes.starts_with("\xFE\xFF")) {
+        std::string little = bytes.substr(2);
+        for (std::size_t i = 0; i + 1 < little.size(); i += 2) std::swap(little[i], little[i + 1]);
+        return Utf16LeToUtf8(little);
+    }
+    std::string utf8 = StoredTextToUtf8(bytes);
+    if (utf8.starts_with(kByteOrderMark)) utf8.erase(0, kByteOrderMark.size());
+    return utf8;
 }
 
 // Spreadsheets of some countries separate with ";" (or TAB); the header row tells.
@@ -113,8 +156,7 @@ std::string WriteContactsCsv(const std::vector<ABEntry>& entries) {
 }
 
 CsvContacts ReadContactsCsv(const std::string& text) {
-    std::string utf8 = StoredTextToUtf8(text);
-    if (utf8.starts_with(kByteOrderMark)) utf8.erase(0, kByteOrderMark.size());
+    const std::string utf8 = TextOfFile(text);
     const std::vector<Row> rows = ParseCsv(utf8, SeparatorOf(utf8));
     CsvContacts result;
     ABEntry probe;

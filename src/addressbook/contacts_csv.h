@@ -23,8 +23,8 @@ struct CsvContacts {
 // The rows of a CSV file whose header row names its columns (without regard to case, blanks
 // and hyphens: "Name", "E-Mail", "Address", "Phone", "Mobile", "Comments", and the usual
 // other names such as "Email Address" or "Notes"); unknown columns are ignored. A header row
-// without "," but with ";" or TAB separates by that. A file that is not UTF-8 is read as
-// Windows-1252.
+// without "," but with ";" or TAB separates by that. A file that starts with a UTF-16
+// byte-order mark is read as UTF-16, one that is not UTF-8 as Windows-1252.
 CsvContacts ReadContactsCsv(const std::string& text);
 
 }  // namespace orv::addressbook

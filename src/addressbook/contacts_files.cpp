@@ -32,7 +32,14 @@ ContactsImport ImportContactsFile(const std::string& path, const std::string& fo
         entries = std::move(csv.entries);
     }
     std::erase_if(entries, [](const ABEntry& e) { return e.name.empty() && e.mail.empty(); });
-    if (!entries.empty()) result.added = static_cast<int>(AddABEntries(entries, folder).size());
+    if (!result.error.empty()) return result;
+    if (entries.empty()) {
+        result.error = "\"" + path + "\" holds no contact with a name or an e-mail address.";
+    } else if (entries.size() > static_cast<std::size_t>(FreeEntryCount(folder))) {
+        result.error = FolderFullMessage(folder, entries.size());
+    } else {
+        result.added = static_cast<int>(AddABEntries(entries, folder).size());
+    }
     return result;
 }
 

@@ -304,6 +304,8 @@ std::vector<ABEntry> ReadVCards(const std::string& text) {
             card->add(*property);
         }
     }
+    // A file cut off inside a card: what was read of it counts.
+    if (depth > 0 && card) entries.push_back(card->finish());
     return entries;
 }
 

@@ -21,6 +21,7 @@ void RunRulesTest(const Args& args, CliIo& io) {
     const std::string account = GetAccountByAddress(headers.To);
     const rules::RuleSet ruleSet = rules::RuleSet::Load();
     const rules::RuleMessage message(headers, mail, account);
+    for (const std::string& problem : ruleSet.problems()) io.err << problem << "\n";
     io.out << rules::PlanRules(ruleSet, message).Explain();
 }
 

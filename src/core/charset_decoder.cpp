@@ -25,8 +25,10 @@ struct Alias {
 };
 
 // The names mail programs write for a charset the converter knows by another name, or for its
-// subset; an empty charset means the name declares nothing.
-constexpr std::array<Alias, 75> kAliases{{
+// subset; an empty charset means the name declares nothing. Names are looked up as written and
+// with "_" read as "-", which covers most of the codec names of Python's mail library
+// ("euc_kr", "latin_1"); the rest of its names follow the names of other programs.
+constexpr Alias kAliases[] = {
     {"utf8", kUtf8},
     {"unicode-1-1-utf-8", kUtf8},
     {"x-unicode20utf8", kUtf8},
@@ -103,7 +105,101 @@ constexpr std::array<Alias, 75> kAliases{{
     {"tis-620", "CP874"},
     {"iso-8859-11", "CP874"},
     {"windows-874", "CP874"},
-}};
+    // Codec names of Python's mail library.
+    {"utf", kUtf8},
+    {"u8", kUtf8},
+    {"utf8-ucs2", kUtf8},
+    {"utf8-ucs4", kUtf8},
+    {"cp65001", kUtf8},
+    {"646", ""},
+    {"ansi-x3.4-1968", ""},
+    {"ansi-x3-4-1968", ""},
+    {"ansi-x3.4-1986", ""},
+    {"iso-646.irv-1991", ""},
+    {"iso-ir-6", ""},
+    {"latin", kWindows1252},
+    {"8859", kWindows1252},
+    {"iso8859", kWindows1252},
+    {"iso-8859-1-1987", kWindows1252},
+    {"iso-ir-100", kWindows1252},
+    {"eucgb2312-cn", "GB18030"},
+    {"gb2312-1980", "GB18030"},
+    {"gb2312-80", "GB18030"},
+    {"csiso58gb231280", "GB18030"},
+    {"iso-ir-58", "GB18030"},
+    {"x-mac-simp-chinese", "GB18030"},
+    {"big5-tw", "BIG5-HKSCS"},
+    {"hkscs", "BIG5-HKSCS"},
+    {"x-mac-trad-chinese", "BIG5-HKSCS"},
+    {"ms950", "CP950"},
+    {"ks-c-5601", "CP949"},
+    {"ks-c-5601-1987", "CP949"},
+    {"ks-x-1001", "CP949"},
+    {"ksx1001", "CP949"},
+    {"ms949", "CP949"},
+    {"x-mac-korean", "CP949"},
+    {"ms1361", "JOHAB"},
+    {"u-jis", "EUC-JP"},
+    {"s-jis", "CP932"},
+    {"shiftjis", "CP932"},
+    {"mskanji", "CP932"},
+    {"x-mac-japanese", "CP932"},
+    {"s-jisx0213", "SHIFT_JISX0213"},
+    {"sjisx0213", "SHIFT_JISX0213"},
+    {"shift-jisx0213", "SHIFT_JISX0213"},
+    {"shift-jis-2004", "SHIFT_JISX0213"},
+    {"shiftjis2004", "SHIFT_JISX0213"},
+    {"sjis-2004", "SHIFT_JISX0213"},
+    {"s-jis-2004", "SHIFT_JISX0213"},
+    {"euc-jis-2004", "EUC-JISX0213"},
+    {"euc-jis2004", "EUC-JISX0213"},
+    {"eucjis2004", "EUC-JISX0213"},
+    {"eucjisx0213", "EUC-JISX0213"},
+    {"jisx0213", "EUC-JISX0213"},
+    {"iso2022-jp", "ISO-2022-JP"},
+    {"iso2022-jp-2", "ISO-2022-JP-2"},
+    {"iso2022-jp-3", "ISO-2022-JP-3"},
+    {"iso2022-kr", "ISO-2022-KR"},
+    {"utf-16-be", "UTF-16BE"},
+    {"utf-16-le", "UTF-16LE"},
+    {"utf-32-be", "UTF-32BE"},
+    {"utf-32-le", "UTF-32LE"},
+    {"unicodebigunmarked", "UTF-16BE"},
+    {"unicodelittleunmarked", "UTF-16LE"},
+    {"u16", "UTF-16"},
+    {"u32", "UTF-32"},
+    {"u7", "UTF-7"},
+    {"unicode-1-1-utf-7", "UTF-7"},
+    {"mac-roman", "MACINTOSH"},
+    {"macroman", "MACINTOSH"},
+    {"mac-latin2", "MAC-CENTRALEUROPE"},
+    {"maclatin2", "MAC-CENTRALEUROPE"},
+    {"mac-centeuro", "MAC-CENTRALEUROPE"},
+    {"maccentraleurope", "MAC-CENTRALEUROPE"},
+    {"mac-iceland", "MAC-IS"},
+    {"maciceland", "MAC-IS"},
+    {"kz-1048", "RK1048"},
+    {"kz1048", "RK1048"},
+    {"strk1048-2002", "RK1048"},
+    {"ptcp154", "PT154"},
+    {"cp154", "PT154"},
+    {"csptcp154", "PT154"},
+    {"cyrillic-asian", "PT154"},
+    {"cp-is", "CP861"},
+    {"cp-gr", "CP869"},
+    {"thai", "CP874"},
+    {"tis-620-0", "CP874"},
+    {"tis-620-2529-0", "CP874"},
+    {"tis-620-2529-1", "CP874"},
+    {"iso-ir-166", "CP874"},
+};
+
+const Alias* FindAlias(std::string_view lower) {
+    for (const Alias& alias : kAliases) {
+        if (alias.name == lower) return &alias;
+    }
+    return nullptr;
+}
 
 bool IsNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
@@ -190,6 +286,13 @@ std::string Convert(iconv_t converter, std::string_view bytes) {
 std::string DecodeWithIconv(std::string_view bytes, const std::string& charset) {
     thread_local ConverterCache cache;
     iconv_t* converter = cache.find(charset);
+    // The converter knows "KOI8-R" and "ISO8859-2", not Python's "KOI8_R" and "ISO8859_2"
+    // (but "ISO_8859-2:1987", which must stay as it is).
+    if (!converter && charset.find('_') != std::string::npos) {
+        std::string dashed = charset;
+        std::replace(dashed.begin(), dashed.end(), '_', '-');
+        converter = cache.find(dashed);
+    }
     if (!converter) return StoredTextToUtf8(bytes);
     // The converter lets through some forms that are not UTF-8 (code points beyond U+10FFFF).
     std::string text = Convert(*converter, bytes);
@@ -209,8 +312,10 @@ std::string NormalizeCharsetName(std::string_view name) {
         if (!IsNameCharacter(folded)) return {};
         lower += folded;
     }
-    for (const Alias& alias : kAliases) {
-        if (alias.name == lower) return std::string(alias.charset);
+    std::string dashed = lower;
+    std::replace(dashed.begin(), dashed.end(), '_', '-');
+    for (const std::string& form : {lower, dashed}) {
+        if (const Alias* alias = FindAlias(form)) return std::string(alias->charset);
     }
     std::string upper;
     for (const char c : lower) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;

@@ -1,7 +1,11 @@
 // The start-up password: asked for before the main window opens, set, changed or removed
-// through the program menu. The "Password" setting holds a salted hash of it (an older
-// installation's value in the old cipher is still accepted and is replaced by the hash once
-// the right password was entered); an empty value means no protection.
+// through the program menu. It is a gate against casual use of the program, not encryption:
+// the mail files themselves stay readable. The "Password" setting holds a salted hash of it,
+// and so does a file in the data folder, so that the mail stays behind the question when the
+// settings cannot be read or are looked for elsewhere; the data folder's copy decides when
+// both exist. Values of older versions (the old cipher, or a hash of the Windows-1252 form of
+// a password with national letters) are still accepted and are replaced by a fresh hash once
+// the right password was entered. No value in either place means no protection.
 #pragma once
 
 #include <string>

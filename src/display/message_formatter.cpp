@@ -383,14 +383,13 @@ class MailFormatter {
         for (const std::string_view part : SplitParts(body.text, BoundaryOf(type.params))) {
             if (FindNoCase(part, "content-type:") != npos) parts.push_back(part);
         }
-        const std::size_t chosen = ChosenPart(parts, htmlAllowed);
+        // A signed message shows its first part; the signature behind it is an attachment
+        // the user can save and check with other tools.
+        const bool signedParts = type.subtype == "signed";
+        const std::size_t chosen =
+            signedParts && !parts.empty() ? 0 : ChosenPart(parts, htmlAllowed);
         if (chosen == parts.size()) parts.push_back(kEmptyTextPart);
 
-        if (type.subtype == "signed") {
-            format(std::move(otherHeaders), Within(body, parts.front()), false, forceHTML,
-                   depth + 1);
-            return;
-        }
         std::vector<bool> inlinePicture(parts.size(), false);
         const SharedText shown = type.subtype == "related"
                                      ? writeInlinePictures(body, parts, chosen, inlinePicture)
@@ -402,7 +401,7 @@ class MailFormatter {
         }
         // The attachments of an inner multipart/mixed join the list of the message; they
         // inherit the header lines of the message, as the outer ones do.
-        const bool listsAttachments = !isPart || type.subtype == "mixed";
+        const bool listsAttachments = !isPart || type.subtype == "mixed" || signedParts;
         if (!isPart && attachmentParts.empty()) labelBlack_ = false;
         const auto listAttachments = [&](bool beforeChosen) {
             if (!listsAttachments) return;

@@ -82,6 +82,28 @@ void AppendLine(std::string& joined, bool& first, std::string_view line) {
     first = false;
 }
 
+// Where the first line named tag starts: at the text's start or behind a line break, so that
+// "To" is not found inside "Reply-To:".
+std::size_t HeaderLineStart(const std::string& headers, const std::string& tag) {
+    const std::string lowered = LCase(headers);
+    const std::string name = LCase(tag) + ":";
+    for (std::size_t at = lowered.find(name); at != std::string::npos;
+         at = lowered.find(name, at + 1)) {
+        if (at == 0 || lowered[at - 1] == '\n') return at;
+    }
+    return std::string::npos;
+}
+
+// The CR that ends the header line starting at the position, continuation lines included; npos
+// when the line runs to the end of the text.
+std::size_t HeaderLineEnd(const std::string& headers, std::size_t start) {
+    std::size_t cr = headers.find('\r', start);
+    while (cr != std::string::npos && cr + 2 < headers.size() && headers[cr + 1] == '\n' &&
+           (headers[cr + 2] == ' ' || headers[cr + 2] == '\t'))
+        cr = headers.find('\r', cr + 2);
+    return cr;
+}
+
 }  // namespace
 
 MailMessage GetMailHeaders(const std::string& mail, std::string& allHeaders) {
@@ -120,12 +142,12 @@ std::string GetMailHeader(const std::string& mail, const std::string& header) {
 
 std::string OverwriteHeader(const std::string& headers, const std::string& tag,
                             const std::string& value) {
-    const std::size_t at = LCase(headers).find(LCase(tag) + ":");
+    const std::size_t at = HeaderLineStart(headers, tag);
     const std::string newLine = tag + ": " + value;
     if (at == std::string::npos) return headers + "\r\n" + newLine;
-    const std::size_t cr = headers.find('\r', at);
+    const std::size_t end = HeaderLineEnd(headers, at);
     std::string result = headers.substr(0, at) + newLine;
-    if (cr != std::string::npos) result += headers.substr(cr);
+    if (end != std::string::npos) result += headers.substr(end);
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "message/message_composer.h"
 
-#include <sys/utsname.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -51,15 +50,6 @@ std::string ProgramVersion() {
     return text;
 }
 
-// "Linux 6.1": the kernel's name and major.minor release.
-std::string SystemName() {
-    utsname names{};
-    if (uname(&names) != 0) return "Linux";
-    const std::string release = names.release;
-    const std::size_t second = release.find('.', release.find('.') + 1);
-    return std::string(names.sysname) + " " + release.substr(0, second);
-}
-
 bool AskYesNo(const std::string& prompt, const std::string& title) {
     return AnswerButton(OrvMsgBox(prompt, "Yes;No", title)) != kNoButton;
 }
@@ -106,7 +96,8 @@ std::string HeaderBlock(const MailDraft& draft, const Envelope& envelope) {
     block += "Date: " + CurrentDateHeaderValue(envelope.now) + "\r\n";
     block += "Message-ID: " + envelope.messageID + "\r\n";
     block += "MIME-Version: 1.0\r\n";
-    block += "X-Mailer: ORVAN Mail " + ProgramVersion() + " (" + SystemName() + ")\r\n";
+    // The program and its version only: the system it runs on is nobody else's business.
+    block += "X-Mailer: ORVAN Mail " + ProgramVersion() + "\r\n";
     block += "X-Unsent: 1;" + OneLineHeaderValue(draft.fromAcc) + "\r\n";
     if (!account.senderAddress.empty())
         block += "Sender: " + HeaderEncode(account.senderAddress) + "\r\n";
@@ -301,24 +292,27 @@ std::string FileContent(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// An .eml file with the new Subject, To and From written over its own header lines.
+// An .eml file with the new Subject, To and From written over its own header lines, which
+// are kept as written (their encoded words are not decoded into raw text); the new values go
+// out encoded like those of a composed message.
 std::string ResentSource(const std::string& content, MailMessage& currMail,
                          const std::string& recipients, const std::string& subject,
                          const std::string& fromAcc) {
-    std::string allHeaders;
-    currMail = GetMailHeaders(content, allHeaders);
+    currMail = GetMailHeaders(content);
     const Account account = ReadAccount(fromAcc, AccountReader::Run);
     currMail.Subject = subject;
     currMail.To = recipients;
     currMail.From = SenderOf(account);
     currMail.XUnsent = "1;" + fromAcc;
-    std::string headers = allHeaders;
+    const auto bodyStart =
+        std::min(static_cast<std::size_t>(currMail.HeaderLength), content.size());
+    std::string headers = content.substr(0, bodyStart);
     while (headers.ends_with("\r\n")) headers.resize(headers.size() - 2);
-    headers = OverwriteHeader(headers, "Subject", subject);
-    headers = OverwriteHeader(headers, "To", recipients);
-    headers = OverwriteHeader(headers, "from", currMail.From);
-    const auto bodyStart = static_cast<std::size_t>(currMail.HeaderLength);
-    return headers + "\r\n\r\n" + (bodyStart < content.size() ? content.substr(bodyStart) : "");
+    headers = OverwriteHeader(headers, "Subject", HeaderEncode(subject));
+    headers = OverwriteHeader(headers, "To", FoldRecipients(OneLineEntries(recipients), true));
+    headers =
+        OverwriteHeader(headers, "from", NamedAddress(account.userFullName, account.mailAddress));
+    return headers + "\r\n\r\n" + content.substr(bodyStart);
 }
 
 }  // namespace

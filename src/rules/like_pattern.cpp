@@ -1,6 +1,9 @@
 #include "rules/like_pattern.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
+#include <optional>
 
 #include "core/helpers.h"
 #include "core/text_codec.h"
@@ -26,23 +29,6 @@ std::optional<std::pair<std::string, bool>> RegexBody(const std::string& entry) 
     return std::nullopt;
 }
 
-// Lower-cases the expression's literal characters; an escape ("\D", "\S") keeps its meaning.
-std::string LowerRegexLiterals(const std::string& expression) {
-    std::string result;
-    std::string run;
-    for (std::size_t i = 0; i < expression.size(); ++i) {
-        if (expression[i] == '\\' && i + 1 < expression.size()) {
-            result += LowerCaseUtf8(run);
-            run.clear();
-            result += expression.substr(i, 2);
-            ++i;
-        } else {
-            run += expression[i];
-        }
-    }
-    return result + LowerCaseUtf8(run);
-}
-
 // Lower case as wide characters, with the final sigma folded onto sigma: lower case alone keeps
 // "ς" and "σ" apart although both are the lower case of "Σ".
 std::wstring FoldedWide(std::string_view lowered) {
@@ -58,7 +44,7 @@ std::string MakeLikeString(const std::string& text) {
     if (like.starts_with('['))
         like.erase(0, 1);
     else if (!like.starts_with('*'))
-        like.insert(0, "*");
+        like = '*' + like;
     if (like.ends_with(']'))
         like.pop_back();
     else if (!like.ends_with('*'))
@@ -73,7 +59,7 @@ std::wstring Utf8ToWide(std::string_view text) {
 }
 
 MatchText::MatchText(std::string_view utf8)
-    : asWritten(Utf8ToWide(utf8)), lowered(FoldedWide(LowerCaseUtf8(utf8))) {}
+    : asWritten(ReplaceMalformedUtf8(utf8)), lowered(FoldedWide(LowerCaseUtf8(utf8))) {}
 
 bool Pattern::Token::Accepts(wchar_t c) const {
     switch (kind) {
@@ -120,14 +106,14 @@ void Pattern::compileWildcard(const std::string& body) {
 
 void Pattern::compileRegex(const std::string& body, bool ignoreCase) {
     isRegex_ = true;
-    ignoreCase_ = ignoreCase;
-    auto flags = std::regex_constants::ECMAScript;
-    if (ignoreCase) flags |= std::regex_constants::icase;
-    try {
-        regex_.emplace(ignoreCase ? FoldedWide(LowerRegexLiterals(body)) : Utf8ToWide(body), flags);
-    } catch (const std::regex_error& error) {
-        problem_ = "the regular expression /" + body + "/ is not valid (" + error.what() +
-                   ") and matches nothing";
+    RE2::Options options;
+    options.set_case_sensitive(!ignoreCase);
+    options.set_log_errors(false);
+    auto regex = std::make_shared<const RE2>(body, options);
+    if (regex->ok()) {
+        regex_ = std::move(regex);
+    } else {
+        problem_ = "the regular expression /" + body + "/ is refused (" + regex->error() + ")";
     }
 }
 
@@ -160,7 +146,7 @@ bool Pattern::Matches(const MatchText& text) const {
     if (!problem_.empty()) return false;
     bool match = false;
     if (isRegex_) {
-        match = std::regex_search(ignoreCase_ ? text.lowered : text.asWritten, *regex_);
+        match = RE2::PartialMatch(text.asWritten, *regex_);
     } else {
         match = wildcardMatches(text.lowered);
     }

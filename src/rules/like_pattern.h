@@ -4,11 +4,14 @@
 // expression written as /expression/ (case-sensitive) or /expression/i.
 #pragma once
 
-#include <optional>
-#include <regex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace re2 {
+class RE2;
+}
 
 namespace orv::rules {
 
@@ -19,10 +22,11 @@ std::string MakeLikeString(const std::string& text);
 // UTF-8 as one wide character per code point; invalid bytes become U+FFFD.
 std::wstring Utf8ToWide(std::string_view text);
 
-// A text prepared once for matching by many patterns: as written and lower-cased.
+// A text prepared once for matching by many patterns: as written (valid UTF-8, for regular
+// expressions) and lower-cased (one code point per character, for wildcard patterns).
 struct MatchText {
     explicit MatchText(std::string_view utf8);
-    std::wstring asWritten;
+    std::string asWritten;
     std::wstring lowered;
 };
 
@@ -32,7 +36,7 @@ class Pattern {
 
     bool Matches(const MatchText& text) const;
     const std::string& entry() const { return entry_; }
-    // Why the entry cannot match anything (a bad regular expression); "" when it is usable.
+    // Why the entry cannot be used (a regular expression that is refused); "" when it is usable.
     const std::string& problem() const { return problem_; }
 
   private:
@@ -51,9 +55,10 @@ class Pattern {
     std::string entry_;
     bool negate_ = false;
     bool isRegex_ = false;
-    bool ignoreCase_ = true;
     std::vector<Token> tokens_;
-    std::optional<std::wregex> regex_;
+    // Shared so that rules stay copyable; RE2 matches in linear time without recursion, so no
+    // expression and no text can make a match slow or exhaust the stack.
+    std::shared_ptr<const re2::RE2> regex_;
     std::string problem_;
 };
 

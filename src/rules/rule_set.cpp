@@ -4,7 +4,6 @@
 #include <map>
 #include <optional>
 
-#include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/registry.h"
 #include "core/setting_names.h"
@@ -119,15 +118,18 @@ RuleSet RuleSet::Load() {
         const auto found = keys.find(LowerCaseUtf8(name));
         if (found != keys.end()) set.add(LoadRule(found->second));
     }
-    for (const std::string& problem : set.problems_) desktop().StatusNotice(problem);
     return set;
 }
 
+// A rule with an unusable pattern would decide wrongly (a negated one would even match every
+// message), so it is not applied at all.
 void RuleSet::add(Rule rule) {
     for (const RuleCondition& condition : rule.conditions) {
         for (const Pattern& pattern : condition.patterns) {
-            if (!pattern.problem().empty())
-                problems_.push_back("Filter rule \"" + rule.name + "\": " + pattern.problem());
+            if (pattern.problem().empty()) continue;
+            problems_.push_back("Filter rule \"" + rule.name +
+                                "\" is skipped: " + pattern.problem());
+            return;
         }
     }
     rules_.push_back(std::move(rule));

@@ -68,14 +68,14 @@ std::vector<std::string> SplitEntries(const std::string& entries);
 
 class RuleSet {
   public:
-    // Reads the rules in the order of application, skipping names without a rule key. Bad
-    // regular expressions are reported once, through the desktop's status notice.
+    // Reads the rules in the order of application, skipping names without a rule key and rules
+    // with a refused regular expression (each named in problems()).
     static RuleSet Load();
     // Reads one rule key (also for rule editors that test a single rule).
     static Rule LoadRule(const std::string& key);
 
     const std::vector<Rule>& rules() const { return rules_; }
-    // One text per pattern that can never match (bad regular expressions).
+    // One text per skipped rule, naming its refused regular expression.
     const std::vector<std::string>& problems() const { return problems_; }
 
     void add(Rule rule);

@@ -59,7 +59,10 @@ SendReceiveRun::Step SendReceiveRun::RunVersionCheck(std::size_t index) {
 SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
     const Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
     // The rules are read once per run, by its first receive order.
-    if (!rules_) rules_ = rules::RuleSet::Load();
+    if (!rules_) {
+        rules_ = rules::RuleSet::Load();
+        for (const std::string& problem : rules_->problems()) feedback_.ShowError(problem);
+    }
     rules::OutboxRuleActions outgoing([](const std::string& html, const std::string& imgText) {
         return HTML2Text(html, imgText);
     });

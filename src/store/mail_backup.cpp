@@ -27,17 +27,24 @@ namespace fs = std::filesystem;
 
 const std::string kBackUpTitle = "Back up to";
 const std::string kBackUpButtons = "OK;Browse;Cancel";
+// How to restore the backup with this program on Linux: mail and address books go into the
+// data folder, the settings come back through the settings window's import.
 const std::string kReadmeLines[] = {
     "README.TXT: How to restore a back up",
     "",
     "This file was created by ORVAN Mail while you made a back up of all your files.",
     "You find a step-by-step help here how you can restore all your settings.",
     "",
-    "1. Copy all files in this directory into a new ORVAN Mail directory. You should",
-    "   NOT copy them into a ORVAN Mail directory you used before.",
-    "2. Double-click on the settings.reg file. There will be a message box saying",
-    "   that all settings are imported.",
-    "3. Run orvmail.exe - all your old settings should be restored.",
+    "1. Close ORVAN Mail.",
+    "2. Copy all files in this directory except settings.reg and !readme.txt into an",
+    "   empty ORVAN Mail data folder: $ORVAN_MAIL_HOME when it is set, otherwise",
+    "   $XDG_DATA_HOME/orvan-mail (usually ~/.local/share/orvan-mail), for example:",
+    "     mkdir -p ~/.local/share/orvan-mail",
+    "     cp -- *.idx *.001 *.adb ~/.local/share/orvan-mail/",
+    "   You should NOT copy them into a data folder you used before.",
+    "3. Start ORVAN Mail, open the settings window, click \"Import settings...\" and",
+    "   choose the file settings.reg of this directory - all your old settings",
+    "   should be restored.",
 };
 
 enum class CopyAnswer { Replace, ReplaceAll, Skip, Cancel };

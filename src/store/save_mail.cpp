@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/text_codec.h"
+#include "message/header_reader.h"
 
 namespace orv {
 
@@ -35,8 +36,21 @@ void SaveMail::setFlag(std::size_t offset, bool value) {
     bytes_[offset + 1] = b;
 }
 
+namespace {
+
+bool HoldsNames(TextField f) {
+    return f.offset == field::Subject.offset || f.offset == field::From.offset ||
+           f.offset == field::To.offset;
+}
+
+}  // namespace
+
 std::string SaveMail::text(TextField f) const {
-    return StoredTextToUtf8(std::string_view(bytes_.data() + f.offset, f.size));
+    std::string value = StoredTextToUtf8(std::string_view(bytes_.data() + f.offset, f.size));
+    // Folders written before stored text became UTF-8 hold the encoded words of charsets other
+    // than Latin-1 and Windows-1252 as they came; they are decoded here, once for every reader.
+    if (HoldsNames(f) && value.find("=?") != std::string::npos) return DecodeEncodedWords(value);
+    return value;
 }
 
 void SaveMail::setText(TextField f, const std::string& value) {

@@ -58,7 +58,8 @@ class SaveMail {
     std::int16_t flagBits(std::size_t offset) const;
     void setFlag(std::size_t offset, bool value);
     // The whole field as UTF-8, padding included. A field that is not valid UTF-8 was written
-    // by the Windows program in Windows-1252 and is read as such.
+    // by the Windows program in Windows-1252 and is read as such; encoded words left in the
+    // Subject, From and To fields by older versions are decoded.
     std::string text(TextField f) const;
     // Stores the UTF-8 text left-aligned and blank-padded; a longer text is cut to the field's
     // byte width on a character boundary.

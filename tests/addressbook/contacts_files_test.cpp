@@ -7,6 +7,7 @@
 #include "addressbook/address_store.h"
 #include "addressbook/contacts_csv.h"
 #include "addressbook/contacts_vcard.h"
+#include "core/text_codec.h"
 #include "message/mail_addresses.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -141,6 +142,68 @@ TEST(ContactsFiles, ImportIntoAFolderAndExportAll) {
     EXPECT_EQ(all[3].name, "Kim");
     EXPECT_EQ(ReadContactsCsv(ContactsText({"Main"}, ContactsFormat::Csv)).entries.size(), 1u);
     AllABEntries().clear();
+}
+
+// Files as other programs and damaged transfers leave them: each imports what it holds, or
+// fails with a reason, never nothing without one.
+TEST(ContactsFiles, DamagedAndForeignFilesImportWhatTheyHoldOrFail) {
+    // A stray quote stands for itself; an unclosed one does not swallow the rows behind it.
+    const CsvContacts quotes = ReadContactsCsv(
+        "Name,E-Mail\n\"Ann,ann@example.org\nBo \"Bobby\" Lee,bo@example.org\nCy,cy@example.org\n");
+    ASSERT_EQ(quotes.entries.size(), 3u);
+    EXPECT_EQ(quotes.entries[0].name, "\"Ann");
+    EXPECT_EQ(quotes.entries[0].mail, "ann@example.org");
+    EXPECT_EQ(quotes.entries[1].name, "Bo \"Bobby\" Lee");
+    EXPECT_EQ(quotes.entries[2].mail, "cy@example.org");
+
+    // "Unicode text" of spreadsheets: UTF-16 with a byte-order mark, either byte order.
+    const std::string little = Utf8ToUtf16Le("Name,E-Mail\r\nZo\xC3\xAB,zoe@example.org\r\n");
+    std::string big = little;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    for (const std::string& file : {"\xFF\xFE" + little, "\xFE\xFF" + big}) {
+        const CsvContacts utf16 = ReadContactsCsv(file);
+        EXPECT_EQ(utf16.error, "");
+        ASSERT_EQ(utf16.entries.size(), 1u);
+        EXPECT_EQ(utf16.entries[0].name, "Zo\xC3\xAB");
+    }
+
+    test::ScriptedDesktop desktop;
+    test::TempHome home;
+    test::TempHome::WriteFile(home.file("cut.vcf"),
+                              "BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nFN:Bo\r\nEMAIL:bo@example.org\r\n");
+    const ContactsImport cut = ImportContactsFile(home.file("cut.vcf"), "Main");
+    EXPECT_EQ(cut.error, "");
+    EXPECT_EQ(cut.added, 2);
+    EXPECT_NE(AllABEntries().find(",bo@example.org,"), std::string::npos);
+    test::TempHome::WriteFile(home.file("empty.vcf"), "nothing of a card here\r\n");
+    const ContactsImport empty = ImportContactsFile(home.file("empty.vcf"), "Main");
+    EXPECT_NE(empty.error, "");
+    EXPECT_EQ(empty.added, 0);
+}
+
+// A folder's record numbers are 16-bit: more contacts than fit are refused whole, with the
+// limit named.
+TEST(ContactsFiles, MoreContactsThanAFolderHoldsAreRefusedWithTheLimitNamed) {
+    test::ScriptedDesktop desktop;
+    test::TempHome home;
+    std::string csv = "Name,E-Mail\n";
+    for (int i = 0; i < 100000; ++i)
+        csv += "P" + std::to_string(i) + ",p" + std::to_string(i) + "@example.org\n";
+    test::TempHome::WriteFile(home.file("many.csv"), csv);
+    const ContactsImport many = ImportContactsFile(home.file("many.csv"), "Main");
+    EXPECT_EQ(many.added, 0);
+    EXPECT_NE(many.error.find("at most 32767 entries"), std::string::npos) << many.error;
+    EXPECT_TRUE(ReadAddressFolder("Main").empty());
+
+    // Adding directly (the address book window's import) leaves the folder as it was too.
+    AddABEntry(ABEntry{}, "Main");
+    const std::vector<ABEntry> tooMany(kMaxRecordNumber, ABEntry{});
+    EXPECT_TRUE(AddABEntries(tooMany, "Main").empty());
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_NE(desktop.errors[0].description.find("at most 32767 entries"), std::string::npos);
+    EXPECT_EQ(ReadAddressFolder("Main").size(), 1u);
+    EXPECT_EQ(FreeEntryCount("Main"), kMaxRecordNumber - 1);
 }
 
 }  // namespace

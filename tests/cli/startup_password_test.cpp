@@ -9,6 +9,7 @@
 
 #include "cli/cli_main.h"
 #include "core/password_protection.h"
+#include "core/registry.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
@@ -77,6 +78,13 @@ TEST(CliStartupPassword, IsAskedAtTheTerminalAndRequiredWithoutOne) {
         EXPECT_EQ(run.code, c.code) << run.err;
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
     }
+
+    // Without the settings (moved aside, or another config folder) the mail stays locked.
+    std::remove(RegistryFilePath(RegRoot::CurrentUser).c_str());
+    ResetRegistryCache();
+    const ChildRun withoutSettings = RunFolders(false, "");
+    EXPECT_EQ(withoutSettings.code, 1) << withoutSettings.err;
+    EXPECT_NE(withoutSettings.err.find("run the command at a terminal"), std::string::npos);
 }
 
 TEST(CliStartupPassword, IsNotAskedWhenNoneIsSet) {

@@ -38,6 +38,25 @@ TEST(DecodeToUtf8, TextsOfRealMailInTheirCharsets) {
         {"ks_c_5601-1987", "\x8C\x63\xB9\xE6\xB0\xA2\xC7\xCF", "똠방각하"},
         {"iso-8859-8-i", "\xF9\xEC\xE5\xED", "שלום"},
         {"\"UTF-8\" ", "\xC3\xA4", "ä"},
+        // The codec names Python's mail library writes.
+        {"eucgb2312_cn", "\xD6\xD0\xCE\xC4", "中文"},
+        {"big5_tw", "\xA4\xA4\xA4\xE5", "中文"},
+        {"euc_kr", "\xC7\xD1\xB1\xB9\xBE\xEE", "한국어"},
+        {"ks_c_5601", "\xC7\xD1\xB1\xB9\xBE\xEE", "한국어"},
+        {"euc_jp", "\xC6\xFC\xCB\xDC\xB8\xEC", "日本語"},
+        {"shift_jis", "\x93\xFA\x96\x7B\x8C\xEA", "日本語"},
+        {"iso2022_jp", "\x1B$BF|K\\8l\x1B(B", "日本語"},
+        {"koi8_r", "\xF0\xD2\xC9\xD7\xC5\xD4", "Привет"},
+        {"iso8859_2",
+         "\xA3\xF3"
+         "d\xBC",
+         "Łódź"},
+        {"latin_1", "K\xF6ln", "Köln"},
+        {"utf_16_be", std::string("\0K\0\xF6", 4), "Kö"},
+        {"ISO_8859-2:1987",
+         "\xA3\xF3"
+         "d\xBC",
+         "Łódź"},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeToUtf8(c.bytes, c.charset), c.text) << c.charset;
 }

@@ -9,6 +9,7 @@
 #include "core/secret_box.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "core/text_codec.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 
@@ -176,6 +177,60 @@ TEST_F(PasswordProtection, PasswordOfTheOldCipherIsAcceptedAndReplacedByAHash) {
     EXPECT_TRUE(IsPasswordHash(stored()));
     desk.boxAnswers = {"1;legacy"};
     EXPECT_TRUE(CheckStartupPassword());
+}
+
+// Versions from before UTF-8 text kept a password with national letters in Windows-1252: in
+// the old cipher, or hashed in that form.
+TEST_F(PasswordProtection, OlderFormsOfANationalPasswordMatchAndAreHashedAgain) {
+    const std::string password =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";
+    const std::string windows1252 = Utf8ToCp1252(password);
+    const std::string cipher = Cp1252ToUtf8(Crypt(windows1252, "OrvanMail"));
+    ASSERT_EQ(Utf8ToCp1252(cipher), Crypt(windows1252, "OrvanMail"));
+    for (const std::string& old : {cipher, HashWithRounds(windows1252, kPasswordHashRounds)}) {
+        std::remove(home.file("startup-password.hash").c_str());
+        WriteSetting(setting::kPassword, old);
+        desk.boxAnswers = {
+            "1;Gr\xC3\xBC\xC3\x9F"
+            "E"};
+        EXPECT_FALSE(CheckStartupPassword());
+        desk.boxAnswers = {"1;" + password};
+        EXPECT_TRUE(CheckStartupPassword());
+        EXPECT_TRUE(PasswordMatchesHash(stored(), password));
+    }
+}
+
+// Moved aside, unreadable or looked for in another folder, the settings do not open the mail.
+TEST_F(PasswordProtection, TheHashKeptWithTheMailAsksWhenTheSettingsHaveNone) {
+    setPassword("Pa55 word");
+    const std::string copy = home.file("startup-password.hash");
+    struct stat info {};
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(TempHome::ReadFile(copy), stored());
+
+    std::remove(RegistryFilePath(RegRoot::CurrentUser).c_str());
+    ResetRegistryCache();
+    ASSERT_EQ(stored(), "");
+    EXPECT_TRUE(PasswordProtectionOn());
+    desk.boxAnswers = {"1;wrong"};
+    EXPECT_FALSE(CheckStartupPassword());
+    desk.boxAnswers = {"1;Pa55 word"};
+    EXPECT_TRUE(CheckStartupPassword());
+    EXPECT_EQ(stored(), TempHome::ReadFile(copy)) << "the settings get the hash back";
+
+    // An older installation's setting alone still asks, and the copy is made.
+    std::remove(copy.c_str());
+    WriteSetting(setting::kPassword, Crypt("legacy", "OrvanMail"));
+    desk.boxAnswers = {"1;legacy"};
+    EXPECT_TRUE(CheckStartupPassword());
+    EXPECT_TRUE(PasswordMatchesHash(TempHome::ReadFile(copy), "legacy"));
+
+    desk.boxAnswers = {"2;legacy"};
+    SetPasswordProtection();
+    EXPECT_FALSE(PasswordProtectionOn());
+    EXPECT_NE(stat(copy.c_str(), &info), 0) << "removing the password removes the copy";
 }
 
 TEST_F(PasswordProtection, DialogueChangesRemovesOrClosesTheProgram) {

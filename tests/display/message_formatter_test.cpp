@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/paths.h"
+#include "message/attachment_file.h"
 #include "message/base64.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -192,14 +193,24 @@ TEST_F(FormatMailTest, MultipartWithoutPartsShowsEmptyText) {
     EXPECT_FALSE(shown.attached);
 }
 
-TEST_F(FormatMailTest, SignedShowsTheFirstPart) {
+TEST_F(FormatMailTest, SignedShowsTheFirstPartAndListsTheSignature) {
     settings.shownHeaders = {"Subject"};
     const auto shown = format(
         "Subject: s\r\nContent-Type: multipart/signed; boundary=\"sig\"; micalg=sha1\r\n\r\n"
         "--sig\r\nContent-Type: text/plain\r\n\r\nsigned text\r\n--sig\r\n"
-        "Content-Type: application/pgp-signature\r\n\r\nXYZ\r\n--sig--\r\n");
-    EXPECT_EQ(text(shown), "Subject: s\r\n\r\n\r\nsigned text\r\n");
-    EXPECT_FALSE(shown.attached);
+        "Content-Type: application/pgp-signature; name=\"signature.asc\"\r\n"
+        "Content-Disposition: attachment; filename=\"signature.asc\"\r\n\r\n"
+        "-----BEGIN PGP SIGNATURE-----\r\nXYZ\r\n-----END PGP SIGNATURE-----\r\n--sig--\r\n");
+    EXPECT_EQ(text(shown).rfind("Subject: s\r\n\r\n\r\nsigned text\r\n", 0), 0u) << text(shown);
+    EXPECT_TRUE(shown.attached);
+    ASSERT_EQ(shown.attachments.size(), 1u);
+    EXPECT_EQ(shown.attachments[0].caption, "File \"&signature.asc\"");
+    const std::string tag = shown.attachments[0].tag();
+    EXPECT_EQ(ReadAttachment(tag).safeName, "signature.asc");
+    EXPECT_EQ(DecodeAttachment(tag),
+              "-----BEGIN PGP SIGNATURE-----\r\nXYZ\r\n-----END PGP SIGNATURE-----\r\n");
+    EXPECT_EQ(shown.state.chosenPart, 0);
+    EXPECT_EQ(shown.state.attachmentParts, std::vector<int>{1});
 }
 
 TEST_F(FormatMailTest, DeepNestingStopsAtTheBound) {

@@ -173,6 +173,11 @@ TEST(OverwriteHeader, ReplacesTheLineOrAppendsOne) {
     EXPECT_EQ(OverwriteHeader("To: a\r\nsubject: old text\r\nCC: b", "Subject", "new"),
               "To: a\r\nSubject: new\r\nCC: b");
     EXPECT_EQ(OverwriteHeader("To: a\r\nSubject: old", "Subject", "new"), "To: a\r\nSubject: new");
+    // Only a line's own name counts, and a folded line is replaced with its continuation.
+    EXPECT_EQ(OverwriteHeader("Reply-To: r@x\r\nTo: a,\r\n\tb\r\nCC: c", "to", "n"),
+              "Reply-To: r@x\r\nto: n\r\nCC: c");
+    EXPECT_EQ(OverwriteHeader("Reply-To: r@x\r\nX-Original-To: o", "To", "n"),
+              "Reply-To: r@x\r\nX-Original-To: o\r\nTo: n");
 }
 
 TEST(HeaderReader, HostileInputIsReadInLinearTime) {

@@ -134,9 +134,12 @@ TEST_F(MakeMailSourceTest, PlainMessageHasHeadersThenTheTextPartWithoutMultipart
     EXPECT_EQ(headers.find("From: \"Jane Doe\" <jane@example.org>\r\n"), 0u);
     for (const char* line :
          {"\r\nSubject: Hello\r\n", "\r\nTo: bob@example.com\r\n", "\r\nMIME-Version: 1.0\r\n",
-          "\r\nX-Unsent: 1;k0001\r\n", "\r\nReply-To: \"Jane Doe\" <answers@example.org>\r\n",
-          "\r\nX-Mailer: ORVAN Mail ", " (Linux "})
+          "\r\nX-Unsent: 1;k0001\r\n", "\r\nReply-To: \"Jane Doe\" <answers@example.org>\r\n"})
         EXPECT_NE(headers.find(line), std::string::npos) << line;
+    // The program's name and version, nothing about the system it runs on.
+    const std::size_t mailer = headers.find("\r\nX-Mailer: ORVAN Mail ") + 23;
+    const std::string version = headers.substr(mailer, headers.find("\r\n", mailer) - mailer);
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
     EXPECT_NE(source.find("\r\nContent-type: text/plain; charset=US-ASCII\r\n"
                           "Content-transfer-encoding: quoted-printable\r\n\r\nDear Bob,"),
               std::string::npos);
@@ -516,6 +519,29 @@ TEST_F(MakeMailSourceTest, FileContentsBecomeMessages) {
 
     EXPECT_FALSE(MakeMailSourceFromFile(source, record, home.file("none.txt"), "bob@example.com",
                                         "Page", "k0001"));
+}
+
+// A rule's automatic reply: its Reply-To is no To line, its other lines stay as written, and
+// the new Subject, To and From go out encoded.
+TEST_F(MakeMailSourceTest, MessageFileKeepsItsLinesAndEncodesTheNewValues) {
+    WriteAccountValue("k0001", account_item::kUserFullName, kUmlautName);
+    test::TempHome::WriteFile(home.file("reply.eml"),
+                              "Reply-To: keep@example.net\r\nFrom: x@example.net\r\n"
+                              "X-Note: =?UTF-8?Q?caf=C3=A9?=\r\nTo: old@example.net\r\n"
+                              "Subject: old\r\n\r\nBody\r\n");
+    std::string source;
+    ASSERT_TRUE(MakeMailSourceFromFile(source, record, home.file("reply.eml"),
+                                       "\"M\xC3\xBCller, J\xC3\xBCrgen\" <jm@example.de>",
+                                       "Re: gr\xC3\xBC\xC3\x9F"
+                                       "e",
+                                       "k0001"));
+    EXPECT_EQ(source,
+              "Reply-To: keep@example.net\r\n"
+              "from: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?= <jane@example.org>\r\n"
+              "X-Note: =?UTF-8?Q?caf=C3=A9?=\r\n"
+              "To: =?UTF-8?Q?M=C3=BCller=2C_J=C3=BCrgen?= <jm@example.de>\r\n"
+              "Subject: =?UTF-8?Q?Re:_gr=C3=BC=C3=9Fe?=\r\n\r\nBody\r\n");
+    ExpectStrictPythonAccepts(source);
 }
 
 TEST(MailIdentifiers, RandomPartsAreInRangeAndDoNotRepeat) {

@@ -312,16 +312,36 @@ TEST_F(RuleEngineTest, LoadedRulesServeManyMessagesWithoutReadingTheSettingsAgai
     EXPECT_EQ(Route(RuleSet::Load(), "Subject: a\r\n").destination, "Inbox");
 }
 
-TEST_F(RuleEngineTest, BadRegularExpressionIsReportedOnceAndMatchesNothing) {
-    StoreRule("k0000", "regex", "/a(b/\t/^good$/i", "First");
-    ListRules({"regex"});
+// A negated refused expression would otherwise match every message: the whole rule is skipped.
+TEST_F(RuleEngineTest, RuleWithARefusedExpressionIsSkippedAndNamed) {
+    StoreRule("k0000", "regex", "/^good$/i\tNOT /a(b/", "First");
+    StoreRule("k0001", "backreference", "/(a)\\1/", "First");
+    StoreRule("k0002", "plain", "good", "Second");
+    ListRules({"regex", "backreference", "plain"});
     const RuleSet rules = RuleSet::Load();
-    ASSERT_EQ(desk_.statusNotices.size(), 1u);
-    EXPECT_NE(desk_.statusNotices[0].find("Filter rule \"regex\": the regular expression /a(b/"),
-              std::string::npos);
-    EXPECT_EQ(Route(rules, "Subject: a(b\r\n").destination, "Inbox");
-    EXPECT_EQ(Route(rules, "Subject: GOOD\r\n").destination, "First");
-    EXPECT_EQ(desk_.statusNotices.size(), 1u);
+    ASSERT_EQ(rules.problems().size(), 2u);
+    EXPECT_EQ(rules.problems()[0].rfind("Filter rule \"regex\" is skipped: the regular "
+                                        "expression /a(b/ is refused (",
+                                        0),
+              0u);
+    EXPECT_NE(rules.problems()[1].find("/(a)\\1/"), std::string::npos);
+    ASSERT_EQ(rules.rules().size(), 1u);
+    EXPECT_EQ(Route(rules, "Subject: GOOD\r\n").destination, "Second");
+    EXPECT_TRUE(desk_.statusNotices.empty());
+}
+
+// Backtracking matchers recurse per character and overflow the stack on a long body.
+TEST_F(RuleEngineTest, ExpressionsMatchLongBodiesInLinearTime) {
+    const RuleSet rules = MakeRuleSet(
+        {MakeRule("unsubscribe", true, {{kBodyCondition, "/unsubscribe.*now/i"}},
+                  {{kDeleteAction}}),
+         MakeRule("nested", true, {{kBodyCondition, "/^(a|aa)*(b+)*$/"}}, {{kMarkReadAction}})});
+    const std::string longLine = "Unsubscribe " + std::string(400000, 'x') + " NOW\r\n";
+    const Routed routed = Route(rules, "Subject: offer\r\n", longLine);
+    EXPECT_EQ(routed.destination, "Trash");
+    EXPECT_EQ(routed.headers.Read, 0);
+    const Routed nested = Route(rules, "Subject: x\r\n", std::string(400000, 'a') + "c");
+    EXPECT_EQ(nested.destination, "Inbox");
 }
 
 TEST_F(RuleEngineTest, SoundActionPlaysItsFileThroughTheDesktop) {

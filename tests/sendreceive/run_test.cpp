@@ -85,6 +85,23 @@ TEST_F(SendReceiveRunTest, FetchedMailGoesThroughTheRulesAndTheTrashIsNoNewMail)
     EXPECT_GT(Count(desktop_.sounds, kStatusSound), 3);
 }
 
+TEST_F(SendReceiveRunTest, ARuleWithARefusedExpressionIsSkippedWithALineInTheErrorBox) {
+    MakeAccount("k0001", "Work");
+    StoreRule(0, "Broken", "NOT /spam(/", 1, "0");  // applied, it would delete every message
+    conversations_.push_back({Pop3Mailbox({kPlain, kSpam}), ""});
+
+    auto run = MakeRun();
+    for (const Order& order : BuildOrders(RequestMode::Click, Now()).orders) run->AddOrder(order);
+    const RunResult result = run->MakeItSo();
+
+    ExpectAllPlayed();
+    EXPECT_EQ(FolderSize("Inbox"), 2u);
+    EXPECT_NE(run->errors().find("Filter rule \"Broken\" is skipped: the regular expression "
+                                 "/spam(/ is refused ("),
+              std::string::npos);
+    EXPECT_TRUE(result.keepOpen);
+}
+
 // The first mailbox with mail rings once per run; with the program's sounds off it is the
 // desktop's bell.
 TEST_F(SendReceiveRunTest, TheFirstNewMailRingsOncePerRun) {

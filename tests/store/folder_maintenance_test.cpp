@@ -13,6 +13,7 @@
 #include "core/registry.h"
 #include "core/setting_names.h"
 #include "core/settings.h"
+#include "core/settings_backup.h"
 #include "message/mail_headers.h"
 #include "store/folder_compression.h"
 #include "store/folder_files.h"
@@ -406,8 +407,11 @@ TEST_F(FolderMaintenanceTest, ABackupRestoredIntoAnEmptyDataFolderGivesTheSameFo
                              "Inbox.idx", "Main.adb", "Sent.001", "Sent.idx", "settings.reg"}));
     const std::string readme = TempHome::ReadFile(target + "/!readme.txt");
     EXPECT_TRUE(readme.starts_with("README.TXT: How to restore a back up\r\n\r\nThis file"));
-    EXPECT_TRUE(
-        readme.ends_with("3. Run orvmail.exe - all your old settings should be restored.\r\n"));
+    // Steps a Linux user can follow: the data folder, the settings window's import.
+    for (const char* step : {"~/.local/share/orvan-mail", "\"Import settings...\""})
+        EXPECT_NE(readme.find(step), std::string::npos) << step;
+    for (const char* windowsStep : {".exe", "Double-click"})
+        EXPECT_EQ(readme.find(windowsStep), std::string::npos) << windowsStep;
     EXPECT_TRUE(desk.boxes.empty());
     EXPECT_EQ(Setting(setting::kBackUpDirectory), "/somewhere");  // a given directory is not saved
 
@@ -418,9 +422,12 @@ TEST_F(FolderMaintenanceTest, ABackupRestoredIntoAnEmptyDataFolderGivesTheSameFo
         // As the note in the backup tells: copy the files into a new data folder and import
         // the settings.
         TempHome fresh;
-        for (const auto& entry : fs::directory_iterator(target))
-            fs::copy_file(entry.path(), fresh.file(entry.path().filename().string()));
-        ASSERT_TRUE(ImportRegistryText(TempHome::ReadFile(fresh.file("settings.reg"))));
+        for (const auto& entry : fs::directory_iterator(target)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "settings.reg" && name != "!readme.txt")
+                fs::copy_file(entry.path(), fresh.file(name));
+        }
+        ASSERT_EQ(ImportSettingsFromFile(target + "/settings.reg"), ImportResult::Done);
         ResetRegistryCache();
         EXPECT_EQ(Setting("Author"), "Ann Example");
         FolderTreeModel after;

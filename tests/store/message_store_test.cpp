@@ -229,6 +229,24 @@ TEST_F(MessageStoreTest, Utf8SubjectsAreStoredWholeWhenTheirBytesFitElseAsSmf) {
     EXPECT_EQ(listing.messages[1].subject, japanese);
 }
 
+// Older versions kept the encoded words of other charsets in the index as they came, next to
+// raw Windows-1252 bytes.
+TEST_F(MessageStoreTest, EncodedWordsLeftInOlderIndexFieldsAreDecodedWhenRead) {
+    MailMessage old;
+    old.Subject = "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?= aus K\xF6ln";
+    old.From = "=?KOI8-R?B?78zYx8E=?= <n@example.ru>";
+    old.To = "=?UTF-8?Q?M=C3=BCller=2C_J=C3=BCrgen?= <jm@example.de>";
+    old.MessageID = "<=?x?q?y?=@example.org>";
+    ASSERT_EQ(SaveMsg(old, Source("ignored"), "Inbox"), "");
+    const FolderListing listing = ReadFolder("Inbox");
+    ASSERT_EQ(listing.messages.size(), 1u);
+    EXPECT_EQ(listing.messages[0].subject, "Grüße aus Köln");
+    EXPECT_EQ(listing.messages[0].from, "Ольга");
+    EXPECT_EQ(listing.messages[0].to, "Müller, Jürgen");
+    EXPECT_EQ(Trim(GetMessageProperty(2, "Subject", "Inbox")), "Grüße aus Köln");
+    EXPECT_EQ(Trim(GetMessageProperty(2, "MID", "Inbox")), old.MessageID);
+}
+
 TEST_F(MessageStoreTest, DeletingReportsTheRemovalAndOnlyAnUnreadOneTheCount) {
     const std::string first(1000, 'a'), second(500, 'b');
     MailMessage unread;

@@ -70,14 +70,6 @@ std::string EnvelopeSender(const Account& account, const std::string& from) {
     return addresses.empty() ? std::string() : addresses.front();
 }
 
-std::vector<std::string> EnvelopeRecipients(const std::string& to, const std::string& cc,
-                                            const std::string& bcc) {
-    std::string all = to;
-    if (!cc.empty()) all += ", " + cc;
-    if (!bcc.empty()) all += ", " + bcc;
-    return GetMailAdresses(all, true);
-}
-
 std::string CleanHeader(const std::string& source) {
     std::string cleaned;
     cleaned.reserve(source.size() + 2);

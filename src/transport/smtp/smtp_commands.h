@@ -30,9 +30,6 @@ std::string AuthPlainCommand(const std::string& user, const std::string& passwor
 // The envelope sender: the account's SenderAddress, else its MailAddress, else the first
 // address of the message's From.
 std::string EnvelopeSender(const Account& account, const std::string& from);
-// The bare addresses of To, CC and BCC, in that order.
-std::vector<std::string> EnvelopeRecipients(const std::string& to, const std::string& cc,
-                                            const std::string& bcc);
 
 // The stored source without the program's queue mark (X-Unsent) and without the BCC header,
 // each with its continuation lines; everything else, the body included, unchanged. Every line

@@ -9,6 +9,7 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
+#include "message/recipient_list.h"
 #include "transport/smtp/outbox_queue.h"
 #include "transport/smtp/smtp_commands.h"
 #include "transport/smtp/smtp_replies.h"
@@ -266,7 +267,7 @@ bool Session::sendEnvelope(const QueuedMessage& message, int position, bool& acc
                     Quoted(reply->text()) + ")");
     }
     bool refused = false;
-    for (const std::string& address : EnvelopeRecipients(message.to, message.cc, message.bcc)) {
+    for (const std::string& address : EnvelopeAddresses(message.source)) {
         reply = command(RcptToCommand(address));
         if (!reply) return false;
         if (!IsPositive(reply->text())) {

@@ -40,14 +40,6 @@ TEST(SmtpCommandsTest, EnvelopeSenderTakesTheFirstAddressTheAccountOrMessageGive
     }
 }
 
-TEST(SmtpCommandsTest, RecipientsAreToThenCcThenBccAsBareAddresses) {
-    EXPECT_EQ(EnvelopeRecipients("Ann <ann@x.test>, bob@x.test", "\"Doe, Carl\" <carl@x.test>",
-                                 "dan@x.test; eve@x.test"),
-              (std::vector<std::string>{"ann@x.test", "bob@x.test", "carl@x.test", "dan@x.test",
-                                        "eve@x.test"}));
-    EXPECT_EQ(EnvelopeRecipients("ann@x.test", "", ""), (std::vector<std::string>{"ann@x.test"}));
-}
-
 TEST(SmtpCommandsTest, CleaningDropsTheQueueMarkAndBlindCopiesWithTheirContinuations) {
     struct Case {
         const char* name;

@@ -12,6 +12,7 @@
 #include "core/activity_log.h"
 #include "core/helpers.h"
 #include "message/mail_headers.h"
+#include "message/recipient_list.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
 #include "store/message_props.h"
@@ -156,6 +157,30 @@ TEST_F(SmtpServerTest, DeliversOverEveryKindOfConnectionWithBothAuthentications)
     for (const char* secret : {"YW5u", "czNjcmV0", "AGFubgBzM2NyZXQ="}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
+}
+
+// Display names with commas: as the composer writes them now (a phrase), and as it wrote them
+// before (a comma inside an encoded word, still waiting in an Outbox). The envelope holds the
+// bare addresses only.
+TEST_F(SmtpServerTest, RecipientNamesWithCommasGiveBareAddressesInTheEnvelope) {
+    const std::string source =
+        "From: me@home.test\r\nTo: " +
+        FoldRecipients({"\"M\xC3\xBCller, J\xC3\xBCrgen\" <ann@x.test>"}, true) +
+        "\r\nCC: =?UTF-8?Q?Zo=C3=AB,_Bob?= <bob@x.test>\r\nSubject: Hi\r\n\r\nHello\r\n";
+    SmtpServer& server = StartServer();
+    const int number = Queue(source);
+    const SendOutcome outcome = Send({number});
+    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(host.errors, "");
+    std::vector<std::string> recipients;
+    for (const std::string& line : server.commands()) {
+        if (line.starts_with("RCPT")) recipients.push_back(line);
+    }
+    EXPECT_EQ(recipients,
+              (std::vector<std::string>{"RCPT TO: <ann@x.test>", "RCPT TO: <bob@x.test>"}));
+    EXPECT_EQ(server.messages("ann").size(), 1u);
+    EXPECT_EQ(server.messages("bob").size(), 1u);
+    EXPECT_EQ(GetMessageProperty(number, "Deleted", "Outbox"), "1");
 }
 
 TEST_F(SmtpServerTest, NoSecureConnectionNoAuthenticationNoMail) {
