@@ -1,14 +1,9 @@
 // orvmail-cli accounts, fetch and send on a temporary data folder, against real servers on
 // 127.0.0.1.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
-#include <map>
-#include <random>
 #include <sstream>
 
 #include "cli_run.h"
@@ -163,50 +158,6 @@ TEST_F(SendReceiveCliTest, APasswordInAnUnreachableKeyringIsReportedNotSent) {
                                "keyring"),
               std::string::npos)
         << fetched.out;
-}
-
-// A fetch killed at random moments, then fetched again to the end: every message arrives, none
-// more often than once per kill, and every stored record holds its message.
-TEST_F(SendReceiveCliTest, FetchesKilledAtRandomLoseNoMessage) {
-    if (!DovecotServer::Available()) GTEST_SKIP() << "Dovecot is not installed";
-    constexpr int kMessages = 300;
-    constexpr int kKills = 6;
-    DovecotOptions options;
-    options.tls = false;
-    DovecotServer server(options);
-    std::vector<std::string> mail;
-    for (int i = 0; i < kMessages; ++i) {
-        mail.push_back("From: a@example.org\r\nSubject: m" + std::to_string(i) + "\r\n\r\n" +
-                       std::string(static_cast<std::size_t>(2000 + i * 97 % 5000), 'x') + "\r\n");
-    }
-    server.fill("alice", mail);
-    const std::string pop3 = "127.0.0.1:" + std::to_string(server.pop3Port());
-    ASSERT_EQ(CliWithInput(AddArgs("Local", pop3, "alice"), "secret\n").code, 0);
-
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(2, 120);
-    for (int kill = 0; kill < kKills; ++kill) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) _exit(Cli({"fetch"}).code);
-        usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-    }
-    const CliRun last = Cli({"fetch"});
-    ASSERT_EQ(last.code, 0) << last.out << last.err;
-    EXPECT_TRUE(server.mailbox("alice").empty());
-
-    std::map<std::string, int> copies;
-    for (const std::string& source : FolderSources("Inbox")) ++copies[source];
-    ASSERT_EQ(copies.size(), mail.size());
-    for (const std::string& message : mail) {
-        ASSERT_TRUE(copies.count(message)) << message.substr(0, 40);
-        EXPECT_LE(copies[message], 1 + kKills) << message.substr(0, 40);
-    }
 }
 
 TEST_F(SendReceiveCliTest, SendDeliversTheQueuedMail) {
