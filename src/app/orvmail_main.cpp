@@ -6,6 +6,7 @@
 #include "core/keyring_store.h"
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
+#include "ui/desktop/widget_geometry_dump.h"
 #include "ui/settings/qt_keyring.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
     orv::ui::QtDesktop desktop;
+    orv::ui::StartWidgetGeometryDump();
     // Account passwords live in the desktop's keyring when one runs, else in the key file.
     orv::ui::QtKeyring keyring;
     orv::InstallKeyring(&keyring);
