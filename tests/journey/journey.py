@@ -16,6 +16,8 @@ import tempfile
 import time
 import traceback
 
+# The journey's modules lie beside it; no compiled copies are left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey_steps import NewcomerJourney, StepFailed  # noqa: E402
@@ -32,6 +34,8 @@ def arguments():
     ap.add_argument("--demo-fill", required=True)
     ap.add_argument("--source", required=True)
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    ap.add_argument("--only", action="append", default=[], metavar="TEXT",
+                    help="run only the steps whose names contain TEXT (repeatable)")
     return ap.parse_args()
 
 
@@ -90,11 +94,14 @@ def main():
         try:
             journey.start()
             for name, step in journey.steps():
-                results.run(journey, name, step)
+                if not args.only or any(text in name for text in args.only):
+                    results.run(journey, name, step)
         finally:
             journey.stop()
 
-        if os.geteuid() != 0:
+        if args.only:
+            pass
+        elif os.geteuid() != 0:
             results.skip("non-root reading", "the journey above already ran as a user other "
                          "than root")
         else:

@@ -19,6 +19,8 @@ SUBJECT = "Journey crew list"
 ATTACHMENT_NAME = "crew-list.txt"
 ATTACHMENT_TEXT = b"Picard\r\nRiker\r\nData\r\n"
 PICTURE_SUBJECT = "Pictures from the observation deck"
+# A font family that settings from another machine name and that is not installed here.
+MISSING_FONT = "Courier New"
 # The address folders of the address book: the contact to pick lies in the second one.
 CONTACTS = {"Main": ("Ann Main", "ann@main.example"), "Crew": ("Worf Crew", "worf@crew.example")}
 
@@ -81,6 +83,8 @@ class NewcomerJourney:
     # ---- setting up and tearing down ------------------------------------------------------
     def start(self):
         self.data.fill_with_demo(self.source_dir)
+        for font in ("MsgFont", "MsgListFont"):
+            self.data.seed_setting(font, MISSING_FONT)
         self.add_contacts()
         self.pictures = PictureServer()
         self.servers = DemoMailServers(self.source_dir, self.build.cli)
@@ -217,7 +221,11 @@ class NewcomerJourney:
         time.sleep(0.5)
         if self.screen.find("imReply", "frmOrvMail") is None:
             self.click("ptMFrame", "frmOrvMail")
-        self.screen.wait_still("imReply", "frmOrvMail")
+        try:
+            self.screen.wait_still("imReply", "frmOrvMail")
+        except Timeout:
+            self.expect_alive("opening %r" % subject)
+            raise
 
     def wait_until_read(self, subject, what):
         def read():
@@ -302,15 +310,14 @@ class NewcomerJourney:
 
     def open_html_message(self):
         subject = "Starbase Weekly"
-        self.open_message(subject)
         try:
+            self.open_message(subject)
             self.screen.wait_for("wbMain", timeout=20)
-        except Timeout:
-            self.expect_alive("showing an HTML message")
-            raise StepFailed("the HTML message was not shown in the web view")
-        time.sleep(2)
-        self.expect_alive("showing an HTML message (the web engine refuses to run as root "
-                          "with its sandbox)")
+            time.sleep(2)
+        except (Timeout, StepFailed):
+            pass
+        self.expect_alive("showing an HTML message")
+        self.expect(self.screen.find("wbMain"), "the HTML message was not shown in the web view")
         self.wait_until_read(subject, "the HTML newsletter")
 
     # ---- receiving -------------------------------------------------------------------------
@@ -348,10 +355,27 @@ class NewcomerJourney:
                     "exactly the message's one picture" % self.pictures.requests)
 
     # ---- composing and sending ---------------------------------------------------------------
-    def type_into(self, field, text, window="frmNewMessage"):
+    def type_into(self, field, text, window="frmNewMessage", shows_text=True):
+        """Types into an empty box. A box that shows another text afterwards is typed again
+        once, as a user corrects a lost key; twice wrong is a fault."""
         thing = self.screen.wait_for(field, window)
         self.screen.click(thing)
         self.screen.type(text)
+        if not shows_text:
+            return
+        for attempt in range(2):
+            try:
+                self.screen.wait(lambda: self.screen.find(field, window, text=text),
+                                 "the box to show the text", 3)
+                return
+            except Timeout:
+                if attempt == 0:
+                    print("     (%s shows %r after typing %r: typed again)" %
+                          (field, self.screen.find(field, window).text, text))
+                    self.screen.key("ctrl+a")
+                    self.screen.type(text)
+        raise StepFailed("typing %r into %s gave %r" % (text, field,
+                                                       self.screen.find(field, window).text))
 
     def compose_and_queue(self):
         self.click("ptNewMsg", "frmOrvMail")
@@ -361,7 +385,7 @@ class NewcomerJourney:
             self.click("imCCBCC", "frmNewMessage")
         self.type_into("txtCC", '"%s" <%s>' % (CC_NAME, DEMO_ADDRESS))
         self.type_into("txtSubject", SUBJECT)
-        self.type_into("txtMsg", "The crew list is attached.")
+        self.type_into("txtMsg", "The crew list is attached.", shows_text=False)
         self.click("imAttach", "frmNewMessage")
         name_box = self.screen.wait_for("txtFileName", "frmOrvFileDialog")
         self.screen.click(name_box)
@@ -397,16 +421,17 @@ class NewcomerJourney:
         before = len(self.servers.smtp_commands())
         try:
             self.get_and_send()
-        finally:
-            commands = self.servers.smtp_commands()[before:]
-            recipients = [c for c in commands if c.upper().startswith("RCPT TO")]
+        except StepFailed as error:
+            self.note(False, str(error))
+        commands = self.servers.smtp_commands()[before:]
+        recipients = [c for c in commands if c.upper().startswith("RCPT TO")]
         wrong = [r for r in recipients if DEMO_ADDRESS not in r]
-        self.expect(recipients and not wrong,
-                    "the SMTP session named the recipients %s: the CC name with a comma was "
-                    "split into addresses" % recipients)
+        self.note(recipients and not wrong,
+                  "the SMTP session named the recipients %s: the CC name with a comma was split "
+                  "into addresses" % recipients)
         outbox = [row[3] for row in self.data.messages("Outbox")]
-        self.expect(not any(SUBJECT in s for s in outbox),
-                    "the message is still waiting in the Outbox after Get&Send")
+        self.note(not any(SUBJECT in s for s in outbox),
+                  "the message is still waiting in the Outbox after Get&Send")
 
     def fetch_it_back(self):
         outbox = [row[3] for row in self.data.messages("Outbox")]
@@ -504,29 +529,33 @@ class NewcomerJourney:
                   "folder chosen by keyboard" % (to, address))
 
     # ---- settings --------------------------------------------------------------------------
-    def settings_unchanged(self):
-        before = self.data.settings_files()
+    def open_and_close_settings(self):
         self.click("ptOptions", "frmOrvMail")
         self.screen.wait_still("cmdClose", "frmOptions")
         self.click("cmdClose", "frmOptions")
         self.dismiss_unasked_boxes("closing the settings window without a change")
         self.screen.wait_gone("cmdClose", "frmOptions", timeout=20)
         time.sleep(1)
+
+    def settings_unchanged(self):
+        """The first Close writes the values the window holds, so a fresh data folder gains
+        the ones it lacked; no value that was there may change. From then on, opening and
+        closing leaves the file as it was, byte for byte."""
+        before = self.data.settings_files()
+        self.open_and_close_settings()
         after = self.data.settings_files()
-        changed, added = [], []
+        changed = []
         for name in sorted(set(before) | set(after)):
             old, new = registry_values(before.get(name, b"")), registry_values(after.get(name, b""))
-            for key in sorted(set(old) | set(new)):
-                if key not in old:
-                    added.append(key)
-                elif old[key] != new.get(key):
-                    changed.append("%s: %s -> %s" % (key, old[key], new.get(key, "(removed)")))
-        if added:
-            changed.append("%d values written that were not there before: %s%s" %
-                           (len(added), ", ".join(added[:8]), ", ..." if len(added) > 8 else ""))
-        self.note(before == after,
-                  "opening and closing the settings window without a change rewrote the "
-                  "settings file:\n    " + "\n    ".join(changed))
+            changed += ["%s: %s -> %s" % (key, value, new.get(key, "(removed)"))
+                        for key, value in sorted(old.items()) if new.get(key) != value]
+        self.note(not changed, "opening and closing the settings window without a change "
+                  "rewrote settings:\n    " + "\n    ".join(changed))
+        self.open_and_close_settings()
+        again = self.data.settings_files()
+        self.note(again == after, "opening and closing the settings window a second time "
+                  "changed the settings file (%s)" %
+                  ", ".join(name for name in again if again[name] != after.get(name)))
 
     def account_test(self):
         before = self.data.settings_files()

@@ -62,6 +62,17 @@ class DataFolder:
         message.raw = email.message_from_bytes(source, policy=email.policy.compat32)
         return message
 
+    def seed_setting(self, name, value):
+        """Writes a general setting into the settings file before the program starts, as a
+        settings file brought from another machine holds it."""
+        path = os.path.join(self.home, "user.reg")
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        section = lines.index("[HKEY_CURRENT_USER\\Software\\Kelbrun\\ORVAN Mail]")
+        lines.insert(section + 1, '"%s"="%s"' % (name, value))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+
     def settings_files(self):
         """Name and bytes of each settings file (the registry files) of the data folder."""
         return {name: open(os.path.join(self.home, name), "rb").read()

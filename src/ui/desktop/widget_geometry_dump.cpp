@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -49,6 +50,9 @@ QString ShownText(const QWidget& widget) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
     if (const auto* box = qobject_cast<const QPlainTextEdit*>(&widget)) return box->toPlainText();
     if (const auto* bar = qobject_cast<const BarButton*>(&widget)) return bar->caption();
+    // What a line shows; a password box shows dots, and its text is never written.
+    if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
+        return line->echoMode() == QLineEdit::Normal ? line->text() : QString();
     if (widget.isWindow()) return widget.windowTitle();
     return {};
 }
