@@ -8,7 +8,7 @@ ORV_PACKAGES=(
     qt6-webengine-dev
     libssl-dev openssl libre2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdg-utils
+    xvfb xauth xdg-utils xdotool x11-xserver-utils
     fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji fonts-liberation2
     dovecot-pop3d python3-aiosmtpd
     qtkeychain-qt6-dev libsecret-1-dev gnome-keyring dbus-daemon

@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
 #include "ui/desktop/work_area_keeper.h"
+#include "ui/desktop/widget_geometry_dump.h"
 #include "ui/settings/qt_keyring.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     orv::ui::QtDesktop desktop;
     orv::ui::WorkAreaKeeper workArea;
     app.installEventFilter(&workArea);
+    orv::ui::StartWidgetGeometryDump();
     // Account passwords live in the desktop's keyring when one runs, else in the key file.
     orv::ui::QtKeyring keyring;
     orv::InstallKeyring(&keyring);
