@@ -13,6 +13,9 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kHexLineWidth = 76;
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 const std::string kUtf16LeMark = "\xFF\xFE";
+// Keys nest at most this deep, as in the registry itself; a deeper key in a file is not read,
+// so a hostile file cannot build a tree whose writing and freeing recurse without bound.
+constexpr std::size_t kMaxKeyDepth = 512;
 
 // The editor's own form keeps the strings of hex values as UTF-16LE; REGEDIT4 as single bytes
 // of the system's character set (Windows-1252).
@@ -221,6 +224,7 @@ bool ParseKeyLine(const std::string& line, RegStatement& statement) {
     }
     std::size_t slash = inner.find('\\');
     statement.path = slash == std::string::npos ? std::string() : inner.substr(slash + 1);
+    if (SplitKeyPath(statement.path).size() > kMaxKeyDepth) return false;
     return ParseRoot(inner.substr(0, slash), statement.root);
 }
 

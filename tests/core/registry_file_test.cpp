@@ -95,6 +95,19 @@ TEST(RegistryExport, ValueTypesAboveNineKeepTheirNumber) {
     EXPECT_EQ(back.data, quad.data);
 }
 
+// A key nested deeper than the registry allows (512 levels) is not read, nor are its values.
+TEST(RegistryFile, KeysNestedTooDeepAreNotRead) {
+    std::string deepest;
+    for (int level = 0; level < 512; ++level) deepest += "\\k";
+    const std::string text = kRegFileHeader + "\r\n\r\n[HKEY_CURRENT_USER" + deepest +
+                             "]\r\n\"a\"=\"1\"\r\n[HKEY_CURRENT_USER" + deepest +
+                             "\\k]\r\n\"b\"=\"2\"\r\n";
+    std::vector<RegStatement> statements;
+    ASSERT_TRUE(ParseRegFile(text, statements));
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[1].valueName, "a");
+}
+
 const std::string kProgram = "Software\\Kelbrun\\ORVAN Mail";
 
 // The same settings as the registry editor of another system writes them.
