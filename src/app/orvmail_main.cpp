@@ -6,8 +6,8 @@
 #include "core/keyring_store.h"
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
-#include "ui/desktop/work_area_keeper.h"
 #include "ui/desktop/widget_geometry_dump.h"
+#include "ui/desktop/work_area_keeper.h"
 #include "ui/settings/qt_keyring.h"
 
 int main(int argc, char** argv) {
