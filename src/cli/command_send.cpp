@@ -22,7 +22,7 @@ const Command& SendCommand() {
         "key or its name). Sent messages move to Sent; refused ones stay queued. Progress\n"
         "goes to stderr when it is a terminal; one line per account goes to stdout. A server\n"
         "that does not answer for 60 seconds ends the run. The exit status is 1 when an\n"
-        "account failed.\n",
+        "account failed or its server refused a message.\n",
         RunSend};
     return command;
 }

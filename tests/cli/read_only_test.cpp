@@ -11,6 +11,7 @@
 
 #include "cli_run.h"
 #include "message/mail_headers.h"
+#include "store/folder_lock.h"
 #include "store/message_store.h"
 #include "support/temp_home.h"
 
@@ -24,8 +25,8 @@ constexpr uid_t kNobody = 65534;
 
 void WriteAll(int fd, const std::string& bytes) {
     const std::size_t size = bytes.size();
-    ::write(fd, &size, sizeof size);
-    ::write(fd, bytes.data(), size);
+    if (::write(fd, &size, sizeof size) != sizeof size) ::_exit(98);
+    if (::write(fd, bytes.data(), size) != static_cast<ssize_t>(size)) ::_exit(98);
 }
 
 std::string ReadAll(int fd) {
@@ -41,14 +42,23 @@ std::string ReadAll(int fd) {
     return bytes;
 }
 
-// Makes the folder and everything in it read-only for the user the child runs as.
+void GiveToNobody(const std::string& path) {
+    if (::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << path;
+}
+
+// Makes the folder and everything in it read-only for the user the child runs as, as on a
+// write-protected medium: no file can be written or created, not even the store's lock file.
 void WriteProtect(const std::string& folder) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (::geteuid() == 0) ::chown(entry.path().c_str(), kNobody, kNobody);
-    if (::geteuid() == 0) ::chown(folder.c_str(), kNobody, kNobody);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    fs::remove(folder + kFolderLockFile);
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        GiveToNobody(entry.path().string());
+        fs::permissions(entry.path(), readOnly);
+    }
+    GiveToNobody(folder);
+    fs::permissions(
+        folder, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
 }
 
 // Runs orvmail-cli in a child process (as nobody when the tests run as root).
@@ -123,7 +133,7 @@ TEST_F(ReadOnlyTest, ASettingThatCannotBeSavedFailsTheCommand) {
     const int passwordFd = ::mkstemp(passwordPath);
     ASSERT_GE(passwordFd, 0);
     ::unlink(passwordPath);
-    ::write(passwordFd, "pw\n", 3);
+    ASSERT_EQ(::write(passwordFd, "pw\n", 3), 3);
     ::lseek(passwordFd, 0, SEEK_SET);
     const int saved = ::dup(STDIN_FILENO);
     ::dup2(passwordFd, STDIN_FILENO);
