@@ -40,20 +40,24 @@ class ProgramTest : public QObject {
         return spy.at(0).at(0).toByteArray();
     }
 
-    // True when a page process of the web engine runs below the process.
-    static bool RendererRunsBelow(qint64 ancestor) {
-        const auto parentOf = [](const QString& pid) {
+    // True when a page process of the web engine runs below the process: one that the
+    // engine's zygote (a QtWebEngineProcess itself) forked.
+    static bool PageProcessRunsBelow(qint64 ancestor) {
+        const auto parentOf = [](qint64 pid) {
             QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
             if (!stat.open(QIODevice::ReadOnly)) return qint64(0);
             const QByteArray text = stat.readAll();
             return text.mid(text.lastIndexOf(')') + 4).split(' ').value(0).toLongLong();
         };
-        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const auto isEngine = [](qint64 pid) {
             QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            if (!commandLine.open(QIODevice::ReadOnly) ||
-                !commandLine.readAll().contains("--type=renderer"))
-                continue;
-            for (qint64 up = pid.toLongLong(); up > 1; up = parentOf(QString::number(up)))
+            return commandLine.open(QIODevice::ReadOnly) &&
+                   commandLine.readAll().contains("QtWebEngineProcess");
+        };
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const qint64 pid = name.toLongLong();
+            if (pid <= 1 || !isEngine(pid) || !isEngine(parentOf(pid))) continue;
+            for (qint64 up = pid; up > 1; up = parentOf(up))
                 if (up == ancestor) return true;
         }
         return false;
@@ -167,7 +171,8 @@ class ProgramTest : public QObject {
                       {"/log", QString::fromStdString(message)});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(
-            RendererRunsBelow(program.processId()) || program.state() != QProcess::Running, 60000);
+            PageProcessRunsBelow(program.processId()) || program.state() != QProcess::Running,
+            60000);
         QCOMPARE(program.state(), QProcess::Running);
         program.terminate();
         QVERIFY(program.waitForFinished(15000));

@@ -91,17 +91,22 @@ class HostileMessageTest : public QObject {
         home_.reset();
     }
 
-    void hostileMessagesLoadOnlyTheirPicture_data() {
+    void hostileMessagesLoadOnlyTheirPictures_data() {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<bool>("scripts");
-        for (const char* fixture : {"markup_and_css.html", "scripts.html", "frames_and_webrtc.html",
-                                    "addresses_in_text.html"}) {
+        QTest::addColumn<QString>("pictures");  // the requests of its <img> pictures, sorted
+        const std::pair<const char*, const char*> fixtures[] = {
+            {"markup_and_css.html", "GET /real.gif, GET /source.png, GET /srcset.png"},
+            {"scripts.html", "GET /real.gif"},
+            {"frames_and_webrtc.html", "GET /real.gif"},
+            {"addresses_in_text.html", "GET /real.gif"}};
+        for (const auto& [fixture, pictures] : fixtures) {
             for (const bool scripts : {false, true})
                 QTest::addRow("%s, scripts %s", fixture, scripts ? "on" : "off")
-                    << QString::fromLatin1(fixture) << scripts;
+                    << QString::fromLatin1(fixture) << scripts << QString::fromLatin1(pictures);
         }
     }
-    void hostileMessagesLoadOnlyTheirPicture() {
+    void hostileMessagesLoadOnlyTheirPictures() {
         QFETCH(QString, fixture);
         QFETCH(bool, scripts);
         QFETCH(QString, pictures);
