@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocalSocket>
@@ -15,6 +18,7 @@
 #include "support/temp_home.h"
 #include "ui/desktop/qt_desktop.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/desktop/web_engine_start.h"
 #include "ui/dialogs/error_window.h"
 
 using namespace orv;
@@ -34,6 +38,36 @@ class ProgramTest : public QObject {
         if (!second.waitForFinished(15000) || second.exitCode() != 0)
             return "second copy did not end";
         return spy.at(0).at(0).toByteArray();
+    }
+
+    // True when a page process of the web engine runs below the process: one that the
+    // engine's zygote (a QtWebEngineProcess itself) forked.
+    static bool PageProcessRunsBelow(qint64 ancestor) {
+        const auto parentOf = [](qint64 pid) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly)) return qint64(0);
+            const QByteArray text = stat.readAll();
+            return text.mid(text.lastIndexOf(')') + 4).split(' ').value(0).toLongLong();
+        };
+        const auto isEngine = [](qint64 pid) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            return commandLine.open(QIODevice::ReadOnly) &&
+                   commandLine.readAll().contains("QtWebEngineProcess");
+        };
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const qint64 pid = name.toLongLong();
+            if (pid <= 1 || !isEngine(pid) || !isEngine(parentOf(pid))) continue;
+            for (qint64 up = pid; up > 1; up = parentOf(up))
+                if (up == ancestor) return true;
+        }
+        return false;
+    }
+
+    static void SkipFirstStartQuestions() {
+        WriteSetting(setting::kCheckStandard, "0");
+        WriteSetting(setting::kIntroduced + std::to_string(kVersionMajor) + "." +
+                         (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
+                     "1");
     }
 
     static bool ChannelAnswers() {
@@ -87,10 +121,7 @@ class ProgramTest : public QObject {
     void programRunsAsTheOnlyCopyAndShutsDownWhenTheDesktopEndsIt() {
         test::TempHome home;
         // No questions at start: the desktop's handlers stay as they are, no welcome.
-        WriteSetting(setting::kCheckStandard, "0");
-        WriteSetting(setting::kIntroduced + std::to_string(kVersionMajor) + "." +
-                         (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
-                     "1");
+        SkipFirstStartQuestions();
         test::TempHome::WriteFile(home.file("Trash.idx"), std::string(614, '\0'));
         QProcess first;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,6 +149,37 @@ class ProgramTest : public QObject {
         QVERIFY(log.find("File closed @ ") != std::string::npos);
         ResetRegistryCache();
         QCOMPARE(Setting(setting::kSortKey), std::string("3"));
+    }
+
+    // Run by root, the web engine refuses to start inside its sandbox and would end the
+    // program at its first HTML message: the program itself starts it without the sandbox
+    // (nothing in its environment asks for that) and says so once in the activity log.
+    void asRootTheFirstHtmlMessageLeavesTheProgramRunning() {
+        if (geteuid() != 0) QSKIP("the web engine refuses its sandbox only to root");
+        test::TempHome home;
+        SkipFirstStartQuestions();
+        const std::string message = home.file("page.eml");
+        test::TempHome::WriteFile(message,
+                                  "From: a@example.org\r\nSubject: A page\r\nContent-Type: "
+                                  "text/html\r\n\r\n<p>Hello</p>\r\n");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(home.file("xdg")));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVMAIL_EXECUTABLE),
+                      {"/log", QString::fromStdString(message)});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            PageProcessRunsBelow(program.processId()) || program.state() != QProcess::Running,
+            60000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        QVERIFY(program.waitForFinished(15000));
+        const std::string log = test::TempHome::ReadFile(home.file("log.txt"));
+        const std::size_t first = log.find(ui::kNoSandboxLogLine);
+        QVERIFY(first != std::string::npos);
+        QCOMPARE(log.find(ui::kNoSandboxLogLine, first + 1), std::string::npos);
     }
 };
 

@@ -25,10 +25,10 @@ class MessageRequestInterceptor;
 class RemoteContentBar;
 
 struct ShownHtmlPage {
-    std::string path;      // the page file
-    std::string sender;    // the sender's address ("" when unknown)
-    bool scripts = false;  // the page's scripts may run (while the settings still allow them)
-    std::string text;      // the message as text, for when no web view can show it
+    std::string path;       // the page file
+    std::string sender;     // the sender's address ("" when unknown)
+    bool scripts = false;   // the page's scripts may run (while the settings still allow them)
+    std::string text = {};  // the message as text, for when no web view can show it
 };
 
 class HtmlMessageView : public QWidget {

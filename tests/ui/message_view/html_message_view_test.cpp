@@ -148,6 +148,7 @@ class HtmlMessageViewTest : public QObject {
             HtmlMessageView view;
             show(view, page, "Bob@Example.org", false);
             QCOMPARE(server_->requests.size(), 0);
+            QTRY_VERIFY(view.remoteBar()->isVisible());
             QSignalSpy loaded(&view, &HtmlMessageView::pageLoaded);
             QTest::mouseClick(view.remoteBar()->alwaysButton(), Qt::LeftButton);
             QVERIFY(loaded.wait(10000));
@@ -160,7 +161,7 @@ class HtmlMessageViewTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(server_->requests.size(), 2, 5000);
         HtmlMessageView stranger;
         show(stranger, page, "eve@example.org", false);
-        QVERIFY(stranger.remoteBar()->isVisible());
+        QTRY_VERIFY(stranger.remoteBar()->isVisible());
         QTest::qWait(500);
         QCOMPARE(server_->requests.size(), 2);
     }

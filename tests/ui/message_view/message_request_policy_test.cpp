@@ -1,5 +1,6 @@
-// The decisions behind the message view's safety: which <img> addresses count as the page's
-// remote pictures, which requests a message page may make, and where a navigation leads.
+// The decisions behind the message view's safety: which sources of the page's <img> elements
+// count as its remote pictures, which requests a message page may make, and where a navigation
+// leads.
 #include "ui/message_view/message_request_policy.h"
 
 #include <QtTest>
@@ -13,15 +14,14 @@ class MessageRequestPolicyTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void remotePicturesAreTheImgSources() {
+    void remotePicturesAreTheRemoteImageSources() {
         const QSet<QString> found = RemotePictureUrls(
-            "<IMG SRC='HTTP://Example.ORG:80/a.gif'><img alt=x src = http://x.org/b?c=1&amp;d=2 >"
-            "<img data-src=\"http://x.org/lazy\" src=\"cid-less.gif\">"
-            "<img srcset=\"http://x.org/set 2x\"><img src=\"https://x.org/c d.png\">"
-            "<img src=\"file:///etc/passwd\"><div style=\"background:url(http://x.org/bg)\">");
-        const QSet<QString> expected{QStringLiteral("http://example.org/a.gif"),
-                                     QStringLiteral("http://x.org/b?c=1&d=2"),
-                                     QStringLiteral("https://x.org/c%20d.png")};
+            {"HTTP://Example.ORG:80/a.gif", "http://x.org/b?c=1&d=2", "https://x.org/c%20d.png",
+             "https://x.org/c d.png", "file:///etc/passwd", "data:image/gif;base64,R0lG",
+             "http://x.org/dir/../e.gif#part", ""});
+        const QSet<QString> expected{
+            QStringLiteral("http://example.org/a.gif"), QStringLiteral("http://x.org/b?c=1&d=2"),
+            QStringLiteral("https://x.org/c%20d.png"), QStringLiteral("http://x.org/e.gif")};
         QCOMPARE(found, expected);
     }
 
