@@ -148,7 +148,8 @@ class NewcomerJourney:
             if picture:
                 print("     screen: %s" % picture)
         if self.program and not self.program.alive():
-            print("     the program had ended; started again so that the journey goes on")
+            print("     the program had ended (exit status %s); started again so that the journey "
+                  "goes on" % self.program.process.returncode)
             self.start_program(QTWEBENGINE_DISABLE_SANDBOX="1")
             return
         self.close_windows()
@@ -285,8 +286,12 @@ class NewcomerJourney:
 
     def get_and_send(self):
         """Clicks Get&Send and waits for the run's window to go; its error box is an error."""
+        sessions = self.servers.pop3_sessions()
         self.click("ptDownload", "frmOrvMail")
-        self.screen.wait_for("lblTitle", "frmSndRcv", timeout=20)
+        # A quick run may come and go between two looks at the screen; the POP3 server's log
+        # tells that it happened.
+        self.screen.wait(lambda: self.screen.find("lblTitle", "frmSndRcv") or
+                         self.servers.pop3_sessions() > sessions, "a Get&Send run to start", 20)
 
         def finished():
             if self.screen.find("lblTitle", "frmSndRcv") is None:
@@ -296,7 +301,9 @@ class NewcomerJourney:
                 return "errors"
             return None
 
-        if self.screen.wait(finished, "the Get&Send run to end", 120) == "errors":
+        outcome = self.screen.wait(finished, "the Get&Send run to end", 120)
+        time.sleep(0.5)
+        if outcome == "errors":
             text = self.screen.find("txtErrors", "frmSndRcv").text
             self.click("imCancel", "frmSndRcv")
             raise StepFailed("Get&Send ended with errors: %s" % text.strip())
