@@ -66,8 +66,9 @@ def picture_message(port):
 
 
 class NewcomerJourney:
-    def __init__(self, root, build, source_dir, user=None):
+    def __init__(self, root, build, source_dir, user=None, screenshots=False):
         self.root = root
+        self.screenshots = screenshots
         self.build = build
         self.source_dir = source_dir
         self.user = user
@@ -141,8 +142,9 @@ class NewcomerJourney:
             self.pictures.stop()
 
     def after_failure(self, step):
-        """Keeps a picture of the screen, and brings the program back to its main window."""
-        if self.screen:
+        """Keeps a picture of the screen when asked to, and brings the program back to its
+        main window."""
+        if self.screen and self.screenshots:
             picture = self.screen.screenshot(os.path.join(self.root, "failed-%s.png" %
                                                           step.replace(" ", "-")))
             if picture:
