@@ -33,7 +33,8 @@ def arguments():
     ap.add_argument("--cli", required=True)
     ap.add_argument("--demo-fill", required=True)
     ap.add_argument("--source", required=True)
-    ap.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    ap.add_argument("--keep", action="store_true",
+                    help="keep the temporary folder, with a screenshot of each failed step")
     ap.add_argument("--only", action="append", default=[], metavar="TEXT",
                     help="run only the steps whose names contain TEXT (repeatable)")
     return ap.parse_args()
@@ -90,7 +91,7 @@ def main():
     os.chmod(root, 0o755)
     results = Results()
     try:
-        journey = NewcomerJourney(root, build, args.source)
+        journey = NewcomerJourney(root, build, args.source, screenshots=args.keep)
         try:
             journey.start()
             for name, step in journey.steps():
@@ -105,7 +106,7 @@ def main():
             results.skip("non-root reading", "the journey above already ran as a user other "
                          "than root")
         else:
-            run_as_other_user(root, build, args.source, results)
+            run_as_other_user(root, build, args, results)
     finally:
         if args.keep:
             print("journey: files kept in %s" % root)
@@ -116,7 +117,7 @@ def main():
     return 1 if results.failed else 0
 
 
-def run_as_other_user(root, build, source, results):
+def run_as_other_user(root, build, args, results):
     """Reading plain and HTML mail once more as an ordinary user, where the web engine keeps
     its sandbox."""
     name = "non-root reading"
@@ -129,7 +130,8 @@ def run_as_other_user(root, build, source, results):
         results.skip(name, "user %r cannot reach the build folder" % NON_ROOT_USER)
         return
     other_root = os.path.join(root, "as-" + NON_ROOT_USER)
-    journey = NewcomerJourney(other_root, build, source, user=NON_ROOT_USER)
+    journey = NewcomerJourney(other_root, build, args.source, user=NON_ROOT_USER,
+                              screenshots=args.keep)
     try:
         journey.start_reading_only()
         for step_name, step in journey.reading_steps():

@@ -66,8 +66,9 @@ def picture_message(port):
 
 
 class NewcomerJourney:
-    def __init__(self, root, build, source_dir, user=None):
+    def __init__(self, root, build, source_dir, user=None, screenshots=False):
         self.root = root
+        self.screenshots = screenshots
         self.build = build
         self.source_dir = source_dir
         self.user = user
@@ -141,14 +142,16 @@ class NewcomerJourney:
             self.pictures.stop()
 
     def after_failure(self, step):
-        """Keeps a picture of the screen, and brings the program back to its main window."""
-        if self.screen:
+        """Keeps a picture of the screen when asked to, and brings the program back to its
+        main window."""
+        if self.screen and self.screenshots:
             picture = self.screen.screenshot(os.path.join(self.root, "failed-%s.png" %
                                                           step.replace(" ", "-")))
             if picture:
                 print("     screen: %s" % picture)
         if self.program and not self.program.alive():
-            print("     the program had ended; started again so that the journey goes on")
+            print("     the program had ended (exit status %s); started again so that the journey "
+                  "goes on" % self.program.process.returncode)
             self.start_program(QTWEBENGINE_DISABLE_SANDBOX="1")
             return
         self.close_windows()
@@ -285,8 +288,12 @@ class NewcomerJourney:
 
     def get_and_send(self):
         """Clicks Get&Send and waits for the run's window to go; its error box is an error."""
+        sessions = self.servers.pop3_sessions()
         self.click("ptDownload", "frmOrvMail")
-        self.screen.wait_for("lblTitle", "frmSndRcv", timeout=20)
+        # A quick run may come and go between two looks at the screen; the POP3 server's log
+        # tells that it happened.
+        self.screen.wait(lambda: self.screen.find("lblTitle", "frmSndRcv") or
+                         self.servers.pop3_sessions() > sessions, "a Get&Send run to start", 20)
 
         def finished():
             if self.screen.find("lblTitle", "frmSndRcv") is None:
@@ -296,7 +303,9 @@ class NewcomerJourney:
                 return "errors"
             return None
 
-        if self.screen.wait(finished, "the Get&Send run to end", 120) == "errors":
+        outcome = self.screen.wait(finished, "the Get&Send run to end", 120)
+        time.sleep(0.5)
+        if outcome == "errors":
             text = self.screen.find("txtErrors", "frmSndRcv").text
             self.click("imCancel", "frmSndRcv")
             raise StepFailed("Get&Send ended with errors: %s" % text.strip())

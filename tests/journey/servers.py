@@ -42,6 +42,15 @@ class DemoMailServers:
         if os.geteuid() == 0:
             shutil.chown(path, "mail", "mail")
 
+    def pop3_sessions(self):
+        """How many POP3 sessions have ended so far."""
+        try:
+            with open(os.path.join(self.dir, "log", "dovecot.log"), encoding="utf-8",
+                      errors="replace") as f:
+                return sum(1 for line in f if "pop3(" in line and "Disconnected" in line)
+        except FileNotFoundError:
+            return 0
+
     def smtp_commands(self):
         """Every command line the SMTP server received so far."""
         try:
