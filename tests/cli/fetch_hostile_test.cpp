@@ -246,13 +246,28 @@ TEST_F(FetchHostileTest, FetchesKilledAtRandomMomentsStoreEveryMessageOnce) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMs(2, 300);
+    std::uniform_int_distribution<int> afterCommitMs(0, 30);
     for (int kill = 0; kill < kKills; ++kill) {
+        const std::int64_t indexBefore = FileSizeOrZero(IndexPath("Inbox"));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) _exit(Cli({"fetch"}).code);
-        usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
-        ::kill(child, SIGKILL);
         int status = 0;
+        bool ended = false;
+        if (kill % 2 == 0) {
+            usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
+        } else {
+            // Every other kill lands just after a commit, where the deletions are on their way.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!ended && FileSizeOrZero(IndexPath("Inbox")) == indexBefore &&
+                   std::chrono::steady_clock::now() < deadline) {
+                ended = waitpid(child, &status, WNOHANG) == child;
+                usleep(1000);
+            }
+            usleep(static_cast<useconds_t>(afterCommitMs(random)) * 1000);
+        }
+        if (ended) continue;
+        ::kill(child, SIGKILL);
         ASSERT_EQ(waitpid(child, &status, 0), child);
     }
     const CliRun last = Cli({"fetch"});
