@@ -149,6 +149,22 @@ TEST(HTMLPage, ScriptsBecomeComments) {
     EXPECT_NE(page.page.find("<SCRIPT>alert(1)</Script>"), std::string::npos);
 }
 
+// Nothing inside a deactivated script can end its comment early and become markup; a stray
+// end tag is replaced as well, and a script without its end stays hidden to the page's end.
+TEST(HTMLPage, DeactivatedScriptsCannotEndTheirComment) {
+    const DisplaySettings settings;
+    const auto page = PrepareHTMLPage(
+        "<body><script>s = \"--><img src=a>\"; t = '---!><img src=b>';</script>x"
+        "</script>y<script>u = '-->",
+        "S", {}, settings);
+    const std::size_t comment = page.page.find("<!-- [OrvMailDeactivateScript]");
+    ASSERT_NE(comment, std::string::npos);
+    EXPECT_EQ(page.page.substr(comment),
+              "<!-- [OrvMailDeactivateScript]>s = \"- -><img src=a>\"; t = '- - -!><img src=b>';"
+              "[/OrvMailDeactivateScript] //-->x[/OrvMailDeactivateScript] //-->y"
+              "<!-- [OrvMailDeactivateScript]>u = '- ->");
+}
+
 TEST(HTMLPage, BackgroundSoundMovesIntoHeadAndEmbed) {
     DisplaySettings settings;
     const auto page =

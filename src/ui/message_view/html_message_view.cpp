@@ -251,7 +251,9 @@ HtmlMessageView::HtmlMessageView(QWidget* parent)
     connect(browser_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         loadExpected_ = false;
         if (browser_->focusProxy()) watchInput(browser_->focusProxy());
-        if (ok && std::exchange(collectPictures_, false)) collectRemotePictures();
+        // Also after a load the page itself broke off (a form it sent, a place it went to):
+        // the page shown is still the message.
+        if (std::exchange(collectPictures_, false)) collectRemotePictures();
         emit pageLoaded(ok);
     });
     // A web engine that cannot show the page (its page process did not start or ended)
