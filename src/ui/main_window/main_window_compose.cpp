@@ -63,7 +63,8 @@ void MainWindow::newMsgClick() {
     if (msgFrameOpen_ && messageFrame_->isExpanded()) animations_->MsgFrameMin();
     animations_->GoOut(kComposeOutSpeed);
     ConnectComposeWindows(folderPanel_);
-    ComposeWindow* window = ui::NewMessage({});
+    // The pauses handle events: the user may send or close the new window meanwhile.
+    const QPointer<ComposeWindow> window(ui::NewMessage({}));
     MainWindowAnimations::settle(kSettleMs);
     animations_->ComeIn(kComposeInSpeed);
     busyGuard_ = false;

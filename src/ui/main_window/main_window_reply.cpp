@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "core/desktop.h"
 #include "core/setting_names.h"
@@ -100,8 +101,7 @@ void MainWindow::replyToMessage(bool toAll) {
     args.specialHeaders =
         ReplyHeaderLines(mail.MessageID, GetMailHeader(display_.headerBlock, "References"));
     args.from = mail.To;
-    ComposeWindow* window = composeWindowFor(args);
-    comeBackAfterCompose(window, animate);
+    comeBackAfterCompose(composeWindowFor(args), animate);
     busyGuard_ = false;
 }
 
@@ -143,7 +143,10 @@ void MainWindow::carryAttachments(ComposeWindow& window, bool withSize) {
     window.signatureBox()->setCurrentIndex(0);
 }
 
-void MainWindow::comeBackAfterCompose(ComposeWindow* window, bool animate) {
+// The pauses below handle events: the user may send or close the new window meanwhile, so it
+// is watched rather than trusted to live.
+void MainWindow::comeBackAfterCompose(ComposeWindow* composeWindow, bool animate) {
+    const QPointer<ComposeWindow> window(composeWindow);
     MainWindowAnimations::settle(kSettleMs);
     const bool soundWasOff = Program().soundOff;
     Program().soundOff = true;

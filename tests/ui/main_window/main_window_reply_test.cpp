@@ -160,6 +160,24 @@ class MainWindowReplyTest : public QObject {
         test::CloseComposeWindows();
     }
 
+    // The main window animates and pauses after opening an answer; a quick user may send or
+    // close the new window before that ends.
+    void answerWindowGoneDuringTheAnimationLeavesTheProgramRunning() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        AddAccounts();
+        QTemporaryDir dir;
+        auto window = test::LoadedMainWindow();
+        window->OpenMsgFile(WriteFile(dir, "files.eml", TwoAttachments()));
+        ui::MainWindowAnimations::setInstant(false);
+        for (const bool forward : {false, true}) {
+            QTimer::singleShot(100, [] { test::CloseComposeWindows(); });
+            forward ? window->forwardMessage(true) : window->replyToMessage(false);
+            QVERIFY(test::ComposeWindows().empty());
+        }
+        ui::MainWindowAnimations::setInstant(true);
+    }
+
     void unsentFileOpensForEditing() {
         test::TempHome home;
         test::ScriptedDesktop desk;

@@ -328,7 +328,7 @@ class TextMenuTest : public QObject {
         view.showPage({WriteHTMLPage("<html><body style='margin:0'>"
                                      "<a href='mailto:ann@example.org' style='display:block;"
                                      "width:300px;height:40px'>mail</a></body></html>"),
-                       "", false});
+                       "", false, ""});
         QVERIFY(loaded.wait(10000));
         QTest::qWait(300);
     }
