@@ -10,8 +10,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -20,6 +18,7 @@
 #include "core/setting_names.h"
 #include "core/settings.h"
 #include "display/html_page.h"
+#include "support/loopback_listeners.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/message_view/message_frame.h"
@@ -31,39 +30,6 @@ using namespace orv;
 using namespace orv::ui;
 
 namespace {
-
-// Answers every request with a tiny GIF and records its connections and request lines.
-class CountingServer : public QObject {
-  public:
-    CountingServer() {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                ++connections;
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-            }
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-
-    int connections = 0;
-    QStringList requests;  // "GET /path?query"
-
-  private:
-    void answer(QTcpSocket* socket) {
-        const QByteArray head = socket->readAll();
-        requests << QString::fromLatin1(head.left(head.indexOf(" HTTP/")));
-        static const QByteArray gif =
-            QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
-        socket->write(
-            "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nConnection: close\r\n"
-            "Content-Length: " +
-            QByteArray::number(gif.size()) + "\r\n\r\n" + gif);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-};
 
 // Every way a page could reach a server. Only the <img> is a picture the reader may allow.
 QString LeakyPage(const QString& base) {
@@ -109,7 +75,7 @@ class HtmlMessageViewTest : public QObject {
     void init() {
         home_ = std::make_unique<test::TempHome>();
         desktop_ = std::make_unique<test::ScriptedDesktop>();
-        server_ = std::make_unique<CountingServer>();
+        server_ = std::make_unique<test::HttpListener>();
     }
     void cleanup() {
         server_.reset();
@@ -314,7 +280,7 @@ class HtmlMessageViewTest : public QObject {
 
     std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::ScriptedDesktop> desktop_;
-    std::unique_ptr<CountingServer> server_;
+    std::unique_ptr<test::HttpListener> server_;
 };
 
 QTEST_MAIN(HtmlMessageViewTest)
