@@ -8,7 +8,7 @@ namespace orv::transport {
 
 void SenderProbeChannel::sendLine(const std::string& line, channel::LogAs logAs) {
     if (line == smtp::kQuitCommand && !senderReply_) probeSender();
-    inner_.sendLine(line, logAs);
+    inner().sendLine(line, logAs);
 }
 
 // RSET is sent whatever MAIL FROM brought, so the server forgets the envelope before QUIT.
@@ -18,10 +18,10 @@ void SenderProbeChannel::probeSender() {
 }
 
 std::optional<std::string> SenderProbeChannel::command(const std::string& line) {
-    inner_.sendLine(line, channel::LogAs::Text);
+    inner().sendLine(line, channel::LogAs::Text);
     smtp::ReplyLines reply;
     for (;;) {
-        const std::string received = inner_.optWaitLine();
+        const std::string received = inner().optWaitLine();
         if (received == kNoLine) return std::nullopt;
         if (reply.add(received)) return reply.text();
     }

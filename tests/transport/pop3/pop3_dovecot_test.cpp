@@ -21,6 +21,7 @@
 #include "support/dovecot_server.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
+#include "transport/channel/forwarding_channel.h"
 #include "transport/channel/socket_channel.h"
 #include "transport/channel/tls_client.h"
 #include "transport/pop3/memory_receive_host.h"
@@ -94,41 +95,20 @@ std::vector<std::string> RealWorldMessages(int count, unsigned seed) {
 }
 
 // The SocketChannel, with every line the client sent recorded.
-class RecordingChannel : public channel::LineChannel {
+class RecordingChannel : public channel::ForwardingChannel {
   public:
-    explicit RecordingChannel(channel::CancelToken& cancel) : socket_(cancel) {}
+    explicit RecordingChannel(channel::CancelToken& cancel)
+        : ForwardingChannel(socket_), socket_(cancel) {}
     std::vector<std::string> sentLines;
 
-    std::string connect(const std::string& host, std::uint16_t port, Security security) override {
-        return socket_.connect(host, port, security);
-    }
-    std::string startTls() override { return socket_.startTls(); }
-    void close() override { socket_.close(); }
-    void setExtraTrustedCertificates(const std::string& pemFile) override {
-        socket_.setExtraTrustedCertificates(pemFile);
-    }
     void sendLine(const std::string& line, channel::LogAs logAs) override {
         sentLines.push_back(line);
-        socket_.sendLine(line, logAs);
+        ForwardingChannel::sendLine(line, logAs);
     }
     void sendText(const std::string& bytes, const std::string& logText) override {
         sentLines.push_back(logText);
-        socket_.sendText(bytes, logText);
+        ForwardingChannel::sendText(bytes, logText);
     }
-    channel::DotBlock optWaitDotBlock(std::size_t limit,
-                                      const channel::BlockProgress& progress) override {
-        return socket_.optWaitDotBlock(limit, progress);
-    }
-    std::string getLine() override { return socket_.getLine(); }
-    std::string waitLine() override { return socket_.waitLine(); }
-    std::string optWaitLine() override { return socket_.optWaitLine(); }
-    std::string takeReceived() override { return socket_.takeReceived(); }
-    std::size_t receivedLength() const override { return socket_.receivedLength(); }
-    bool connected() const override { return socket_.connected(); }
-    bool secure() const override { return socket_.secure(); }
-    std::string endText() const override { return socket_.endText(); }
-    std::string remoteHost() const override { return socket_.remoteHost(); }
-    std::string localHostName() const override { return socket_.localHostName(); }
 
   private:
     channel::SocketChannel socket_;
