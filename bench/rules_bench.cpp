@@ -8,7 +8,7 @@
 
 #include "bench_home.h"
 #include "core/paths.h"
-#include "core/registry.h"
+#include "core/settings/registry.h"
 #include "message/mail_headers.h"
 #include "rules/rule_engine.h"
 #include "rules/rule_set.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/helpers.h"
-#include "core/ini_reader.h"
+#include "core/settings/ini_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reg_file_format.h"
+#include "core/settings/reg_file_format.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cli/message_file.h"
 #include "cli/received_headers.h"
 #include "core/date_values.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "store/message_store.h"
 
 namespace {

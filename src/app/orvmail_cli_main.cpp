@@ -6,7 +6,7 @@
 
 #include "cli/cli_keyring.h"
 #include "cli/cli_main.h"
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

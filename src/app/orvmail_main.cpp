@@ -3,7 +3,7 @@
 #include <clocale>
 
 #include "app/program_start.h"
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
 #include "ui/desktop/widget_geometry_dump.h"

@@ -11,7 +11,7 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
-#include "core/password_protection.h"
+#include "core/secrets/password_protection.h"
 #include "core/startup.h"
 #include "ui/addressbook/address_book_entry_points.h"
 #include "ui/desktop/desktop_registration.h"

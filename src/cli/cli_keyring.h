@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 
 namespace orv::cli {
 

@@ -5,9 +5,9 @@
 
 #include "cli/cli_desktop.h"
 #include "cli/commands.h"
-#include "core/password_protection.h"
 #include "core/paths.h"
 #include "core/program_error.h"
+#include "core/secrets/password_protection.h"
 #include "core/startup.h"
 
 namespace orv::cli {

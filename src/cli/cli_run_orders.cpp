@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/date_values.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 #include "sendreceive/run.h"
 #include "transport/channel/socket_channel.h"
 

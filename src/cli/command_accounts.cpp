@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_password.h"
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 
 namespace orv::cli {
 

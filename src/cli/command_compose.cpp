@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/atomic_file.h"
 #include "display/html_to_text.h"
 #include "message/attachment_part.h"

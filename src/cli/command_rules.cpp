@@ -1,7 +1,7 @@
 // rules: what the filter rules would do with a stored message.
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
-#include "core/account_lookup.h"
+#include "core/accounts/account_lookup.h"
 #include "message/mail_headers.h"
 #include "rules/rule_engine.h"
 #include "store/folder_files.h"

@@ -6,8 +6,8 @@
 #include "core/date_values.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/system_info.h"
 
 namespace orv {

@@ -13,8 +13,8 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/startup.h"
 #include "message/mail_headers.h"
 

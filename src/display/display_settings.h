@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/setting_names.h"
+#include "core/settings/setting_names.h"
 
 namespace orv {
 

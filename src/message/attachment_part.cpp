@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/helpers.h"
 #include "message/base64.h"
 #include "message/mail_identifiers.h"

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 
 namespace orv {
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/date_values.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/text_codec.h"
 #include "core/version.h"
 #include "message/charsets.h"

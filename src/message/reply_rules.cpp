@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/helpers.h"
 #include "message/mail_addresses.h"
 

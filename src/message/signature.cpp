@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "message/stardate.h"
 
 namespace orv {

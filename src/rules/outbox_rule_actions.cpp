@@ -1,7 +1,7 @@
 #include "rules/outbox_rule_actions.h"
 
-#include "core/account_lookup.h"
-#include "core/accounts.h"
+#include "core/accounts/account_lookup.h"
+#include "core/accounts/accounts.h"
 #include "core/helpers.h"
 #include "message/attachment_part.h"
 #include "message/message_composer.h"

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/helpers.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/text_codec.h"
 
 namespace orv::rules {

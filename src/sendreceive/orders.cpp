@@ -5,10 +5,10 @@
 #include <map>
 #include <optional>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "store/folder_reader.h"
 #include "transport/smtp/outbox_queue.h"
 

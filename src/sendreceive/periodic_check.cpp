@@ -1,8 +1,8 @@
 #include "sendreceive/periodic_check.h"
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 
 namespace orv::sendreceive {
 

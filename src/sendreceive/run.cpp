@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/desktop.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "transport/channel/tls_client.h"
 

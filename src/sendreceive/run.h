@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/view_slot.h"
 #include "rules/rule_set.h"
 #include "sendreceive/orders.h"

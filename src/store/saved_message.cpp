@@ -1,8 +1,8 @@
 #include "store/saved_message.h"
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "message/mail_addresses.h"
 #include "message/mail_headers.h"
 #include "store/folder_props.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "transport/channel/cancel_token.h"
 
 namespace orv::transport {

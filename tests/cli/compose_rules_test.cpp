@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
-#include "core/accounts.h"
-#include "core/registry.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/registry.h"
 #include "message/mail_headers.h"
 #include "rules/rule_set.h"
 #include "store/folder_files.h"

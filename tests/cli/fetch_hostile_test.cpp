@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "cli_run.h"
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "store/folder_check.h"
 #include "store/folder_compression.h"
 #include "store/folder_files.h"

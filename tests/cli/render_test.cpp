@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "cli_run.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/temp_home.h"
 
 namespace orv::test {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "cli_run.h"
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/activity_log.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "cli/cli_main.h"
-#include "core/password_protection.h"
-#include "core/registry.h"
+#include "core/secrets/password_protection.h"
+#include "core/settings/registry.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 

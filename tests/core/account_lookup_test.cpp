@@ -1,8 +1,8 @@
-#include "core/account_lookup.h"
+#include "core/accounts/account_lookup.h"
 
 #include <gtest/gtest.h>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "support/temp_home.h"
 
 namespace orv {

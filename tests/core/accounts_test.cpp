@@ -1,13 +1,13 @@
 // Account values, their defaults, and the Add, Delete and Standard commands on the registry.
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
 
-#include "core/registry.h"
-#include "core/secret_box.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/registry.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 

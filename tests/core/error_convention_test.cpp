@@ -10,7 +10,7 @@
 
 #include "core/atomic_file.h"
 #include "core/paths.h"
-#include "core/secret_box.h"
+#include "core/secrets/secret_box.h"
 #include "core/system_info.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

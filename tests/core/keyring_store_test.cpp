@@ -1,17 +1,17 @@
 // Account passwords through the keyring interface: kept in the keyring when one answers,
 // sealed with the key file when none does, moved between the two without loss, and never
 // readable in the settings file.
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "core/accounts.h"
-#include "core/registry.h"
-#include "core/secret_box.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 

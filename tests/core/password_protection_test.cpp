@@ -1,14 +1,14 @@
 // The start-up password and the secrets kept in the settings.
-#include "core/password_protection.h"
+#include "core/secrets/password_protection.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
-#include "core/registry.h"
-#include "core/secret_box.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/text_codec.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

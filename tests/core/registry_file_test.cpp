@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "core/reg_file_format.h"
-#include "core/registry.h"
+#include "core/settings/reg_file_format.h"
+#include "core/settings/registry.h"
 #include "core/startup.h"
 #include "core/text_codec.h"
 #include "support/scripted_desktop.h"

@@ -1,14 +1,14 @@
 // The settings backup: every setting of the maker's key, passwords only under a pass phrase,
 // restored into an empty home.
-#include "core/settings_backup.h"
+#include "core/settings/settings_backup.h"
 
 #include <gtest/gtest.h>
 
-#include "core/accounts.h"
-#include "core/registry.h"
-#include "core/secret_box.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "core/settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "core/registry.h"
+#include "core/settings/registry.h"
 #include "support/temp_home.h"
 
 namespace orv {

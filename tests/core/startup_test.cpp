@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "display/html_encode.h"
 #include "display/html_to_text.h"
 #include "display/message_formatter.h"

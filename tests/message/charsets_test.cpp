@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/temp_home.h"
 
 namespace orv {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "message/header_reader.h"
 #include "support/temp_home.h"
 

@@ -10,11 +10,11 @@
 #include <random>
 #include <set>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/charset_decoder.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "message/attachment_part.h"
 #include "message/base64.h"
 #include "message/inline_pictures.h"

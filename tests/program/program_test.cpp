@@ -11,9 +11,9 @@
 #include <QtTest>
 
 #include "core/error_convention.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/version.h"
 #include "support/temp_home.h"
 #include "ui/desktop/qt_desktop.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/accounts.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/paths.h"
-#include "core/registry.h"
+#include "core/settings/registry.h"
 #include "message/mail_headers.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

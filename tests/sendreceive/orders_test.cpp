@@ -1,7 +1,7 @@
 #include "sendreceive/orders.h"
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "run_fixture.h"
 #include "store/message_store.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/temp_home.h"
 
 namespace orv::sendreceive {

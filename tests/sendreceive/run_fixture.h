@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "sendreceive/run.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
 #include "rules/rule_set.h"

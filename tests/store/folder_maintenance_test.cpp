@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/helpers.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
-#include "core/settings_backup.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_backup.h"
 #include "message/mail_headers.h"
 #include "store/folder_compression.h"
 #include "store/folder_files.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/version.h"
 #include "ui/main_window/main_window.h"
 

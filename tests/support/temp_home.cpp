@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/paths.h"
-#include "core/registry.h"
+#include "core/settings/registry.h"
 
 namespace orv::test {
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "core/connection_security.h"
+#include "core/accounts/connection_security.h"
 
 namespace orv::channel {
 

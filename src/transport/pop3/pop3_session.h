@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "transport/channel/cancel_token.h"
 #include "transport/channel/line_channel.h"
 #include "transport/pop3/receive_host.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 
 namespace orv::smtp {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "transport/channel/cancel_token.h"
 #include "transport/channel/line_channel.h"
 #include "transport/smtp/send_host.h"

@@ -13,8 +13,8 @@
 #include <QTextEdit>
 
 #include "core/desktop.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "message/stardate.h"
 #include "ui/addressbook/address_autocomplete.h"

@@ -6,8 +6,8 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/version.h"
 #include "display/html_colors.h"

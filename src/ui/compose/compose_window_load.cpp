@@ -8,11 +8,11 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "message/mail_headers.h"
 #include "message/mime_parts.h"

@@ -9,8 +9,8 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "display/html_encode.h"
 #include "display/html_to_text.h"

@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 
 #include "core/desktop.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "display/html_colors.h"
 #include "message/stardate.h"

@@ -9,8 +9,8 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "ui/desktop/qt_text.h"
 
 namespace orv::ui {

@@ -7,7 +7,7 @@
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
 

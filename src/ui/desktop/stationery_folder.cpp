@@ -5,8 +5,8 @@
 
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/registry.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/settings.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/password_protection.h"
+#include "core/secrets/password_protection.h"
 
 namespace orv::ui {
 

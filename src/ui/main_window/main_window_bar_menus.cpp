@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QCursor>
 
-#include "core/password_protection.h"
+#include "core/secrets/password_protection.h"
 #include "core/startup.h"
 #include "store/folder_tree.h"
 #include "ui/compose/compose_window.h"

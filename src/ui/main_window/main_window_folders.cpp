@@ -8,7 +8,7 @@
 
 #include "core/desktop.h"
 #include "core/error_convention.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_compression.h"

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "core/desktop.h"
-#include "core/password_protection.h"
-#include "core/settings.h"
+#include "core/secrets/password_protection.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"

@@ -7,8 +7,8 @@
 #include <QPointer>
 
 #include "core/desktop.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
 #include "display/display_settings.h"

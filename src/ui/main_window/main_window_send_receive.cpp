@@ -4,8 +4,8 @@
 // the store reports every message a run adds or removes as it commits them.
 #include <QGuiApplication>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/sendreceive/send_receive_launcher.h"

@@ -3,8 +3,8 @@
 // message is drawn again with the new colours and fonts.
 #include <QTimer>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/main_window/message_list_panel.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "ui/desktop/qt_text.h"
 
 namespace orv::ui {

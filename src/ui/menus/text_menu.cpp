@@ -6,8 +6,8 @@
 #include <QWebEngineView>
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "display/html_encode.h"
 #include "display/html_to_text.h"
 #include "display/link_marks.h"

@@ -19,8 +19,8 @@
 
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/web_engine_start.h"
 #include "ui/menus/text_menu.h"

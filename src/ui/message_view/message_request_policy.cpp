@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "display/link_marks.h"
 #include "ui/desktop/qt_text.h"
 

@@ -12,8 +12,8 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "transport/account_test_connection.h"
 #include "ui/desktop/pause_with_events.h"

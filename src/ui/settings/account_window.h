@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 
 namespace orv::ui {
 

@@ -6,7 +6,7 @@
 
 #include "core/desktop.h"
 #include "core/program_error.h"
-#include "core/settings_backup.h"
+#include "core/settings/settings_backup.h"
 #include "core/sound_ids.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/settings/settings_window.h"

@@ -17,11 +17,11 @@
 #include <algorithm>
 
 #include "core/helpers.h"
-#include "core/keyring_store.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
-#include "core/settings_backup.h"
+#include "core/secrets/keyring_store.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_backup.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/stationery_folder.h"
 #include "ui/settings/kept_choice.h"

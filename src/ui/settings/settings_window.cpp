@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
-#include "core/settings_backup.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_backup.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/help_page.h"
 #include "ui/desktop/pause_with_events.h"

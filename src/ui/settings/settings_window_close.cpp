@@ -14,10 +14,10 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/keyring_store.h"
 #include "core/program_error.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/secrets/keyring_store.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/settings/kept_choice.h"

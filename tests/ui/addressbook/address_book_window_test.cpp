@@ -17,7 +17,7 @@
 #include "addressbook/address_entries.h"
 #include "addressbook/address_folders.h"
 #include "addressbook/address_store.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/version.h"
 #include "message/mail_addresses.h"
 #include "support/scripted_desktop.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
 #include "support/compose_windows.h"

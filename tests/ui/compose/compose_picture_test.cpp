@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "core/accounts.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/compose_windows.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

@@ -13,11 +13,11 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/command_line.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/helpers.h"
 #include "message/base64.h"
 #include "message/mail_headers.h"

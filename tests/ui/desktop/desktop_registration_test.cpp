@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "core/paths.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/scoped_variable.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

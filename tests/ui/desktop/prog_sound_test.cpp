@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/startup.h"
 #include "support/temp_home.h"
 

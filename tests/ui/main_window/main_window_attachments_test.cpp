@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/version.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/version.h"
 #include "message/mail_headers.h"
 #include "store/message_store.h"

@@ -15,10 +15,10 @@
 #include <QtTest>
 #include <fstream>
 
-#include "core/accounts.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"

@@ -11,8 +11,8 @@
 #include <clocale>
 #include <filesystem>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/startup.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "core/startup.h"
 #include "core/version.h"
 #include "support/scripted_desktop.h"

@@ -9,9 +9,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/accounts.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/startup.h"
 #include "message/mail_headers.h"
 #include "store/folder_tree.h"

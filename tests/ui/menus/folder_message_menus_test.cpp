@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "addressbook/address_store.h"
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/date_values.h"
-#include "core/registry.h"
-#include "core/settings.h"
+#include "core/settings/registry.h"
+#include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_reader.h"

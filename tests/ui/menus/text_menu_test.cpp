@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "addressbook/address_store.h"
-#include "core/accounts.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/version.h"
 #include "display/html_page.h"
 #include "message/mail_headers.h"

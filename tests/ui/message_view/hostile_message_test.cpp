@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "display/display_settings.h"
 #include "display/html_page.h"
 #include "support/file_open_watch.h"

@@ -15,8 +15,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "display/html_page.h"
 #include "support/loopback_listeners.h"
 #include "support/scripted_desktop.h"

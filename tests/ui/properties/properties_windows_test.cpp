@@ -10,7 +10,7 @@
 
 #include "core/command_line.h"
 #include "core/helpers.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
 #include "store/folder_props.h"

@@ -17,9 +17,9 @@
 #include <deque>
 #include <memory>
 
-#include "core/accounts.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "message/mail_headers.h"
 #include "store/folder_reader.h"

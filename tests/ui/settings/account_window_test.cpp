@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/accounts.h"
-#include "core/registry.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/registry.h"
 #include "support/dovecot_server.h"
 #include "support/scripted_desktop.h"
 #include "support/smtp_server.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "ui/settings/account_window.h"

@@ -15,11 +15,11 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "core/accounts.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
-#include "core/settings_backup.h"
+#include "core/accounts/accounts.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_backup.h"
 #include "core/version.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"

@@ -1,4 +1,4 @@
-#include "core/settings_backup.h"
+#include "core/settings/settings_backup.h"
 
 #include <cerrno>
 #include <map>
@@ -6,14 +6,14 @@
 #include <sstream>
 #include <vector>
 
-#include "core/accounts.h"
-#include "core/aes_gcm.h"
+#include "core/accounts/accounts.h"
 #include "core/atomic_file.h"
 #include "core/helpers.h"
-#include "core/keyring_store.h"
 #include "core/program_error.h"
-#include "core/registry.h"
-#include "core/secret_box.h"
+#include "core/secrets/aes_gcm.h"
+#include "core/secrets/keyring_store.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/registry.h"
 
 namespace orv {
 

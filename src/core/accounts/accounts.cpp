@@ -1,4 +1,4 @@
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 
 #include <charconv>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
-#include "core/keyring_store.h"
-#include "core/registry.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/secrets/keyring_store.h"
+#include "core/settings/registry.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 
 namespace orv {

@@ -1,10 +1,10 @@
-#include "core/keyring_store.h"
+#include "core/secrets/keyring_store.h"
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/paths.h"
-#include "core/secret_box.h"
-#include "core/setting_names.h"
-#include "core/settings.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/setting_names.h"
+#include "core/settings/settings.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/registry_tree.h"
+#include "core/settings/registry_tree.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "core/reg_file_format.h"
+#include "core/settings/reg_file_format.h"
 
 #include <cstdio>
 #include <optional>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/connection_security.h"
+#include "core/accounts/connection_security.h"
 
 namespace orv {
 

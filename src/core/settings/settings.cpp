@@ -1,7 +1,7 @@
-#include "core/settings.h"
+#include "core/settings/settings.h"
 
 #include "core/helpers.h"
-#include "core/registry.h"
+#include "core/settings/registry.h"
 #include "core/text_codec.h"
 
 namespace orv {

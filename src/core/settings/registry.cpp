@@ -1,4 +1,4 @@
-#include "core/registry.h"
+#include "core/settings/registry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include "core/atomic_file.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
-#include "core/reg_file_format.h"
-#include "core/registry_tree.h"
+#include "core/settings/reg_file_format.h"
+#include "core/settings/registry_tree.h"
 #include "core/startup.h"
 #include "core/text_codec.h"
 

@@ -1,4 +1,4 @@
-#include "core/password_protection.h"
+#include "core/secrets/password_protection.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,8 +9,8 @@
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/secret_box.h"
-#include "core/settings.h"
+#include "core/secrets/secret_box.h"
+#include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/text_codec.h"
 

@@ -1,4 +1,4 @@
-#include "core/secret_box.h"
+#include "core/secrets/secret_box.h"
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/aes_gcm.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/program_error.h"
+#include "core/secrets/aes_gcm.h"
 #include "core/startup.h"
 
 namespace orv {

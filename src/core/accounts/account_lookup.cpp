@@ -1,8 +1,8 @@
-#include "core/account_lookup.h"
+#include "core/accounts/account_lookup.h"
 
 #include <vector>
 
-#include "core/accounts.h"
+#include "core/accounts/accounts.h"
 #include "core/helpers.h"
 
 namespace orv {

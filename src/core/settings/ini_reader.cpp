@@ -1,11 +1,11 @@
-#include "core/ini_reader.h"
+#include "core/settings/ini_reader.h"
 
 #include <filesystem>
 
 #include "core/atomic_file.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "core/aes_gcm.h"
+#include "core/secrets/aes_gcm.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/registry.h"
+#include "core/settings/registry.h"
 #include "core/text_codec.h"
 
 namespace orv {
