@@ -9,8 +9,8 @@
 #include "core/helpers.h"
 #include "core/settings/setting_names.h"
 #include "core/settings/settings.h"
+#include "sendreceive/outbox_queue.h"
 #include "store/folder_reader.h"
-#include "transport/smtp/outbox_queue.h"
 
 namespace orv::sendreceive {
 
@@ -42,7 +42,7 @@ long WholeDays(DateValue from, DateValue to) {
 // marker without ";" -> 1. Nothing for a message that is not waiting: no marker, or "0", the
 // mark the send order gives a delivered message before it leaves the Outbox.
 std::optional<long> QueuedAccountNumber(const std::string& xUnsent) {
-    if (!smtp::IsWaitingToBeSent(xUnsent)) return std::nullopt;
+    if (!IsWaitingToBeSent(xUnsent)) return std::nullopt;
     const std::string marker = Trim(xUnsent);
     const std::size_t semicolon = marker.find(';');
     if (semicolon == std::string::npos) return 1;
@@ -58,7 +58,7 @@ bool HasMessageValues(const ListedMessage& message) {
 // The Outbox message numbers queued per account number, in index order.
 std::map<long, std::vector<int>> QueuedMessages() {
     std::map<long, std::vector<int>> queued;
-    for (const ListedMessage& message : ReadFolder(smtp::kOutboxFolder).messages) {
+    for (const ListedMessage& message : ReadFolder(kOutboxFolder).messages) {
         if (!HasMessageValues(message)) break;
         const auto account = QueuedAccountNumber(message.record.text(field::XUnsent));
         if (account) queued[*account].push_back(message.number);

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/program_error.h"
+#include "store/folder_holds.h"
+
 namespace orv::sendreceive {
 
 ReceiveDelivery::ReceiveDelivery(RunFeedback& feedback, const rules::RuleSet& rules,
@@ -14,6 +17,14 @@ pop3::Delivery ReceiveDelivery::Deliver(MailMessage& record, const std::string& 
         rules::UseRules(rules_, record, mail, accountKey_, rules::kDefaultRulePath, &outgoing_);
     delivery.error = batch_.add(record, mail, delivery.folder);
     return delivery;
+}
+
+bool ReceiveDelivery::FolderHolds(const MessagePlace& place) {
+    try {
+        return orv::FolderHolds(place);
+    } catch (const ProgramError&) {
+        return false;
+    }
 }
 
 }  // namespace orv::sendreceive

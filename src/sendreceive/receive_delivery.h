@@ -1,6 +1,7 @@
 // The run's side of a receive order: status texts and questions go to the run's window,
 // fetched messages go through the filter rules into a batch of the store that the session
-// commits in groups.
+// commits in groups, and the session's question whether a folder holds a message it fetched
+// before goes to the store.
 #pragma once
 
 #include <string>
@@ -27,6 +28,7 @@ class ReceiveDelivery final : public pop3::ReceiveHost {
     // The rules choose the folder (the session counts a message for the Trash as no new mail).
     pop3::Delivery Deliver(MailMessage& record, const std::string& mail) override;
     std::string Commit() override { return batch_.commit(); }
+    bool FolderHolds(const MessagePlace& place) override;
 
   private:
     RunFeedback& feedback_;

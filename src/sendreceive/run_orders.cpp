@@ -5,7 +5,7 @@
 #include "rules/outbox_rule_actions.h"
 #include "sendreceive/receive_delivery.h"
 #include "sendreceive/run.h"
-#include "sendreceive/send_reporting.h"
+#include "sendreceive/send_filing.h"
 #include "transport/pop3/pop3_session.h"
 #include "transport/smtp/smtp_session.h"
 
@@ -76,13 +76,13 @@ SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
     const pop3::ReceiveOutcome outcome =
         pop3::ReceiveMail(*channel, cancel_, account, receiveOptions, host);
     switch (outcome.end) {
-        case pop3::SessionEnd::Finished:
+        case transport::SessionEnd::Finished:
             feedback_.SetAnimation(false);
             SetOrder(index, OrderIcon::Ok, outcome.text);
             return Step::Next;
-        case pop3::SessionEnd::Failed:
+        case transport::SessionEnd::Failed:
             return FailOrder(index, outcome.text);
-        case pop3::SessionEnd::Canceled:
+        case transport::SessionEnd::Canceled:
             break;
     }
     CancelRun(index);
@@ -105,12 +105,12 @@ SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     if (const std::string error = SmtpAfterPop3(account); !error.empty())
         return FailOrder(index, error);
 
-    SendReporting host(feedback_);
+    SendFiling host(feedback_);
     const auto channel = options_.channels(cancel_);
     const smtp::SendOutcome outcome =
         smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
     orders_[index].refused = outcome.refused;
-    if (!outcome.finished) return FailOrder(index, outcome.text);
+    if (outcome.end != transport::SessionEnd::Finished) return FailOrder(index, outcome.text);
     feedback_.SetAnimation(false);
     SetOrder(index, OrderIcon::Ok, outcome.text);
     return Step::Next;

@@ -60,6 +60,7 @@ std::uint16_t SmtpPort(const Account& account) {
 }
 
 // The status texts and errors of the SMTP session, read afterwards for the login's outcome.
+// The test sends no message, so the queue is never read.
 class RecordingSendHost : public smtp::SendHost {
   public:
     void ShowStatus(const std::string& text) override {
@@ -68,7 +69,8 @@ class RecordingSendHost : public smtp::SendHost {
     }
     void AppendError(const std::string&) override {}
     void ShowError(const std::string&) override {}
-    void MessageSent(int) override {}
+    smtp::QueuedRead ReadQueued(int) override { return {}; }
+    std::string FileSent(int, const std::string&) override { return ""; }
 
     bool granted = false;
     bool refused = false;
@@ -132,7 +134,8 @@ ServerTest TestSmtp(const Account& account, channel::CancelToken& cancel) {
     SenderProbeChannel channel(socket, sender);
     RecordingSendHost host;
     const smtp::SendOutcome outcome = smtp::SendMail(channel, cancel, account, {}, host);
-    if (!outcome.finished) return DescribeFailure("SMTP", account.smtpServer, port, outcome.text);
+    if (outcome.end != SessionEnd::Finished)
+        return DescribeFailure("SMTP", account.smtpServer, port, outcome.text);
     std::string connected = "SMTP: connected to " + Place(account.smtpServer, port) + " (" +
                             SecurityWords(account.smtpSecurity) + ") and greeted";
     if (account.smtpAuth) {

@@ -8,6 +8,8 @@
 namespace orv::sendreceive {
 namespace {
 
+using test::MakeAccount;
+using test::QueueInOutbox;
 using test::RunTest;
 using OrdersTest = RunTest;
 
@@ -54,12 +56,12 @@ TEST_F(OrdersTest, QueuedOutboxMessagesGiveOneSendOrderPerAccount) {
     WriteSetting(setting::kCheckForNewVersion, "0");
     MakeAccount("k0000", "Home");
     MakeAccount("k0001", "Work");
-    EXPECT_EQ(QueueMessage("1;k0001"), 2);
-    EXPECT_EQ(QueueMessage("1;k0001"), 3);
-    DelMsg(QueueMessage("1;k0000"), "Outbox");
-    QueueMessage("0");
-    QueueMessage("");
-    EXPECT_EQ(QueueMessage("1;k0001"), 7);
+    EXPECT_EQ(QueueInOutbox("1;k0001"), 2);
+    EXPECT_EQ(QueueInOutbox("1;k0001"), 3);
+    DelMsg(QueueInOutbox("1;k0000"), "Outbox");
+    QueueInOutbox("0");
+    QueueInOutbox("");
+    EXPECT_EQ(QueueInOutbox("1;k0001"), 7);
 
     const OrderList list = BuildOrders(RequestMode::Click, kToday);
     ASSERT_EQ(list.orders.size(), 3u);
@@ -74,7 +76,7 @@ TEST_F(OrdersTest, QueuedOutboxMessagesGiveOneSendOrderPerAccount) {
 TEST_F(OrdersTest, AnUnreadableOutboxIsReportedAndReceivingGoesOn) {
     WriteSetting(setting::kCheckForNewVersion, "0");
     MakeAccount("k0001", "Work");
-    QueueMessage("1;k0001");
+    QueueInOutbox("1;k0001");
     test::TempHome::WriteFile(home_.file("Outbox.idx"), "damaged");
 
     const OrderList list = BuildOrders(RequestMode::Click, kToday);

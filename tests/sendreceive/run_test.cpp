@@ -16,8 +16,11 @@ namespace orv::sendreceive {
 namespace {
 
 using test::Conversation;
+using test::MakeAccount;
+using test::Pop3CanceledWhileRetrieving;
 using test::Pop3LogInAndOut;
 using test::Pop3Mailbox;
+using test::QueueInOutbox;
 using test::ScriptRow;
 using test::Turn;
 
@@ -66,7 +69,7 @@ TEST_F(SendReceiveRunTest, FetchedMailGoesThroughTheRulesAndTheTrashIsNoNewMail)
     ASSERT_EQ(SaveMsg(seed, kPlain, "Work"), "");  // a rule moves only into a folder that exists
     StoreRule(0, "Projects", "project", 0, "Work");
     StoreRule(1, "Spam", "spam", 1, "0");
-    conversations_.push_back({Pop3Mailbox({kPlain, kProject, kSpam}), ""});
+    servers_.conversations.push_back({Pop3Mailbox({kPlain, kProject, kSpam}), ""});
 
     const RunResult result = RunOrders();
 
@@ -88,7 +91,7 @@ TEST_F(SendReceiveRunTest, FetchedMailGoesThroughTheRulesAndTheTrashIsNoNewMail)
 TEST_F(SendReceiveRunTest, ARuleWithARefusedExpressionIsSkippedWithALineInTheErrorBox) {
     MakeAccount("k0001", "Work");
     StoreRule(0, "Broken", "NOT /spam(/", 1, "0");  // applied, it would delete every message
-    conversations_.push_back({Pop3Mailbox({kPlain, kSpam}), ""});
+    servers_.conversations.push_back({Pop3Mailbox({kPlain, kSpam}), ""});
 
     auto run = MakeRun();
     for (const Order& order : BuildOrders(RequestMode::Click, Now()).orders) run->AddOrder(order);
@@ -107,8 +110,8 @@ TEST_F(SendReceiveRunTest, ARuleWithARefusedExpressionIsSkippedWithALineInTheErr
 TEST_F(SendReceiveRunTest, TheFirstNewMailRingsOncePerRun) {
     MakeAccount("k0000", "Home");
     MakeAccount("k0001", "Work");
-    conversations_.push_back({Pop3Mailbox({kPlain}), ""});
-    conversations_.push_back({Pop3Mailbox({kProject}), ""});
+    servers_.conversations.push_back({Pop3Mailbox({kPlain}), ""});
+    servers_.conversations.push_back({Pop3Mailbox({kProject}), ""});
     Program().soundOff = true;
     const RunResult result = RunOrders();
     Program().soundOff = false;
@@ -122,8 +125,8 @@ TEST_F(SendReceiveRunTest, TheFirstNewMailRingsOncePerRun) {
 TEST_F(SendReceiveRunTest, AFailedOrderIsReportedAndTheNextOrderRuns) {
     MakeAccount("k0000", "Home");
     MakeAccount("k0001", "Work");
-    conversations_.push_back({{}, "Error connecting host pop.Home.test"});
-    conversations_.push_back({Pop3Mailbox({}), ""});
+    servers_.conversations.push_back({{}, "Error connecting host pop.Home.test"});
+    servers_.conversations.push_back({Pop3Mailbox({}), ""});
 
     const RunResult result = RunOrders();
 
@@ -143,15 +146,7 @@ TEST_F(SendReceiveRunTest, AFailedOrderIsReportedAndTheNextOrderRuns) {
 TEST_F(SendReceiveRunTest, CancelWhileRetrievingEndsTheWholeRun) {
     MakeAccount("k0000", "Home");
     MakeAccount("k0001", "Work");
-    std::vector<ScriptRow> rows = Pop3Mailbox({kPlain, kProject});
-    const auto retr = std::find_if(rows.begin(), rows.end(), [](const ScriptRow& row) {
-        return row.turn == Turn::Client && row.text == "RETR 1";
-    });
-    rows.erase(retr + 1, rows.end());
-    rows.push_back({Turn::Cancel, ""});
-    rows.push_back({Turn::Client, "QUIT"});
-    rows.push_back({Turn::Server, "+OK"});
-    conversations_.push_back({rows, ""});
+    servers_.conversations.push_back({Pop3CanceledWhileRetrieving({kPlain, kProject}), ""});
 
     const RunResult result = RunOrders();
 
@@ -176,7 +171,7 @@ TEST_F(SendReceiveRunTest, AHiddenRunShowsItsWindowOnlyForErrors) {
     for (const Case& c : cases) {
         view_ = {};
         desktop_.sounds.clear();
-        conversations_.push_back(c.conversation);
+        servers_.conversations.push_back(c.conversation);
         RunOptions options;
         options.hidden = true;
         const RunResult result = RunOrders(options);
@@ -194,16 +189,16 @@ TEST_F(SendReceiveRunTest, SmtpAfterPop3LogsInOnlyWithoutAReceiveOrder) {
     Account account = MakeAccount("k0001", "Work");
     account.smtpAfterPop3 = true;
     WriteAccount(account);
-    QueueMessage("1;k0001");
+    QueueInOutbox("1;k0001");
     const Conversation refusingSmtp{{{Turn::Server, "554 no service"}}, ""};
 
-    conversations_ = {{Pop3LogInAndOut(), ""}, refusingSmtp};
+    servers_.conversations = {{Pop3LogInAndOut(), ""}, refusingSmtp};
     auto sendOnly = MakeRun();
     sendOnly->AddOrder(BuildOrders(RequestMode::Click, Now()).orders.at(1));
     const RunResult sent = sendOnly->MakeItSo();
     EXPECT_NE(sent.orders[0].failure.find("554 no service"), std::string::npos);
 
-    conversations_ = {{Pop3Mailbox({}), ""}, refusingSmtp};
+    servers_.conversations = {{Pop3Mailbox({}), ""}, refusingSmtp};
     const RunResult both = RunOrders();
     EXPECT_EQ(both.orders[0].icon, OrderIcon::Ok);
     EXPECT_EQ(both.orders[1].icon, OrderIcon::Canceled);
@@ -218,7 +213,7 @@ TEST_F(SendReceiveRunTest, AskingEveryMessageAsksBeforeEachOne) {
     });
     rows.insert(retr, {{Turn::Client, "TOP 1 0"},
                        {Turn::Server, "+OK\r\nFrom: ann@example.org\r\nSubject: hello\r\n\r\n."}});
-    conversations_.push_back({rows, ""});
+    servers_.conversations.push_back({rows, ""});
     RunOptions options;
     options.askEveryMessage = true;
     const RunResult result = RunOrders(options);

@@ -1,5 +1,7 @@
 #include "support/scripted_pop3.h"
 
+#include <algorithm>
+
 namespace orv::test {
 
 std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages) {
@@ -32,6 +34,24 @@ std::vector<ScriptRow> Pop3Mailbox(const std::vector<std::string>& messages) {
     rows.push_back({Turn::Client, "QUIT"});
     rows.push_back({Turn::Server, "+OK bye"});
     return rows;
+}
+
+std::vector<ScriptRow> Pop3CanceledWhileRetrieving(const std::vector<std::string>& messages) {
+    std::vector<ScriptRow> rows = Pop3Mailbox(messages);
+    const auto retr = std::find_if(rows.begin(), rows.end(), [](const ScriptRow& row) {
+        return row.turn == Turn::Client && row.text == "RETR 1";
+    });
+    rows.erase(retr + 1, rows.end());
+    rows.push_back({Turn::Cancel, ""});
+    rows.push_back({Turn::Client, "QUIT"});
+    rows.push_back({Turn::Server, "+OK"});
+    return rows;
+}
+
+std::vector<ScriptRow> Pop3LogInAndOut() {
+    return {{Turn::Server, "+OK ready"}, {Turn::Client, "USER bob"}, {Turn::Server, "+OK"},
+            {Turn::Client, "PASS pw"},   {Turn::Server, "+OK"},      {Turn::Client, "QUIT"},
+            {Turn::Server, "+OK bye"}};
 }
 
 }  // namespace orv::test

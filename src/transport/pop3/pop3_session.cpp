@@ -12,8 +12,8 @@
 #include "core/settings/setting_names.h"
 #include "core/settings/settings.h"
 #include "message/mail_headers.h"
+#include "message/message_place.h"
 #include "message/received_record.h"
-#include "store/message_place.h"
 #include "transport/pop3/pop3_commands.h"
 #include "transport/pop3/pop3_replies.h"
 #include "transport/pop3/uid_memory.h"
@@ -23,6 +23,8 @@ namespace orv::pop3 {
 namespace {
 
 using channel::DotBlock;
+using transport::SessionEnd;
+using transport::SessionStop;
 
 const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
@@ -48,13 +50,6 @@ constexpr long kListingSpareLines = 100;
 constexpr int kRefusedRunLimit = 20;
 constexpr std::int64_t kProgressAboveBytes = 10000;
 constexpr std::int64_t kProgressEveryMs = 1000;
-
-// How a session ends before its regular end; thrown inside this file only and turned into
-// the outcome by ReceiveMail.
-struct SessionStop {
-    SessionEnd end;
-    std::string text;
-};
 
 // A message handed to the run and awaiting the commit that makes it durable.
 struct Staged {
@@ -204,7 +199,8 @@ class ReceiveSession : public Session {
                   [&host](const std::string& text) { host.ShowStatus(text); }),
           options_(options),
           host_(host),
-          uids_(account.key, account.pop3Server, account.pop3User) {}
+          uids_(account.key, account.pop3Server, account.pop3User,
+                [&host](const MessagePlace& place) { return host.FolderHolds(place); }) {}
 
     ReceiveOutcome run() {
         try {

@@ -12,6 +12,7 @@
 #include "transport/channel/cancel_token.h"
 #include "transport/channel/line_channel.h"
 #include "transport/pop3/receive_host.h"
+#include "transport/session_end.h"
 
 namespace orv::pop3 {
 
@@ -29,14 +30,8 @@ struct ReceiveOptions {
     std::int64_t maxMailSize = kDefaultMaxMailSize;
 };
 
-enum class SessionEnd {
-    Finished,  // text is the order's result text
-    Failed,    // text is the error for the run's error box; the run goes on
-    Canceled,  // the user cancelled: the run ends
-};
-
 struct ReceiveOutcome {
-    SessionEnd end = SessionEnd::Failed;
+    transport::SessionEnd end = transport::SessionEnd::Failed;
     std::string text;
     int newMessages = 0;  // the mailbox count the server reported
 };

@@ -1,12 +1,14 @@
 // What a POP3 receive session needs from the send/receive run around it: where its status
-// texts, errors and questions go, and who files the messages it fetches. The run implements
-// it over its window (or none, for the command line); tests implement it in memory.
+// texts, errors and questions go, who files the messages it fetches, and whether a folder
+// holds a message it fetched before. The run implements it over its window (or none, for the
+// command line) and the store; tests implement it in memory.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "message/mail_message.h"
+#include "message/message_place.h"
 
 namespace orv::pop3 {
 
@@ -40,6 +42,11 @@ class ReceiveHost {
     // Makes every staged message durable: "" on success, else the error text (then none of
     // the messages staged since the last commit counts as stored).
     virtual std::string Commit() = 0;
+
+    // Whether a record of the place's folder (deleted or not) holds exactly that source; a
+    // folder that cannot be read counts as not holding it (the message is then fetched again:
+    // at most a copy too many, never one missing).
+    virtual bool FolderHolds(const MessagePlace& place) = 0;
 };
 
 }  // namespace orv::pop3

@@ -6,7 +6,6 @@
 #include "core/atomic_file.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/program_error.h"
 
 namespace orv::pop3 {
 
@@ -44,16 +43,6 @@ bool ParseNumber(const std::string& text, Number& value, int base = 10) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// Whether the store holds the message of a pending id; an unreadable folder counts as not
-// holding it (the message is fetched again: at most a copy too many, never one missing).
-bool Stored(const MessagePlace& place) {
-    try {
-        return FolderHolds(place);
-    } catch (const ProgramError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 std::string UidMemory::FilePath(const std::string& accountKey) {
@@ -61,7 +50,7 @@ std::string UidMemory::FilePath(const std::string& accountKey) {
 }
 
 UidMemory::UidMemory(const std::string& accountKey, const std::string& server,
-                     const std::string& user)
+                     const std::string& user, const FolderCheck& folderHolds)
     : path_(FilePath(accountKey)), owner_(OwnerLine(server, user)) {
     std::string text;
     if (!ReadWholeFile(path_, text)) return;
@@ -71,12 +60,12 @@ UidMemory::UidMemory(const std::string& accountKey, const std::string& server,
         changed_ = true;
         return;
     }
-    read(text.substr(firstLineEnd + 1));
+    read(text.substr(firstLineEnd + 1), folderHolds);
 }
 
 // The lines after the owner: an id alone (stored), an id with "refused", or an id with
 // "pending", the length, the digest in hexadecimal and the folder.
-void UidMemory::read(const std::string& text) {
+void UidMemory::read(const std::string& text, const FolderCheck& folderHolds) {
     std::size_t from = 0;
     while (from < text.size()) {
         std::size_t end = text.find('\n', from);
@@ -91,7 +80,7 @@ void UidMemory::read(const std::string& text) {
             entry.place.folder = fields[4];
             changed_ = true;
             if (!ParseNumber(fields[2], entry.place.length) ||
-                !ParseNumber(fields[3], entry.place.digest, 16) || !Stored(entry.place))
+                !ParseNumber(fields[3], entry.place.digest, 16) || !folderHolds(entry.place))
                 continue;
         }
         ids_[fields[0]] = entry;

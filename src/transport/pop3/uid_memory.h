@@ -8,22 +8,28 @@
 // An id is remembered in the same step that stores its message: before the store's commit it
 // is written as pending, with where the message goes (MessagePlace); after the commit it is
 // confirmed. A pending id found when the file is read counts as stored only when its folder
-// holds the message, so a session killed between the two steps neither fetches a stored
-// message again nor skips one that was never stored.
+// holds the message (a question for the store, which the caller answers), so a session killed
+// between the two steps neither fetches a stored message again nor skips one that was never stored.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "store/message_place.h"
+#include "message/message_place.h"
 
 namespace orv::pop3 {
 
+// Whether the folder of a place holds exactly its message.
+using FolderCheck = std::function<bool(const MessagePlace& place)>;
+
 class UidMemory {
   public:
-    // The remembered ids of the account (key) on that server for that user.
-    UidMemory(const std::string& accountKey, const std::string& server, const std::string& user);
+    // The remembered ids of the account (key) on that server for that user; a pending id
+    // counts as stored when folderHolds says its folder holds the message.
+    UidMemory(const std::string& accountKey, const std::string& server, const std::string& user,
+              const FolderCheck& folderHolds);
 
     bool empty() const { return ids_.empty(); }
     // Whether the message of the id is stored (and not to be fetched again).
@@ -54,7 +60,7 @@ class UidMemory {
         MessagePlace place;  // of a pending id
     };
 
-    void read(const std::string& text);
+    void read(const std::string& text, const FolderCheck& folderHolds);
     void setKind(const std::string& id, Kind kind);
 
     std::string path_;

@@ -1,8 +1,9 @@
 // A ReceiveHost held in memory for the session tests: it records statuses, errors and the
 // new-mail counter, routes messages by a rule given by the test, and keeps what it was handed
-// apart from what a commit made durable.
+// apart from what a commit made durable; a folder holds what was committed to it.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@ class MemoryReceiveHost : public pop3::ReceiveHost {
     std::vector<MailMessage> records;  // in the order delivered
     std::vector<std::string> staged;   // handed over, not yet committed
     std::vector<std::string> stored;   // committed
+    std::vector<MessagePlace> places;  // where the committed ones went
     // The folder for a message (default "Inbox"); an error text per message, when set.
     std::function<std::string(const std::string& mail)> route;
     std::function<std::string(const std::string& mail)> deliveryError;
@@ -44,7 +46,10 @@ class MemoryReceiveHost : public pop3::ReceiveHost {
         records.push_back(record);
         pop3::Delivery delivery{route ? route(mail) : "Inbox", ""};
         if (deliveryError) delivery.error = deliveryError(mail);
-        if (delivery.error.empty()) staged.push_back(mail);
+        if (delivery.error.empty()) {
+            staged.push_back(mail);
+            stagedPlaces_.push_back(PlaceOf(delivery.folder, mail));
+        }
         return delivery;
     }
 
@@ -56,10 +61,21 @@ class MemoryReceiveHost : public pop3::ReceiveHost {
             failure = commitFailures.front();
             commitFailures.pop_front();
         }
-        if (failure.empty()) stored.insert(stored.end(), staged.begin(), staged.end());
+        if (failure.empty()) {
+            stored.insert(stored.end(), staged.begin(), staged.end());
+            places.insert(places.end(), stagedPlaces_.begin(), stagedPlaces_.end());
+        }
         staged.clear();
+        stagedPlaces_.clear();
         return failure;
     }
+
+    bool FolderHolds(const MessagePlace& place) override {
+        return std::find(places.begin(), places.end(), place) != places.end();
+    }
+
+  private:
+    std::vector<MessagePlace> stagedPlaces_;
 };
 
 }  // namespace orv::test

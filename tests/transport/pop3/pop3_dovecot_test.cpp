@@ -31,7 +31,7 @@
 namespace orv::test {
 namespace {
 
-using pop3::SessionEnd;
+using transport::SessionEnd;
 
 // Mail as people send it: plain, alternative, with a base64 attachment, with lines that
 // begin with periods (a lone "." too), and 8-bit text. CR LF line ends, as Dovecot serves.

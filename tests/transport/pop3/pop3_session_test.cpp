@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "core/helpers.h"
-#include "message/mail_headers.h"
-#include "store/message_place.h"
-#include "store/message_store.h"
+#include "message/message_place.h"
 #include "support/memory_channel.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
@@ -25,7 +23,7 @@ namespace orv::test {
 namespace {
 
 using pop3::ReceiveOutcome;
-using pop3::SessionEnd;
+using transport::SessionEnd;
 using Rows = std::vector<ScriptRow>;
 
 // Counts the writes of pipelined commands.
@@ -115,6 +113,14 @@ class Pop3SessionTest : public ::testing::Test {
         ReceiveOutcome outcome = pop3::ReceiveMail(channel, cancel, account, options, host);
         EXPECT_EQ(channel.unplayed(), "");
         return outcome;
+    }
+
+    pop3::FolderCheck folderHolds() {
+        return [this](const MessagePlace& place) { return host.FolderHolds(place); };
+    }
+    // The ids remembered for the account.
+    pop3::UidMemory Remembered() {
+        return pop3::UidMemory(account.key, account.pop3Server, account.pop3User, folderHolds());
     }
 
     static bool Sent(const ScriptedChannel& channel, const std::string& line) {
@@ -263,15 +269,16 @@ TEST_F(Pop3SessionTest, KeptMessagesAreNotFetchedAgainEvenAfterARestart) {
         cancel, login + Mailbox({45, 45}, {"uid-b", "uid-c"}) + Retr(2, kMailOne) + Quit());
     EXPECT_EQ(receive(third).end, SessionEnd::Finished);
     EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
-    pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
+    pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User, folderHolds());
     EXPECT_FALSE(memory.contains("uid-a"));
     EXPECT_TRUE(memory.contains("uid-b"));
     EXPECT_TRUE(memory.contains("uid-c"));
     EXPECT_TRUE(std::filesystem::exists(pop3::UidMemory::FilePath(account.key)));
 
     // The same account key for another mailbox starts without ids.
-    EXPECT_TRUE(pop3::UidMemory(account.key, "other.test", account.pop3User).empty());
-    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, "carol").empty());
+    EXPECT_TRUE(
+        pop3::UidMemory(account.key, "other.test", account.pop3User, folderHolds()).empty());
+    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, "carol", folderHolds()).empty());
 }
 
 // A session that ends without a QUIT the server answered (a cut, a kill) leaves the deleted
@@ -281,8 +288,7 @@ TEST_F(Pop3SessionTest, StoredMessagesAreRememberedUntilTheServerMadeTheirDeleti
                                     Retr(1, kMailOne) + Retr(2, kMailTwo) + Dele(1) + Dele(2) +
                                     Rows{{Turn::Client, "QUIT"}});
     EXPECT_EQ(receive(cut).end, SessionEnd::Finished);
-    EXPECT_TRUE(
-        pop3::UidMemory(account.key, account.pop3Server, account.pop3User).contains("uid-b"));
+    EXPECT_TRUE(Remembered().contains("uid-b"));
 
     host = {};
     ScriptedChannel next(cancel, Login() + Mailbox({45, 45, 45}, {"uid-a", "uid-b", "uid-c"}) +
@@ -290,23 +296,22 @@ TEST_F(Pop3SessionTest, StoredMessagesAreRememberedUntilTheServerMadeTheirDeleti
     EXPECT_EQ(receive(next).end, SessionEnd::Finished);
     EXPECT_EQ(host.stored, std::vector<std::string>{kMailOne});
     EXPECT_EQ(host.newMail, 1);
-    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, account.pop3User).empty());
+    EXPECT_TRUE(Remembered().empty());
 }
 
 // Ids written as pending before the commit that stores their messages: read again (after a
-// kill), each counts as stored only when its folder holds its message byte for byte.
+// kill), each counts as stored only when the host says its folder holds its message.
 TEST_F(Pop3SessionTest, APendingIdCountsAsStoredOnlyWhenItsFolderHoldsTheMessage) {
-    MailMessage record = GetMailHeaders(kMailOne);
-    ASSERT_EQ(SaveMsg(record, kMailOne, "Inbox"), "");
+    host.places = {PlaceOf("Inbox", kMailOne)};
     {
-        pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
+        pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User, folderHolds());
         memory.addPending("stored", PlaceOf("Inbox", kMailOne));
         memory.addPending("never-stored", PlaceOf("Inbox", kMailTwo));
         memory.addPending("other-folder", PlaceOf("Inbox-Gone", kMailOne));
         memory.refuse("too-long");
         memory.save();
     }
-    const pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User);
+    const pop3::UidMemory memory(account.key, account.pop3Server, account.pop3User, folderHolds());
     EXPECT_TRUE(memory.contains("stored"));
     EXPECT_FALSE(memory.contains("never-stored"));
     EXPECT_FALSE(memory.contains("other-folder"));
@@ -409,7 +414,7 @@ TEST_F(Pop3SessionTest, AFailedRetrIsSkippedAndAFailedCommitEndsTheSession) {
     EXPECT_TRUE(host.stored.empty());
     EXPECT_FALSE(Sent(channel, "DELE 2"));
     EXPECT_FALSE(Sent(channel, "QUIT"));
-    EXPECT_TRUE(pop3::UidMemory(account.key, account.pop3Server, account.pop3User).empty());
+    EXPECT_TRUE(Remembered().empty());
 }
 
 TEST_F(Pop3SessionTest, RefusalsInARowAndEndlessListsEndTheSession) {

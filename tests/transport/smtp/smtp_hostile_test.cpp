@@ -4,14 +4,8 @@
 // "No answer" question is answered with Wait, so only the session's own limits can end a case.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "message/mail_headers.h"
-#include "store/folder_files.h"
-#include "store/folder_reader.h"
-#include "store/message_props.h"
-#include "store/message_store.h"
 #include "support/hostile_smtp.h"
+#include "support/recording_send_host.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "transport/channel/socket_channel.h"
@@ -21,29 +15,16 @@ namespace orv::smtp {
 namespace {
 
 using test::Hostility;
+using transport::SessionEnd;
 
-struct QuietHost : SendHost {
-    std::string errors;
-    void ShowStatus(const std::string&) override {}
-    void AppendError(const std::string& text) override { errors += text; }
-    void ShowError(const std::string& text) override { errors += text + "\n"; }
-    void MessageSent(int) override {}
-};
-
-// Queues a message with a body of the given size in the Outbox; its number.
-int Queue(std::size_t bodyBytes) {
+// Queues a message with a body of the given size; its number.
+int Queue(test::RecordingSendHost& host, std::size_t bodyBytes) {
     std::string body;
     while (body.size() < bodyBytes) body += std::string(76, 'b') + "\r\n";
-    const std::string source =
+    return host.Queue(
         "From: Me <me@home.test>\r\nTo: Ann <ann@x.test>\r\nSubject: Hi\r\n"
         "X-Unsent: 1;k0001\r\nMessage-ID: <1@home.test>\r\n\r\n" +
-        body;
-    MailMessage record = GetMailHeaders(source);
-    record.XUnsent = "1;k0001";
-    record.RDate = "202401021030";
-    const int number = std::max(kFirstMessageNumber, NextRecordNumber(IndexPath("Outbox")));
-    EXPECT_EQ(SaveMsg(record, source, "Outbox"), "");
-    return number;
+        body);
 }
 
 struct HostileCase {
@@ -74,20 +55,20 @@ TEST_P(SmtpHostileTest, EndsWithATrueTextWithinItsLimits) {
     account.smtpServer = "127.0.0.1";
     account.smtpPort = server.port();
     account.mailAddress = "me@home.test";
-    const int number = Queue(c.bodyBytes);
+    test::RecordingSendHost host;
+    const int number = Queue(host, c.bodyBytes);
 
     channel::CancelToken cancel;
     channel::SocketChannel channel(cancel);
-    QuietHost host;
     const SendOutcome outcome = SendMail(channel, cancel, account, {number}, host);
 
-    EXPECT_EQ(outcome.finished, c.finished);
+    EXPECT_EQ(outcome.end, c.finished ? SessionEnd::Finished : SessionEnd::Failed);
     EXPECT_EQ(outcome.text, c.text);
     EXPECT_EQ(outcome.sent, c.sent);
     EXPECT_EQ(outcome.refused, c.refused);
     EXPECT_FALSE(cancel.requested());
     // Nothing is lost: what the server did not accept stays queued.
-    EXPECT_EQ(GetMessageProperty(number, "Deleted", "Outbox"), c.sent == 1 ? "1" : "0");
+    EXPECT_EQ(host.StillQueued(number), c.sent == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

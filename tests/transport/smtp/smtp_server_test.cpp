@@ -10,13 +10,8 @@
 #include <memory>
 
 #include "core/activity_log.h"
-#include "core/helpers.h"
-#include "message/mail_headers.h"
 #include "message/recipient_list.h"
-#include "store/folder_files.h"
-#include "store/folder_reader.h"
-#include "store/message_props.h"
-#include "store/message_store.h"
+#include "support/recording_send_host.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
 #include "transport/channel/socket_channel.h"
@@ -30,18 +25,9 @@ namespace {
 using test::SmtpServer;
 using test::SmtpServerOptions;
 using ServerSecurity = SmtpServerOptions::Security;
+using transport::SessionEnd;
 
-struct RecordingHost : SendHost {
-    std::string errors;
-    void ShowStatus(const std::string&) override {}
-    void AppendError(const std::string& text) override { errors += text; }
-    void ShowError(const std::string& text) override {
-        errors += "The following error occured: \r\n   " + text + ".\r\n\r\n";
-    }
-    void MessageSent(int) override {}
-};
-
-// What the Outbox holds, and what the server must receive of it: the same bytes without the
+// What the queue holds, and what the server must receive of it: the same bytes without the
 // queue mark and the blind copy.
 const std::string kQueued =
     "From: Me <me@home.test>\r\nTo: Ann <ann@x.test>\r\nBCC: bob@x.test\r\n"
@@ -82,13 +68,7 @@ class SmtpServerTest : public ::testing::Test {
         return *servers.back();
     }
 
-    static int Queue(const std::string& source) {
-        MailMessage record = GetMailHeaders(source);
-        record.XUnsent = "1;k0001";
-        const int number = std::max(kFirstMessageNumber, NextRecordNumber(IndexPath("Outbox")));
-        EXPECT_EQ(SaveMsg(record, source, "Outbox"), "");
-        return number;
-    }
+    int Queue(const std::string& source) { return host.Queue(source); }
 
     SendOutcome Send(const std::vector<int>& numbers) {
         channel::CancelToken cancel;
@@ -96,15 +76,12 @@ class SmtpServerTest : public ::testing::Test {
         return SendMail(channel, cancel, account, numbers, host);
     }
 
-    static bool StillQueued(int number) {
-        return GetMessageProperty(number, "Deleted", "Outbox") == "0" &&
-               Trim(GetMessageProperty(number, "XUnsent", "Outbox")) == "1;k0001";
-    }
-    static std::size_t SentCount() { return ReadFolder("Sent").messages.size(); }
+    bool StillQueued(int number) const { return host.StillQueued(number); }
+    std::size_t SentCount() const { return host.filed.size(); }
 
     test::TempHome home;
     test::ScriptedDesktop desktop;
-    RecordingHost host;
+    test::RecordingSendHost host;
     Account account;
     SmtpServerOptions options;
     std::vector<std::unique_ptr<SmtpServer>> servers;
@@ -137,7 +114,7 @@ TEST_F(SmtpServerTest, DeliversOverEveryKindOfConnectionWithBothAuthentications)
         SmtpServer& server = StartServer("smtpd" + std::to_string(++run));
         const int number = Queue(kQueued);
         const SendOutcome outcome = Send({number});
-        EXPECT_TRUE(outcome.finished) << outcome.text;
+        EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
         EXPECT_EQ(host.errors, "");
         EXPECT_EQ(server.messages("ann"), std::vector<std::string>{kDelivered});
         EXPECT_EQ(server.messages("bob"), std::vector<std::string>{kDelivered});
@@ -145,7 +122,7 @@ TEST_F(SmtpServerTest, DeliversOverEveryKindOfConnectionWithBothAuthentications)
         EXPECT_NE(std::find(commands.begin(), commands.end(), c.authCommand), commands.end());
         const bool startTls = c.account == Security::StartTls;
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "STARTTLS"), startTls ? 1 : 0);
-        EXPECT_EQ(GetMessageProperty(number, "Deleted", "Outbox"), "1");
+        EXPECT_FALSE(StillQueued(number));
     }
     EXPECT_EQ(SentCount(), 6u);
     // The activity log shows the conversation without the login: no user name or password in
@@ -170,7 +147,7 @@ TEST_F(SmtpServerTest, RecipientNamesWithCommasGiveBareAddressesInTheEnvelope) {
     SmtpServer& server = StartServer();
     const int number = Queue(source);
     const SendOutcome outcome = Send({number});
-    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
     EXPECT_EQ(host.errors, "");
     std::vector<std::string> recipients;
     for (const std::string& line : server.commands()) {
@@ -180,7 +157,7 @@ TEST_F(SmtpServerTest, RecipientNamesWithCommasGiveBareAddressesInTheEnvelope) {
               (std::vector<std::string>{"RCPT TO: <ann@x.test>", "RCPT TO: <bob@x.test>"}));
     EXPECT_EQ(server.messages("ann").size(), 1u);
     EXPECT_EQ(server.messages("bob").size(), 1u);
-    EXPECT_EQ(GetMessageProperty(number, "Deleted", "Outbox"), "1");
+    EXPECT_FALSE(StillQueued(number));
 }
 
 TEST_F(SmtpServerTest, NoSecureConnectionNoAuthenticationNoMail) {
@@ -206,7 +183,7 @@ TEST_F(SmtpServerTest, NoSecureConnectionNoAuthenticationNoMail) {
         SmtpServer& server = StartServer("refusing" + std::to_string(++run));
         const int number = Queue(kQueued);
         const SendOutcome outcome = Send({number});
-        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
         EXPECT_EQ(outcome.text.rfind(c.errorStart, 0), 0u) << outcome.text;
         const std::vector<std::string> commands = server.commands();
         ASSERT_EQ(commands.size(), 2u);
@@ -226,7 +203,7 @@ TEST_F(SmtpServerTest, ATwentyMegabyteMessageArrivesByteForByte) {
     SmtpServer& server = StartServer();
     const int number = Queue(head + "X-Unsent: 1;k0001\r\n\r\n" + body);
     const SendOutcome outcome = Send({number});
-    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
     const std::vector<std::string> received = server.messages("ann");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(received[0] == head + "\r\n" + body) << "the text arrived changed";
@@ -240,7 +217,7 @@ TEST_F(SmtpServerTest, AMessageCutOffAtItsEndIsQueuedOrSentNeverLostNeverSentTwi
     SmtpServer& dropping = StartServer("dropping");
     const int unanswered = Queue(kQueued);
     SendOutcome outcome = Send({unanswered});
-    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.end, SessionEnd::Failed);
     EXPECT_TRUE(dropping.messages("ann").empty());
     EXPECT_TRUE(StillQueued(unanswered));
     EXPECT_EQ(SentCount(), 0u);
@@ -249,15 +226,15 @@ TEST_F(SmtpServerTest, AMessageCutOffAtItsEndIsQueuedOrSentNeverLostNeverSentTwi
     options.drop = "after-accept";
     SmtpServer& accepting = StartServer("accepting");
     outcome = Send({unanswered});
-    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
     EXPECT_EQ(accepting.messages("ann").size(), 1u);
-    EXPECT_EQ(GetMessageProperty(unanswered, "Deleted", "Outbox"), "1");
+    EXPECT_FALSE(StillQueued(unanswered));
     EXPECT_EQ(SentCount(), 1u);
 
     options.drop = "none";
     SmtpServer& next = StartServer("next");
     outcome = Send({unanswered});
-    EXPECT_TRUE(outcome.finished) << outcome.text;
+    EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
     EXPECT_TRUE(next.messages("ann").empty());
     EXPECT_EQ(SentCount(), 1u);
 }

@@ -1,16 +1,11 @@
-// The send session against scripted servers, with a real Outbox and Sent in a temporary folder.
+// The send session against scripted servers, sending from a queue held in memory.
 #include "transport/smtp/smtp_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/helpers.h"
-#include "message/mail_headers.h"
-#include "store/folder_files.h"
-#include "store/folder_reader.h"
-#include "store/message_props.h"
-#include "store/message_store.h"
+#include "support/recording_send_host.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -21,19 +16,8 @@ namespace {
 using test::ScriptedChannel;
 using test::ScriptRow;
 using test::Turn;
+using transport::SessionEnd;
 using Rows = std::vector<ScriptRow>;
-
-struct RecordingHost : SendHost {
-    std::vector<std::string> statuses;
-    std::string errors;
-    std::vector<int> sent;
-    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-    void AppendError(const std::string& text) override { errors += text; }
-    void ShowError(const std::string& text) override {
-        errors += "The following error occured: \r\n   " + text + ".\r\n\r\n";
-    }
-    void MessageSent(int outboxNumber) override { sent.push_back(outboxNumber); }
-};
 
 const std::string kSimple =
     "From: Me <me@home.test>\r\nTo: Ann <ann@x.test>\r\nSubject: Hi\r\n"
@@ -84,15 +68,7 @@ class SmtpSessionTest : public ::testing::Test {
         account.smtpPassword = "secret";
     }
 
-    // Queues the source in the Outbox for the account, as composing does; its number.
-    static int Queue(const std::string& source) {
-        MailMessage record = GetMailHeaders(source);
-        record.XUnsent = "1;k0001";
-        record.RDate = "202401021030";
-        const int number = std::max(kFirstMessageNumber, NextRecordNumber(IndexPath("Outbox")));
-        EXPECT_EQ(SaveMsg(record, source, "Outbox"), "");
-        return number;
-    }
+    int Queue(const std::string& source) { return host.Queue(source); }
 
     SendOutcome Send(const Rows& rows, const std::vector<int>& numbers) {
         ScriptedChannel channel(cancel, rows);
@@ -102,17 +78,12 @@ class SmtpSessionTest : public ::testing::Test {
         return outcome;
     }
 
-    static bool StillQueued(int number) {
-        return GetMessageProperty(number, "Deleted", "Outbox") == "0" &&
-               Trim(GetMessageProperty(number, "XUnsent", "Outbox")) == "1;k0001";
-    }
-
-    static std::vector<ListedMessage> SentMessages() { return ReadFolder("Sent").messages; }
+    bool StillQueued(int number) const { return host.StillQueued(number); }
 
     test::TempHome home;
     test::ScriptedDesktop desktop;
     channel::CancelToken cancel;
-    RecordingHost host;
+    test::RecordingSendHost host;
     Account account;
     std::vector<std::string> sentLines;
 };
@@ -150,29 +121,19 @@ TEST_F(SmtpSessionTest, SendsAQueuedMessageFilesItInSentAndTakesItFromTheOutbox)
                                            Quit()}),
                                      {number});
 
-    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.end, SessionEnd::Finished);
     EXPECT_EQ(outcome.text, "Sending mail from Work finished.");
     EXPECT_EQ(outcome.sent, 1);
     EXPECT_EQ(host.errors, "");
-    EXPECT_EQ(host.sent, std::vector<int>{number});
+    EXPECT_EQ(host.filed, std::vector<int>{number});
     EXPECT_EQ(host.statuses,
               (std::vector<std::string>{"Establishing connection to smtp.test... ",
                                         "Connection established.", "Sending mail 1 of 1..."}));
-    // The Sent copy holds the text as sent, without the transparency dots.
-    const std::vector<ListedMessage> sent = SentMessages();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(ReadMessageSource("Sent", sent[0].number, sent[0].record),
+    // The text filed as sent is the text as sent, without the transparency dots.
+    EXPECT_EQ(host.sentTexts[number],
               "From: Me <me@home.test>\r\nTo: Ann <ann@x.test>\r\nCC: carl@x.test\r\n"
               "Subject: Hi\r\nMessage-ID: <1@home.test>\r\n\r\nHello\r\n.\r\n.signature\r\n");
-    EXPECT_EQ(sent[0].from, "Me");
-    EXPECT_EQ(sent[0].to, "Ann");
-    EXPECT_EQ(sent[0].subject, "Hi");
-    EXPECT_TRUE(sent[0].record.read());
-    EXPECT_EQ(Trim(sent[0].record.text(field::XUnsent)), "0");
-    EXPECT_EQ(Trim(sent[0].record.text(field::MID)), "<1@home.test>");
-    // The Outbox copy is marked delivered before it is deleted.
-    EXPECT_EQ(GetMessageProperty(number, "Deleted", "Outbox"), "1");
-    EXPECT_EQ(Trim(GetMessageProperty(number, "XUnsent", "Outbox")), "0");
+    EXPECT_FALSE(StillQueued(number));
 }
 
 TEST_F(SmtpSessionTest, GreetingAndAuthenticationByWhatTheServerOffers) {
@@ -208,17 +169,16 @@ TEST_F(SmtpSessionTest, GreetingAndAuthenticationByWhatTheServerOffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempHome caseHome;
         host = {};
         const int number = Queue(kSimple);
         const SendOutcome outcome = Send(Join({c.greeting, SimpleMessage(), Quit()}), {number});
-        EXPECT_TRUE(outcome.finished) << outcome.text;
+        EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
         std::vector<std::string> statuses = c.statuses;
         statuses.insert(statuses.begin(), "Connection established.");
         statuses.push_back("Sending mail 1 of 1...");
         EXPECT_EQ(std::vector<std::string>(host.statuses.begin() + 1, host.statuses.end()),
                   statuses);
-        EXPECT_EQ(host.sent, std::vector<int>{number});
+        EXPECT_EQ(host.filed, std::vector<int>{number});
     }
 }
 
@@ -239,7 +199,6 @@ TEST_F(SmtpSessionTest, AFailedAuthenticationIsReportedAndTheMailStillGoesOut) {
          true},
     };
     for (const Case& c : cases) {
-        test::TempHome caseHome;
         host = {};
         const int number = Queue(kSimple);
         const SendOutcome outcome = Send(Join({Greeting("250-smtp.test"),
@@ -248,13 +207,13 @@ TEST_F(SmtpSessionTest, AFailedAuthenticationIsReportedAndTheMailStillGoesOut) {
                                                SimpleMessage(),
                                                Quit()}),
                                          {number});
-        EXPECT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.end, SessionEnd::Finished);
         EXPECT_EQ(host.errors,
                   "smtp.test: Could not authenticate via SMTP Auth. Trying to send mail "
                   "nevertheless...\r\n\r\n");
         EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(), "Authentication failed"),
                   c.statusShown ? 1 : 0);
-        EXPECT_EQ(host.sent, std::vector<int>{number});
+        EXPECT_EQ(host.filed, std::vector<int>{number});
     }
 }
 
@@ -279,7 +238,7 @@ TEST_F(SmtpSessionTest, RefusedRecipientsAreNamedAndTheMessageStaysQueuedWhileTh
                    SimpleMessage(),
                    Quit()}),
              {refused, next});
-    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.end, SessionEnd::Finished);
     EXPECT_EQ(outcome.sent, 1);
     EXPECT_EQ(host.errors,
               "The following error occured: \r\n   Server smtp.test refused recipient "
@@ -288,8 +247,8 @@ TEST_F(SmtpSessionTest, RefusedRecipientsAreNamedAndTheMessageStaysQueuedWhileTh
               "The following error occured: \r\n   Server smtp.test refused recipient "
               "ghost@x.test (\"550 5.1.1 User unknown\").\r\n\r\n");
     EXPECT_TRUE(StillQueued(refused));
-    EXPECT_EQ(host.sent, std::vector<int>{next});
-    EXPECT_EQ(SentMessages().size(), 1u);
+    EXPECT_EQ(host.filed, std::vector<int>{next});
+    EXPECT_EQ(host.filed.size(), 1u);
 }
 
 TEST_F(SmtpSessionTest, ARefusedRequestOrMessageIsResetAndStaysQueued) {
@@ -312,7 +271,6 @@ TEST_F(SmtpSessionTest, ARefusedRequestOrMessageIsResetAndStaysQueued) {
          "Server smtp.test refused e-mail 1 (\"552 5.3.4 Message size exceeds fixed limit\")"},
     };
     for (const Case& c : cases) {
-        test::TempHome caseHome;
         host = {};
         const int number =
             Queue("Subject: Hi\r\nX-Unsent: 1;k0001\r\nTo: ann@x.test\r\n\r\nHello\r\n");
@@ -325,10 +283,10 @@ TEST_F(SmtpSessionTest, ARefusedRequestOrMessageIsResetAndStaysQueued) {
                                                {{Turn::Client, "RSET"}, {Turn::Server, "250 Ok"}},
                                                Quit()}),
                                          {number});
-        EXPECT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.end, SessionEnd::Finished);
         EXPECT_EQ(host.errors, "The following error occured: \r\n   " + c.error + ".\r\n\r\n");
         EXPECT_TRUE(StillQueued(number));
-        EXPECT_TRUE(SentMessages().empty());
+        EXPECT_TRUE(host.filed.empty());
     }
 }
 
@@ -385,17 +343,16 @@ TEST_F(SmtpSessionTest, ErrorsThatEndTheOrderLeaveEveryMessageQueued) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempHome caseHome;
         host = {};
         cancel.reset();
         const int first = Queue(kSimple);
         const int second = Queue(kSimple);
         const SendOutcome outcome = Send(c.rows, {first, second});
-        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
         EXPECT_EQ(outcome.text, c.error);
         EXPECT_TRUE(StillQueued(first));
         EXPECT_TRUE(StillQueued(second));
-        EXPECT_TRUE(SentMessages().empty());
+        EXPECT_TRUE(host.filed.empty());
     }
 }
 
@@ -418,7 +375,7 @@ TEST_F(SmtpSessionTest, PortAndSecurityOfTheConnection) {
         test::MemoryChannel channel(cancel);
         channel.connectFailure = "Error connecting host smtp.test";
         const SendOutcome outcome = SendMail(channel, cancel, account, {2}, host);
-        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
         EXPECT_EQ(outcome.text, "Error connecting host smtp.test");
         EXPECT_EQ(channel.dialledPort, c.dialled);
         EXPECT_EQ(channel.dialledSecurity, c.dialledSecurity);
@@ -447,8 +404,8 @@ TEST_F(SmtpSessionTest, StartTlsGreetsAgainAndTrustsOnlyTheSecondMechanismList) 
                                            SimpleMessage(),
                                            Quit()}),
                                      {number});
-    EXPECT_TRUE(outcome.finished) << outcome.text;
-    EXPECT_EQ(host.sent, std::vector<int>{number});
+    EXPECT_EQ(outcome.end, SessionEnd::Finished) << outcome.text;
+    EXPECT_EQ(host.filed, std::vector<int>{number});
 }
 
 TEST_F(SmtpSessionTest, StartTlsThatDoesNotHappenEndsTheOrderBeforeAnythingElseIsSent) {
@@ -480,25 +437,30 @@ TEST_F(SmtpSessionTest, StartTlsThatDoesNotHappenEndsTheOrderBeforeAnythingElseI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempHome caseHome;
         const int number = Queue(kSimple);
         const SendOutcome outcome = Send(c.rows, {number});
-        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
         EXPECT_EQ(outcome.text, c.error);
         EXPECT_TRUE(StillQueued(number));
     }
 }
 
-TEST_F(SmtpSessionTest, MessagesDeliveredOrDeletedSinceTheOrderWasMadeAreNotSentAgain) {
-    const int delivered = Queue(kSimple);
-    const int deleted = Queue(kSimple);
-    const int unknown = 40;
-    WriteMessageProperty(delivered, "XUnsent", "0", "Outbox");
-    DelMsg(deleted, "Outbox");
-    const SendOutcome outcome = Send(Join({Greeting(), Quit()}), {delivered, deleted, unknown});
-    EXPECT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.sent, 0);
-    EXPECT_EQ(host.errors, "");
+// Messages no longer queued (delivered or deleted since the order was made) are not sent; an
+// unreadable one is reported and the order goes on.
+TEST_F(SmtpSessionTest, OnlyMessagesStillQueuedAreSentAndAnUnreadableOneIsReported) {
+    const int unreadable = Queue(kSimple);
+    host.unreadable[unreadable] = "the folder is damaged";
+    const int gone = 40;
+    const int queued = Queue(kSimple);
+    const SendOutcome outcome =
+        Send(Join({Greeting(), SimpleMessage(), Quit()}), {unreadable, gone, queued});
+    EXPECT_EQ(outcome.end, SessionEnd::Finished);
+    EXPECT_EQ(outcome.sent, 1);
+    EXPECT_EQ(host.filed, std::vector<int>{queued});
+    EXPECT_EQ(host.errors,
+              "The following error occured: \r\n   E-Mail 1: Outbox message 2 could not be read "
+              "(the folder is damaged).\r\n\r\n");
+    EXPECT_EQ(host.statuses.back(), "Sending mail 3 of 3...");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
+#include "support/test_accounts.h"
 #include "ui/compose/compose_window.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
@@ -82,13 +83,6 @@ void MakeAccount(const std::string& key, const std::string& name, bool included)
     account.userFullName = "Bob";
     account.included = included;
     WriteAccount(account);
-}
-
-void QueueMessage(const std::string& accountKey) {
-    const std::string source = "From: bob@example.org\r\nSubject: queued\r\n\r\nHi\r\n";
-    MailMessage queued = GetMailHeaders(source);
-    queued.XUnsent = "1;" + accountKey;
-    QCOMPARE(SaveMsg(queued, source, "Outbox"), std::string());
 }
 
 std::string StationeryFolderIn(const test::TempHome& home) {
@@ -260,7 +254,7 @@ class BarMenusTest : public QObject {
         QFETCH(QStringList, orders);
         MakeAccount("k0000", "Home", true);
         MakeAccount("k0001", "Spare", false);
-        QueueMessage("k0000");
+        test::QueueInOutbox("1;k0000");
         WriteSetting(setting::kCheckForNewVersion, "1");
         WriteSetting(setting::kCFNVInterval, "0");  // a version check is due on every run
         auto window = test::LoadedMainWindow();

@@ -14,20 +14,19 @@
 #include <QTreeView>
 #include <QtTest>
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 #include "core/accounts/accounts.h"
 #include "core/settings/setting_names.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
-#include "message/mail_headers.h"
 #include "store/folder_reader.h"
-#include "store/message_store.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
 #include "support/scripted_pop3.h"
+#include "support/scripted_servers.h"
 #include "support/temp_home.h"
+#include "support/test_accounts.h"
 #include "ui/desktop/exit_blockers.h"
 #include "ui/desktop/logo_animation.h"
 #include "ui/main_window/main_window.h"
@@ -40,6 +39,8 @@
 using namespace orv;
 using sendreceive::OrderIcon;
 using sendreceive::RequestMode;
+using test::MakeAccount;
+using test::Pop3CanceledWhileRetrieving;
 using test::Pop3Mailbox;
 using test::ScriptRow;
 using test::Turn;
@@ -48,81 +49,6 @@ namespace {
 
 const std::string kHello = "From: ann@example.org\r\nSubject: hello\r\n\r\nHi\r\n";
 const std::string kPlan = "From: boss@example.org\r\nSubject: plan\r\n\r\nPlan\r\n";
-
-void MakeAccount(const std::string& key, const std::string& name) {
-    Account account;
-    account.key = key;
-    account.name = name;
-    account.pop3Server = "pop." + name + ".test";
-    account.pop3Port = 110;
-    account.pop3User = "bob";
-    account.pop3Pass = "pw";
-    account.mailAddress = "bob@" + name + ".test";
-    account.included = true;
-    account.deleteMail = true;
-    WriteAccount(account);
-}
-
-// The same mailbox where the user cancels while the first message is on its way.
-std::vector<ScriptRow> Pop3CanceledWhileRetrieving(const std::vector<std::string>& messages) {
-    std::vector<ScriptRow> rows = Pop3Mailbox(messages);
-    const auto retr = std::find_if(rows.begin(), rows.end(), [](const ScriptRow& row) {
-        return row.turn == Turn::Client && row.text == "RETR 1";
-    });
-    rows.erase(retr + 1, rows.end());
-    rows.push_back({Turn::Cancel, ""});
-    rows.push_back({Turn::Client, "QUIT"});
-    rows.push_back({Turn::Server, "+OK"});
-    return rows;
-}
-
-struct Conversation {
-    std::vector<ScriptRow> rows;
-    std::string connectFailure;
-};
-
-// A scripted connection that reports, once the session has closed it, the first row of its
-// script that was not played ("" when all were).
-class CheckedChannel : public test::ScriptedChannel {
-  public:
-    CheckedChannel(channel::CancelToken& cancel, std::vector<ScriptRow> rows,
-                   std::vector<std::string>& unplayed)
-        : ScriptedChannel(cancel, std::move(rows)), unplayed_(unplayed) {}
-    ~CheckedChannel() override { unplayed_.push_back(unplayed()); }
-
-  private:
-    std::vector<std::string>& unplayed_;
-};
-
-// The servers of a test: one scripted conversation per connection, in the order the run
-// asks for them.
-class ScriptedServers {
-  public:
-    std::deque<Conversation> conversations;
-    std::vector<std::string> unplayed;
-    int connections = 0;
-
-    sendreceive::ChannelFactory factory() {
-        return [this](channel::CancelToken& cancel) {
-            ++connections;
-            Conversation next;
-            if (!conversations.empty()) {
-                next = std::move(conversations.front());
-                conversations.pop_front();
-            }
-            auto channel = std::make_unique<CheckedChannel>(cancel, next.rows, unplayed);
-            channel->connectFailure = next.connectFailure;
-            return channel;
-        };
-    }
-
-    // Every conversation was asked for and played to its end.
-    bool allPlayed() const {
-        return conversations.empty() &&
-               std::all_of(unplayed.begin(), unplayed.end(),
-                           [](const std::string& row) { return row.empty(); });
-    }
-};
 
 // What the window showed when its run ended, taken before it closes itself.
 struct EndState {
@@ -178,7 +104,7 @@ class SendReceiveWindowTest : public QObject {
     std::unique_ptr<test::ScriptedDesktop> desktop_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<ui::SendReceiveLauncher> launcher_;
-    ScriptedServers servers_;
+    test::ScriptedServers servers_;
 
     // Requests a run whose window's state at the end of the run goes to `end`.
     QPointer<ui::SendReceiveWindow> startRun(bool hidden, EndState& end) {
@@ -406,7 +332,7 @@ class SendReceiveWindowTest : public QObject {
         QFETCH(bool, hidden);
         MakeAccount("k0000", "Home");
         ui::MainWindow main;
-        ScriptedServers servers;
+        test::ScriptedServers servers;
         servers.conversations.push_back({Pop3Mailbox({}), ""});
         main.sendReceive()->setChannels(servers.factory());
         QTest::mouseClick(main.topBar()->button(ui::MainWindowTopBar::GetSend), Qt::LeftButton,
@@ -430,10 +356,7 @@ class SendReceiveWindowTest : public QObject {
         other.name = "Spare";
         other.included = false;
         WriteAccount(other);
-        const std::string source = "From: bob@Home.test\r\nSubject: queued\r\n\r\nHi\r\n";
-        MailMessage queued = GetMailHeaders(source);
-        queued.XUnsent = "1;k0000";
-        QCOMPARE(SaveMsg(queued, source, "Outbox"), std::string());
+        test::QueueInOutbox("1;k0000");
         servers_.conversations.push_back({Pop3Mailbox({}), ""});
         servers_.conversations.push_back({Pop3Mailbox({}), ""});
 

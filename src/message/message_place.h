@@ -18,7 +18,8 @@ struct MessagePlace {
 
 MessagePlace PlaceOf(const std::string& folder, const std::string& source);
 
-// Whether a record of the folder (deleted or not) holds exactly that source.
-bool FolderHolds(const MessagePlace& place);
+// The digest of a message source: it stays the same across builds and machines, as the file
+// that keeps it outlives the program that wrote it.
+std::uint64_t SourceDigest(const std::string& source);
 
 }  // namespace orv

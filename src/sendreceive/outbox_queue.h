@@ -1,5 +1,5 @@
-// The Outbox as the send session sees it: reading a queued message, and filing one the
-// server accepted in Sent.
+// The Outbox as a send order uses it: reading a queued message, and filing one the server
+// accepted in Sent.
 //
 // Filing is ordered so that a crash at any moment loses nothing and sends nothing twice: the
 // Outbox record is first marked as delivered (XUnsent "0", on the disk before anything else;
@@ -13,14 +13,14 @@
 
 #include "store/save_mail.h"
 
-namespace orv::smtp {
+namespace orv::sendreceive {
 
 inline const std::string kOutboxFolder = "Outbox";
 inline const std::string kSentFolder = "Sent";
 // XUnsent of a message that was delivered: in Sent, and on an Outbox copy not yet deleted.
 inline const std::string kDeliveredMark = "0";
 
-struct QueuedMessage {
+struct OutboxMessage {
     int number = 0;
     SaveMail record;
     std::string source;
@@ -37,11 +37,11 @@ bool IsWaitingToBeSent(const std::string& xUnsent);
 // Message `number` of the Outbox while it waits to be sent; nothing when the index has no
 // such record, or the message was deleted or delivered already. Throws ProgramError when the
 // folder cannot be read or is damaged.
-std::optional<QueuedMessage> ReadQueuedMessage(int number);
+std::optional<OutboxMessage> ReadOutboxMessage(int number);
 
 // Files a message the server accepted: marks it delivered, stores the cleaned text in Sent
 // (display names, read) and deletes the Outbox copy. "" on success, else the store's error
 // text; the Outbox copy then stays, marked delivered.
-std::string FileSentMessage(const QueuedMessage& message, const std::string& cleanedText);
+std::string FileSentMessage(const OutboxMessage& message, const std::string& cleanedText);
 
-}  // namespace orv::smtp
+}  // namespace orv::sendreceive

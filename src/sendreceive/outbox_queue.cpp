@@ -1,4 +1,4 @@
-#include "transport/smtp/outbox_queue.h"
+#include "sendreceive/outbox_queue.h"
 
 #include "core/error_convention.h"
 #include "core/helpers.h"
@@ -9,16 +9,16 @@
 #include "store/message_props.h"
 #include "store/message_store.h"
 
-namespace orv::smtp {
+namespace orv::sendreceive {
 
 namespace {
 
-std::string Field(const QueuedMessage& message, const std::string& property) {
+std::string Field(const OutboxMessage& message, const std::string& property) {
     return GetDFValue(property, message.record, kOutboxFolder);
 }
 
 // The Sent copy's record: display names, read, delivered.
-MailMessage SentRecord(const QueuedMessage& message) {
+MailMessage SentRecord(const OutboxMessage& message) {
     MailMessage m;
     m.From = message.from;
     m.To = GetRealName(message.to);
@@ -46,8 +46,8 @@ bool IsWaitingToBeSent(const std::string& xUnsent) {
     return Trim(xUnsent).starts_with('1');
 }
 
-std::optional<QueuedMessage> ReadQueuedMessage(int number) {
-    QueuedMessage message;
+std::optional<OutboxMessage> ReadOutboxMessage(int number) {
+    OutboxMessage message;
     message.number = number;
     if (number < kFirstMessageNumber ||
         !ReadRecord(IndexPath(kOutboxFolder), number, message.record)) {
@@ -64,7 +64,7 @@ std::optional<QueuedMessage> ReadQueuedMessage(int number) {
     return message;
 }
 
-std::string FileSentMessage(const QueuedMessage& message, const std::string& cleanedText) {
+std::string FileSentMessage(const OutboxMessage& message, const std::string& cleanedText) {
     WriteMessageProperty(message.number, "XUnsent", kDeliveredMark, kOutboxFolder);
     FlushIndex(kOutboxFolder);
     MailMessage record = SentRecord(message);
@@ -75,4 +75,4 @@ std::string FileSentMessage(const QueuedMessage& message, const std::string& cle
     return "";
 }
 
-}  // namespace orv::smtp
+}  // namespace orv::sendreceive
