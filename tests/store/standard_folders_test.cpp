@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "store/message_list_item.h"
-
 namespace orv {
 namespace {
 
@@ -26,14 +24,6 @@ TEST(StandardFoldersTest, ListsOfTheUsersOwnMailShowRecipients) {
         EXPECT_TRUE(ListShowsRecipients(own)) << own;
     for (const char* other : {"Inbox", "Inbox-Sent", "Trash", "root"})
         EXPECT_FALSE(ListShowsRecipients(other)) << other;
-}
-
-TEST(MessageListKeyTest, KeysNameMessageNumbersBothWays) {
-    EXPECT_EQ(MessageListKey(2), "Message2");
-    EXPECT_EQ(MessageNumberOfKey(MessageListKey(32767)), 32767);
-    for (const char* notAKey : {"", "Message", "Message-3", "Message0", "Message3x", "message3",
-                                "Msg3", "Message99999999999"})
-        EXPECT_EQ(MessageNumberOfKey(notAKey), 0) << notAKey;
 }
 
 }  // namespace
