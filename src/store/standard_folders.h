@@ -32,8 +32,8 @@ bool IsUnsent(const std::string& key);
 bool HoldsSubFolders(StandardFolder folder);
 
 // Whether a list of the folder shows the recipients of its messages instead of their
-// senders: the folder, or the folder it lies below, is the Sent folder, the Outbox or the
-// Drafts, whose messages are the user's own (the base name's beginning compared without case).
+// senders: its base name begins with the key of the Sent folder, the Outbox or the Drafts,
+// compared without case, so the Sent folder's sub-folders do too; their mail is the user's own.
 bool ListShowsRecipients(const std::string& base);
 
 }  // namespace orv
