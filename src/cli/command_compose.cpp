@@ -11,6 +11,7 @@
 #include "message/message_composer.h"
 #include "message/recipient_list.h"
 #include "store/message_store.h"
+#include "store/standard_folders.h"
 
 namespace orv::cli {
 
@@ -130,7 +131,7 @@ void RunCompose(const Args& args, CliIo& io) {
         io.out << source;
         return;
     }
-    const std::string failure = SaveMsg(record, source, "Outbox");
+    const std::string failure = SaveMsg(record, source, FolderKey(StandardFolder::Outbox));
     if (!failure.empty()) throw CliError(failure);
     io.out << "Queued in Outbox for " << options.draft.fromAcc << "\n";
 }

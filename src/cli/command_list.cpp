@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "store/folder_reader.h"
+#include "store/standard_folders.h"
 
 namespace orv::cli {
 

@@ -1,25 +1,14 @@
 #include "cli/folder_argument.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 #include "cli/cli_command.h"
 #include "store/folder_compression.h"
 #include "store/folder_files.h"
+#include "store/standard_folders.h"
 
 namespace orv::cli {
-
-namespace {
-
-constexpr std::array<const char*, 5> kStandardFolders{"Inbox", "Outbox", "Drafts", "Sent", "Trash"};
-
-bool IsStandardFolder(const std::string& base) {
-    return std::find(kStandardFolders.begin(), kStandardFolders.end(), base) !=
-           kStandardFolders.end();
-}
-
-}  // namespace
 
 std::string ExistingFolder(const std::string& argument) {
     std::string base = argument;
@@ -27,7 +16,7 @@ std::string ExistingFolder(const std::string& argument) {
     // A compression cut short (a killed program) is finished or undone before the folder is
     // read, so the command never sees the files half swapped.
     if (!base.empty()) RecoverCompression(base);
-    if (base.empty() || (!IsStandardFolder(base) && !FileExists(IndexPath(base))))
+    if (base.empty() || (!StandardFolderOf(base) && !FileExists(IndexPath(base))))
         throw CliError("there is no folder \"" + argument + "\"");
     return base;
 }

@@ -6,6 +6,7 @@
 #include "message/attachment_part.h"
 #include "message/message_composer.h"
 #include "store/message_store.h"
+#include "store/standard_folders.h"
 
 namespace orv::rules {
 namespace {
@@ -27,7 +28,8 @@ std::string Trimmed(const std::string& text) {
 void QueueInOutbox(const MailDraft& draft) {
     std::string source;
     MailMessage record;
-    if (MakeMailSource(source, record, draft)) SaveMsg(record, source, kOutboxFolder);
+    if (MakeMailSource(source, record, draft))
+        SaveMsg(record, source, FolderKey(StandardFolder::Outbox));
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ void OutboxRuleActions::ReplyWithFile(const RuleMessage& message, const std::str
     if (MakeMailSourceFromFile(source, record, filePath, ReplyRecipient(headers),
                                ReplySubject(headers.Subject), GetAccountByAddress(headers.To),
                                htmlToText_))
-        SaveMsg(record, source, kOutboxFolder);
+        SaveMsg(record, source, FolderKey(StandardFolder::Outbox));
 }
 
 }  // namespace orv::rules

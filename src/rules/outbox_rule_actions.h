@@ -10,8 +10,6 @@
 
 namespace orv::rules {
 
-inline const std::string kOutboxFolder = "Outbox";
-
 // "Fw: " + subject, unless the subject already starts with "FW: " in any case.
 std::string ForwardSubject(const std::string& subject);
 // "Re: " + subject, unless the subject already starts with "RE: " in any case.

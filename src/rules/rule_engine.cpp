@@ -61,7 +61,7 @@ bool ConditionsHold(const Rule& rule, const RuleMessage& message, MatchedRule& m
 PlannedAction PlanMove(const std::string& entry, RulePlan& plan) {
     PlannedAction action{kMoveAction, entry, false, kActionTexts[kMoveAction] + entry};
     const std::string name = MoveFolderName(entry);
-    if (EqualsNoCase(plan.destination, kTrashFolder)) {
+    if (EqualsNoCase(plan.destination, FolderKey(StandardFolder::Trash))) {
         action.description += " (ignored: the mail is deleted)";
     } else if (!FolderExists(name)) {
         action.description += " (ignored: the folder \"" + name + "\" does not exist)";
@@ -74,7 +74,7 @@ PlannedAction PlanMove(const std::string& entry, RulePlan& plan) {
 
 PlannedAction PlanAction(int m, const std::string& entry, RulePlan& plan) {
     if (m == kMoveAction) return PlanMove(entry, plan);
-    if (m == kDeleteAction) plan.destination = kTrashFolder;
+    if (m == kDeleteAction) plan.destination = FolderKey(StandardFolder::Trash);
     if (m == kMarkReadAction) plan.markRead = true;
     return {m, entry, true, kActionTexts[m] + (HasParameter(m) ? entry : "")};
 }

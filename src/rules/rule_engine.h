@@ -9,11 +9,12 @@
 
 #include "message/mail_message.h"
 #include "rules/rule_set.h"
+#include "store/standard_folders.h"
 
 namespace orv::rules {
 
-inline const std::string kDefaultRulePath = "Inbox";
-inline const std::string kTrashFolder = "Trash";
+// Where a fetched message goes when no rule moves or deletes it.
+inline const std::string kDefaultRulePath = FolderKey(StandardFolder::Inbox);
 
 // The message a rule run looks at: its parsed headers, its source and the account key it was
 // fetched for. The tested texts are decoded and lower-cased once, on first use.

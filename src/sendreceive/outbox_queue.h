@@ -12,11 +12,12 @@
 #include <string>
 
 #include "store/save_mail.h"
+#include "store/standard_folders.h"
 
 namespace orv::sendreceive {
 
-inline const std::string kOutboxFolder = "Outbox";
-inline const std::string kSentFolder = "Sent";
+inline const std::string& kOutboxFolder = FolderKey(StandardFolder::Outbox);
+inline const std::string& kSentFolder = FolderKey(StandardFolder::Sent);
 // XUnsent of a message that was delivered: in Sent, and on an Outbox copy not yet deleted.
 inline const std::string kDeliveredMark = "0";
 

@@ -9,6 +9,7 @@
 #include "store/folder_files.h"
 #include "store/folder_props.h"
 #include "store/folder_tree.h"
+#include "store/standard_folders.h"
 
 namespace orv {
 
@@ -16,8 +17,8 @@ namespace {
 
 // Inbox, Sent and their sub-folders may hold sub-folders.
 bool MayHoldSubFolders(const std::string& base) {
-    const std::string top = base.substr(0, base.find('-'));
-    return top == "Inbox" || top == "Sent";
+    const std::optional<StandardFolder> top = StandardFolderOf(base.substr(0, base.find('-')));
+    return top && HoldsSubFolders(*top);
 }
 
 }  // namespace

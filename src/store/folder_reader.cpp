@@ -98,9 +98,4 @@ FolderListing RecountFolder(const std::string& base) {
     return listing;
 }
 
-bool ListShowsRecipients(const std::string& base) {
-    const std::string upper = UCase(base);
-    return upper.starts_with("SENT") || upper.starts_with("OUTBOX") || upper.starts_with("DRAFTS");
-}
-
 }  // namespace orv

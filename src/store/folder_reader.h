@@ -56,8 +56,4 @@ bool RemoveDataFileWhenAllDeleted(const std::string& base, const FolderListing& 
 // Reads the folder and stores its true counts in the header record.
 FolderListing RecountFolder(const std::string& base);
 
-// Whether lists of this folder show recipients instead of senders (Sent, Outbox and Drafts,
-// whose messages are the user's own).
-bool ListShowsRecipients(const std::string& base);
-
 }  // namespace orv

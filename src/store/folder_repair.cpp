@@ -22,6 +22,7 @@
 #include "store/folder_check.h"
 #include "store/folder_files.h"
 #include "store/folder_lock.h"
+#include "store/standard_folders.h"
 
 namespace orv {
 
@@ -182,7 +183,7 @@ std::vector<Range> FindMessages(std::string_view data, std::size_t start, std::s
 // A record for a recovered message, filled as receiving fills one; the message counts as read.
 SaveMail RecoveredRecord(const std::string& base, std::string_view source, Range range) {
     const MailMessage m = GetMailHeaders(std::string(source));
-    const bool fullAddresses = base == "Outbox" || base == "Drafts";
+    const bool fullAddresses = IsUnsent(base);
     DateValue sent = GetDateByHeader(m.Date, true);
     sent = std::min(sent, Now());
     SaveMail record;

@@ -1,7 +1,6 @@
 #include "store/folder_tree.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/error_convention.h"
 #include "store/folder_file_set.h"
@@ -10,18 +9,6 @@
 namespace orv {
 
 namespace {
-
-struct StandardFolder {
-    const char* key;
-    const char* image;
-};
-constexpr std::array<StandardFolder, 5> kStandardFolders{{
-    {"Inbox", "Inbox"},
-    {"Outbox", "Outbox"},
-    {"Drafts", "Drafts"},
-    {"Sent", "FolderClosed"},
-    {"Trash", "Trash"},
-}};
 
 std::string FindNodeBelow(const FolderTreeView& tree, const std::string& key,
                           const std::string& base) {
@@ -51,6 +38,22 @@ std::vector<std::string> SubFolderBases(const std::string& folderName) {
 }
 
 }  // namespace
+
+std::string StandardFolderImage(StandardFolder folder) {
+    switch (folder) {
+        case StandardFolder::Inbox:
+            return "Inbox";
+        case StandardFolder::Outbox:
+            return "Outbox";
+        case StandardFolder::Drafts:
+            return "Drafts";
+        case StandardFolder::Sent:
+            return kFolderImage;
+        case StandardFolder::Trash:
+            return "Trash";
+    }
+    return kFolderImage;
+}
 
 std::string FolderNameOf(const std::string& base) {
     const auto dash = base.rfind('-');
@@ -105,14 +108,16 @@ void UpdateUnreadMailOf(FolderTreeView& tree, const std::string& base) {
     UpdateUnreadMail(tree, FindNodeByBase(tree, base));
 }
 
-void BuildFolderTree(FolderTreeView& tree) {
+void BuildFolderTree(FolderTreeView& tree, TrashNode trash) {
     tree.addNode("", kRootKey, "ORVAN Mail", "OrvMail");
-    for (const auto& folder : kStandardFolders) {
-        tree.addNode(kRootKey, folder.key, folder.key, folder.image);
-        UpdateUnreadMail(tree, folder.key);
+    for (StandardFolder folder : kStandardFolders) {
+        if (folder == StandardFolder::Trash && trash == TrashNode::LeftOut) continue;
+        const std::string& key = FolderKey(folder);
+        tree.addNode(kRootKey, key, key, StandardFolderImage(folder));
+        UpdateUnreadMail(tree, key);
     }
-    AddFolders(tree, "Inbox");
-    AddFolders(tree, "Sent");
+    for (StandardFolder folder : kStandardFolders)
+        if (HoldsSubFolders(folder)) AddFolders(tree, FolderKey(folder));
 }
 
 std::string MoveFolder(FolderTreeView& tree, const std::string& sourceKey,

@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "store/standard_folders.h"
 #include "store/store_views.h"
 
 namespace orv {
 
 inline const std::string kRootKey = "root";
 inline const std::string kFolderImage = "FolderClosed";
+
+// The picture of a standard folder's node: its own picture, "FolderClosed" for the Sent folder.
+std::string StandardFolderImage(StandardFolder folder);
 
 // A folder's own name: its base name after the last "-".
 std::string FolderNameOf(const std::string& base);
@@ -32,8 +36,10 @@ void UpdateUnreadMail(FolderTreeView& tree, const std::string& key);
 // Refreshes the first node showing the folder base, if any.
 void UpdateUnreadMailOf(FolderTreeView& tree, const std::string& base);
 
-// Fills an empty tree with the root, the five standard folders and the sub-folders on disk.
-void BuildFolderTree(FolderTreeView& tree);
+// Fills an empty tree with the root, the standard folders and the sub-folders on disk; a
+// tree to choose a destination from leaves the Trash out.
+enum class TrashNode { Included, LeftOut };
+void BuildFolderTree(FolderTreeView& tree, TrashNode trash = TrashNode::Included);
 
 // Moves the folder of sourceKey with its sub-folders below destKey (files and nodes).
 // Returns the moved node's new key, which the window selects; "" when the move was left.

@@ -70,15 +70,14 @@ std::string TransmissionTime(long minutes) {
 }
 
 MessagePropertiesValues MessagePropertiesOf(const MailMessage& message, const std::string& source,
-                                            const std::string& folderBase, const std::string& tag,
+                                            const std::string& folderBase, std::int64_t length,
                                             int attachments) {
     MessagePropertiesValues values;
     values.subject = message.Subject;
     values.from = message.From;
     values.messageId = message.MessageID;
     values.folder = LastPart(folderBase);
-    const std::size_t semicolon = tag.find(';');
-    values.size = CalcByte(semicolon == std::string::npos ? 0 : Val(tag.substr(semicolon + 1)));
+    values.size = CalcByte(static_cast<double>(length));
     values.attachments = std::to_string(attachments);
     const DateValue written = GetDateByHeader(message.Date, false);
     const DateValue local = GetDateByHeader(message.Date, true);

@@ -2,6 +2,7 @@
 // window so that every rule can be checked on its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,17 @@ struct MessagePropertiesValues {
     std::string from;
     std::string messageId;
     std::string folder;       // the last part of the folder's base name
-    std::string size;         // CalcByte of the Length in the list item's tag
+    std::string size;         // CalcByte of the message's Length
     std::string attachments;  // the number of attachments as text
     std::string timeSent;
     std::string timeReceived;      // "Unknown" without a receiving date
     std::string transmissionTime;  // "Unknown" without one
 };
 
-// message: the parsed headers; source: the stored source; tag: Start + ";" + Length of the
-// list item; attachments: the number the message frame lists, 0 when it shows none.
+// message: the parsed headers; source: the stored source; length: the Length of its record;
+// attachments: the number the message frame lists, 0 when it shows none.
 MessagePropertiesValues MessagePropertiesOf(const MailMessage& message, const std::string& source,
-                                            const std::string& folderBase, const std::string& tag,
+                                            const std::string& folderBase, std::int64_t length,
                                             int attachments);
 
 // The date a message was received at, from its "Delivery-date" header, else its "Received"

@@ -13,6 +13,7 @@
 #include "store/message_append.h"
 #include "store/numbered_steps.h"
 #include "store/saved_message.h"
+#include "store/standard_folders.h"
 
 namespace orv {
 
@@ -110,7 +111,7 @@ std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
     Staged staged{destPath, {}, mailHeaders.Read == 0, mail};
     steps.run(1, [&] { EnsureIndex(destPath); });
     steps.run(2, [&] {
-        if (KeepsFullAddresses(destPath)) return;
+        if (IsUnsent(destPath)) return;
         mailHeaders.From = GetRealName(mailHeaders.From);
         mailHeaders.To = GetRealName(mailHeaders.To);
     });

@@ -2,11 +2,12 @@
 
 #include "message/received_record.h"
 #include "store/message_store.h"
+#include "store/standard_folders.h"
 
 namespace orv {
 
 bool ImportRefused(const MailMessage& headers, const std::string& folderBase) {
-    return headers.XUnsent.empty() && (folderBase == "Drafts" || folderBase == "Outbox");
+    return headers.XUnsent.empty() && IsUnsent(folderBase);
 }
 
 MessageImport ImportMessage(const std::string& source, const std::string& folderBase,

@@ -9,6 +9,7 @@
 #include "store/message_props.h"
 #include "store/numbered_steps.h"
 #include "store/saved_message.h"
+#include "store/standard_folders.h"
 
 namespace orv {
 
@@ -20,7 +21,7 @@ std::string SaveMsg(MailMessage& mailHeaders, const std::string& mail,
     int number = 0;
     steps.run(1, [&] { EnsureIndex(destPath); });
     steps.run(2, [&] {
-        if (KeepsFullAddresses(destPath)) return;
+        if (IsUnsent(destPath)) return;
         mailHeaders.From = GetRealName(mailHeaders.From);
         mailHeaders.To = GetRealName(mailHeaders.To);
     });

@@ -1,12 +1,11 @@
 #include "store/saved_message.h"
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
-#include "core/settings/settings.h"
 #include "message/mail_addresses.h"
 #include "message/mail_headers.h"
 #include "store/folder_props.h"
 #include "store/folder_reader.h"
+#include "store/standard_folders.h"
 #include "store/store_views.h"
 
 namespace orv {
@@ -20,32 +19,20 @@ std::string ShownValue(const SaveMail& record, TextField f, const std::string& h
     return value == kSmfMarker ? GetMailHeader(mail, header) : value;
 }
 
-std::string ListIcon(bool read, bool attachment) {
-    if (read) return attachment ? "MsgAttached" : "MsgRead";
-    return attachment ? "MsgUnAttached" : "MsgUnread";
-}
-
-MessageListItem ListItemOf(int number, const SaveMail& record, const std::string& mail,
-                           const std::string& destPath) {
-    MessageListItem item;
-    item.key = "Message" + std::to_string(number);
-    item.text = ShownValue(record, field::Subject, "Subject", mail);
-    item.icon = ListIcon(record.read(), record.attachment());
-    item.sender = ListShowsRecipients(destPath) ? ShownValue(record, field::To, "To", mail)
-                                                : ShownValue(record, field::From, "From", mail);
-    item.date = ShownValue(record, field::Date, "Date", mail);
-    item.rdate = Trim(record.text(field::RDate));
-    item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
-    item.red = !record.read();
-    item.bold = item.red && SettingNumber(setting::kMsgListFontBold, 0) > 0;
-    return item;
+// A saved message as a folder listing shows it, its columns answered from the source in hand.
+ListedMessage ListedOf(int number, const SaveMail& record, const std::string& mail) {
+    ListedMessage m;
+    m.number = number;
+    m.record = record;
+    m.subject = ShownValue(record, field::Subject, "Subject", mail);
+    m.from = ShownValue(record, field::From, "From", mail);
+    m.to = ShownValue(record, field::To, "To", mail);
+    m.date = ShownValue(record, field::Date, "Date", mail);
+    m.rdate = Trim(record.text(field::RDate));
+    return m;
 }
 
 }  // namespace
-
-bool KeepsFullAddresses(const std::string& destPath) {
-    return destPath == "Outbox" || destPath == "Drafts";
-}
 
 SaveMail RecordOf(const MailMessage& m) {
     SaveMail record;
@@ -80,7 +67,8 @@ MailMessage MessageOf(const SaveMail& record) {
 void ReportMessageAdded(int number, const SaveMail& record, const std::string& mail,
                         const std::string& destPath) {
     StoreViews().contents.notify([&](FolderContentsObserver& observer) {
-        observer.messageAdded(destPath, number, ListItemOf(number, record, mail, destPath));
+        observer.messageAdded(
+            destPath, ListItemOf(ListedOf(number, record, mail), ListShowsRecipients(destPath)));
     });
 }
 

@@ -10,8 +10,6 @@
 
 namespace orv {
 
-// The Outbox and Drafts keep full addresses; every other folder stores display names.
-bool KeepsFullAddresses(const std::string& destPath);
 // The index record of a message (Start and Length are filled in by the caller).
 SaveMail RecordOf(const MailMessage& m);
 MailMessage MessageOf(const SaveMail& record);

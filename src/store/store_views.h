@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/view_slot.h"
+#include "store/message_list_item.h"
 
 namespace orv {
 
@@ -39,28 +40,14 @@ class FolderTreeView {
     virtual void nodeUnreadCounted(const std::string& key, std::int32_t unread) = 0;
 };
 
-// One row of the message list.
-struct MessageListItem {
-    std::string key;     // "Message" + message number
-    std::string text;    // subject
-    std::string icon;    // "MsgUnread", "MsgUnAttached", "MsgRead" or "MsgAttached"
-    std::string sender;  // second column: From, or To in the Sent and Outbox folders
-    std::string date;    // third column
-    std::string rdate;   // fourth column
-    std::string tag;     // Start + ";" + Length
-    bool red = false;    // unread messages are shown in red (#FF0000)
-    bool bold = false;
-};
-
 // Told about every change to the messages of any folder, named by its base name. The main
 // window shows the changes that concern the folder it lists.
 class FolderContentsObserver {
   public:
     virtual ~FolderContentsObserver() = default;
 
-    // Message `number` was stored in the folder; item is its row in a message list.
-    virtual void messageAdded(const std::string& folderBase, int number,
-                              const MessageListItem& item) = 0;
+    // A message was stored in the folder; item is its row in a message list.
+    virtual void messageAdded(const std::string& folderBase, const MessageListItem& item) = 0;
     // Message `number` was deleted from the folder.
     virtual void messageRemoved(const std::string& folderBase, int number) = 0;
     // The folder's stored unread count changed.

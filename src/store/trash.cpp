@@ -10,14 +10,16 @@
 #include "store/folder_file_set.h"
 #include "store/folder_files.h"
 #include "store/folder_lock.h"
+#include "store/standard_folders.h"
 
 namespace orv {
 
 void EmptyTrashFolder() {
     FolderLock lock;
-    if (!FileExists(IndexPath("Trash"))) return;
+    const std::string& trash = FolderKey(StandardFolder::Trash);
+    if (!FileExists(IndexPath(trash))) return;
     for (const std::string& name : DataFolderFileNames()) {
-        if (!StartsWithNoCase(name, "Trash.")) continue;
+        if (!StartsWithNoCase(name, trash + ".")) continue;
         const std::string path = DataPath(name);
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowLastError(path);
     }

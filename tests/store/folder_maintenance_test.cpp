@@ -552,7 +552,7 @@ TEST_F(FolderMaintenanceTest, MessagePropertiesTakeTheReceivingDateFromTheHeader
         "Received: from a by b; Mon, 12 Jan 2004 11:50:30 +0000\r\n" + sent +
         "Subject: hi\r\nFrom: Ann <ann@example.org>\r\nMessage-ID: <1@x>\r\n\r\nbody\r\n";
     MailMessage m = GetMailHeaders(received);
-    MessagePropertiesValues values = MessagePropertiesOf(m, received, "Inbox-Work", "10;1536", 2);
+    MessagePropertiesValues values = MessagePropertiesOf(m, received, "Inbox-Work", 1536, 2);
     EXPECT_EQ(values.subject, "hi");
     EXPECT_EQ(values.messageId, "<1@x>");
     EXPECT_EQ(values.folder, "Work");
@@ -563,9 +563,9 @@ TEST_F(FolderMaintenanceTest, MessagePropertiesTakeTheReceivingDateFromTheHeader
 
     // A receiving date before the sending date, and none at all.
     const std::string early = "Delivery-date: Mon, 12 Jan 2004 09:00:00 +0000\r\n" + received;
-    EXPECT_EQ(MessagePropertiesOf(m, early, "Inbox", "0;1", 0).transmissionTime, "Unknown");
+    EXPECT_EQ(MessagePropertiesOf(m, early, "Inbox", 1, 0).transmissionTime, "Unknown");
     const std::string none = sent + "Subject: hi\r\n\r\nbody\r\n";
-    values = MessagePropertiesOf(GetMailHeaders(none), none, "Inbox", "0;1", 0);
+    values = MessagePropertiesOf(GetMailHeaders(none), none, "Inbox", 1, 0);
     EXPECT_EQ(values.timeReceived, "Unknown");
     EXPECT_EQ(values.transmissionTime, "Unknown");
 }

@@ -64,17 +64,20 @@ TEST_F(MessageStoreTest, SavingReportsTheListRowAndTheChangedUnreadCount) {
 
     ASSERT_EQ(observer.items.size(), 4u);
     const MessageListItem& first = observer.items[0];
-    EXPECT_EQ(first.key, "Message2");
+    EXPECT_EQ(first.number, 2);
     EXPECT_EQ(first.text, "one");
     EXPECT_EQ(first.sender, "Ann");
     EXPECT_EQ(first.date, "Mon, 1 Jan 2024 10:00:00 +0000");
     EXPECT_EQ(first.rdate, "202401011000");
-    EXPECT_EQ(first.tag, "0;" + std::to_string(Source("one").size()));
-    EXPECT_TRUE(first.red);
-    EXPECT_EQ(first.icon, "MsgUnread");
-    EXPECT_EQ(observer.items[1].icon, "MsgUnAttached");
-    EXPECT_EQ(observer.items[2].icon, "MsgAttached");
-    EXPECT_FALSE(observer.items[2].red);
+    EXPECT_EQ(first.start, 0);
+    EXPECT_EQ(first.length, static_cast<std::int32_t>(Source("one").size()));
+    EXPECT_EQ(observer.items[1].start, first.length);
+    EXPECT_FALSE(first.read);
+    EXPECT_FALSE(first.attachment);
+    EXPECT_FALSE(observer.items[1].read);
+    EXPECT_TRUE(observer.items[1].attachment);
+    EXPECT_TRUE(observer.items[2].read);
+    EXPECT_TRUE(observer.items[2].attachment);
 }
 
 TEST_F(MessageStoreTest, ABatchShowsItsMessagesOnlyOnceCommitted) {

@@ -21,9 +21,8 @@ class RecordingObserver : public FolderContentsObserver {
     // The rows of the added messages.
     std::vector<MessageListItem> items;
 
-    void messageAdded(const std::string& folderBase, int number,
-                      const MessageListItem& item) override {
-        events.push_back("added " + folderBase + " " + std::to_string(number));
+    void messageAdded(const std::string& folderBase, const MessageListItem& item) override {
+        events.push_back("added " + folderBase + " " + std::to_string(item.number));
         items.push_back(item);
     }
     void messageRemoved(const std::string& folderBase, int number) override {

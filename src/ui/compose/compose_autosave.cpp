@@ -8,6 +8,7 @@
 #include "store/folder_files.h"
 #include "store/message_store.h"
 #include "store/saved_message.h"
+#include "store/standard_folders.h"
 #include "ui/compose/compose_window.h"
 
 namespace orv::ui {
@@ -49,7 +50,7 @@ std::string ContentOf(const MailDraft& draft) {
 // The number SaveMsg gave the message: the last record of Drafts carrying its Message-ID.
 int StoredNumber(const MailMessage& stored) {
     const std::string id = RecordOf(stored).text(field::MID);
-    const std::string index = IndexPath(kDraftsFolder);
+    const std::string index = IndexPath(FolderKey(StandardFolder::Drafts));
     try {
         for (int number = NextRecordNumber(index) - 1; number >= kFirstMessageNumber; --number) {
             SaveMail record;
@@ -92,18 +93,18 @@ void ComposeAutosave::storeCopy() {
     {
         QuietDesktop quiet;
         if (!MakeMailSource(source, record, draft)) return;
-        if (!SaveMsg(record, source, kDraftsFolder).empty()) return;
+        if (!SaveMsg(record, source, FolderKey(StandardFolder::Drafts)).empty()) return;
         storedContent_ = content;
         number = StoredNumber(record);
         // Only a copy that can be found again replaces the previous one.
-        if (number > 0 && copy_ > 0) DelMsg(copy_, kDraftsFolder);
+        if (number > 0 && copy_ > 0) DelMsg(copy_, FolderKey(StandardFolder::Drafts));
     }
     if (number == 0) return;
     copy_ = number;
 }
 
 void ComposeAutosave::removeCopy() {
-    if (copy_ > 0) DelMsg(copy_, kDraftsFolder);
+    if (copy_ > 0) DelMsg(copy_, FolderKey(StandardFolder::Drafts));
     copy_ = 0;
 }
 

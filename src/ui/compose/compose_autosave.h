@@ -14,8 +14,6 @@ namespace orv::ui {
 
 class ComposeWindow;
 
-inline constexpr char kDraftsFolder[] = "Drafts";
-
 class ComposeAutosave : public QObject {
     Q_OBJECT
 

@@ -17,6 +17,7 @@
 #include "message/attachment_part.h"
 #include "message/message_composer.h"
 #include "store/message_store.h"
+#include "store/standard_folders.h"
 #include "ui/compose/compose_autosave.h"
 #include "ui/compose/compose_window.h"
 #include "ui/compose/html_edit_control.h"
@@ -132,7 +133,8 @@ void ComposeWindow::sendClick(bool rightButton) {
         sending_ = false;
         return;
     }
-    const std::string failure = SaveMsg(record, source, rightButton ? kDraftsFolder : "Outbox");
+    const StandardFolder folder = rightButton ? StandardFolder::Drafts : StandardFolder::Outbox;
+    const std::string failure = SaveMsg(record, source, FolderKey(folder));
     if (!failure.empty()) {
         OrvMsgBox("An error occured: " + failure, "OK", "Error");
         sending_ = false;

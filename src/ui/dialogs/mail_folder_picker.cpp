@@ -7,6 +7,7 @@
 #include "core/sound_ids.h"
 #include "store/folder_tree.h"
 #include "store/folder_tree_model.h"
+#include "store/standard_folders.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_font.h"
@@ -19,19 +20,6 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr double kIntroPoints = 16;
 constexpr double kTreePoints = 14;
-
-// The folders offered: everything but the Trash, in the main tree's order.
-void BuildOfferedFolders(FolderTreeModel& model) {
-    model.addNode("", kRootKey, "ORVAN Mail", "OrvMail");
-    const std::pair<const char*, const char*> folders[] = {
-        {"Inbox", "Inbox"}, {"Outbox", "Outbox"}, {"Drafts", "Drafts"}, {"Sent", "FolderClosed"}};
-    for (const auto& [key, image] : folders) {
-        model.addNode(kRootKey, key, key, image);
-        UpdateUnreadMail(model, key);
-    }
-    AddFolders(model, "Inbox");
-    AddFolders(model, "Sent");
-}
 
 QTreeWidgetItem* AddItems(const FolderTreeModel& model, const std::string& key,
                           const MailFolderPicker::NodeImages& images) {
@@ -87,14 +75,15 @@ MailFolderPicker::MailFolderPicker(const std::string& mainSelectedKey, const Nod
     connect(tvFolders_, &QTreeWidget::currentItemChanged, this,
             &MailFolderPicker::selectionChanged);
     connect(tvFolders_, &QTreeWidget::itemDoubleClicked, this, [this] { okClick(); });
-    selectNode("Inbox");
+    selectNode(FolderKey(StandardFolder::Inbox));
     tvFolders_->setFocus();
     watchKeys();
 }
 
 void MailFolderPicker::buildTree(const NodeImages& images) {
+    // The folders offered: everything but the Trash, in the main tree's order.
     FolderTreeModel model;
-    BuildOfferedFolders(model);
+    BuildFolderTree(model, TrashNode::LeftOut);
     QTreeWidgetItem* root = AddItems(model, kRootKey, images);
     tvFolders_->addTopLevelItem(root);
     root->setExpanded(true);

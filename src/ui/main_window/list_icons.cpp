@@ -104,4 +104,9 @@ QIcon ListImage(const std::string& name) {
     return icon;
 }
 
+std::string MessageImageName(bool read, bool attachment) {
+    if (read) return attachment ? "MsgAttached" : "MsgRead";
+    return attachment ? "MsgUnAttached" : "MsgUnread";
+}
+
 }  // namespace orv::ui

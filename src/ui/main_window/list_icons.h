@@ -11,4 +11,8 @@ namespace orv::ui {
 // The picture of that name; a blank picture for an unknown name.
 QIcon ListImage(const std::string& name);
 
+// The picture of a message in the list: "MsgUnread", "MsgUnAttached" (unread, with
+// attachments), "MsgRead" or "MsgAttached" (read, with attachments).
+std::string MessageImageName(bool read, bool attachment);
+
 }  // namespace orv::ui

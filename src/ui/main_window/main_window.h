@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,11 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void previousClick();
     void linkClick(const std::string& link);
 
-    // Drag and drop onto a node of the tree. Messages are keys ("Message12") of the shown
+    // Drag and drop onto a node of the tree. Messages are numbers of messages of the shown
     // folder; a folder is "Folder" + its base name.
     bool acceptsMessageDrop(const std::string& targetKey) const;
     bool acceptsFolderDrop(const std::string& folderKey, const std::string& targetKey) const;
-    void dropMessages(const std::vector<std::string>& keys, const std::string& targetKey,
-                      bool copy);
+    void dropMessages(const std::vector<int>& numbers, const std::string& targetKey, bool copy);
     void dropFolder(const std::string& folderKey, const std::string& targetKey);
 
     // Commands of the command box, and texts handed over by a later start.
@@ -216,8 +216,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
 
     // FolderContentsObserver: the list follows the changes to the folder it shows, and the
     // tree the unread counts.
-    void messageAdded(const std::string& folderBase, int number,
-                      const MessageListItem& item) override;
+    void messageAdded(const std::string& folderBase, const MessageListItem& item) override;
     void messageRemoved(const std::string& folderBase, int number) override;
     void unreadCountChanged(const std::string& folderBase) override;
 
@@ -324,12 +323,17 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     ContextMenuDialogs menuDialogs_;
 
     std::string listTag_;  // full path of the index the list shows
-    std::string shownRange_;
+    // Where the source of the message shown from the list lies in the folder's data file.
+    struct SourceRange {
+        std::int32_t start = 0;
+        std::int32_t length = 0;
+        bool operator==(const SourceRange&) const = default;
+    };
+    std::optional<SourceRange> shownRange_;
     DisplayState display_;
     bool msgFrameOpen_ = false;
     bool commandMode_ = false;
     bool busyGuard_ = false;
-    bool unreadBold_ = false;
     bool closing_ = false;
     bool shownByPress_ = false;  // the last press on the tree showed its folder
     int folderWidth_ = 338;

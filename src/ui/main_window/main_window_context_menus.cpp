@@ -12,6 +12,7 @@
 #include "message/mail_addresses.h"
 #include "store/folder_tree.h"
 #include "store/message_props.h"
+#include "store/standard_folders.h"
 #include "ui/addressbook/address_book_entry_points.h"
 #include "ui/dialogs/mail_folder_picker.h"
 #include "ui/main_window/folder_panel.h"
@@ -118,9 +119,9 @@ MessageMenuState MainWindow::messageMenuState(int row) const {
     MessageMenuState state;
     state.frameOpen = msgFrameOpen_;
     state.frameMaximized = messageFrame_->isExpanded();
-    state.editable = (folder == "Outbox" || folder == "Drafts") &&
+    state.editable = IsUnsent(folder) &&
                      GetMessageProperty(messageNumber(row), "XUnsent", folder).rfind('1', 0) == 0;
-    state.read = item.icon == "MsgRead" || item.icon == "MsgAttached";
+    state.read = item.read;
     return state;
 }
 

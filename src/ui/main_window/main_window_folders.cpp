@@ -18,6 +18,7 @@
 #include "store/folder_tree.h"
 #include "store/message_props.h"
 #include "store/message_store.h"
+#include "store/standard_folders.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
@@ -38,37 +39,19 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-bool TakesOnlyUnsentMail(const std::string& base) {
-    return base == "Outbox" || base == "Drafts";
-}
-
-MessageListItem ItemOf(const ListedMessage& message, bool showRecipients, bool boldUnread) {
-    const SaveMail& record = message.record;
-    MessageListItem item;
-    item.key = "Message" + std::to_string(message.number);
-    item.text = message.subject;
-    item.sender = showRecipients ? message.to : message.from;
-    item.date = message.date;
-    item.rdate = message.rdate;
-    item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
-    if (record.read()) {
-        item.icon = record.attachment() ? "MsgAttached" : "MsgRead";
-    } else {
-        item.icon = record.attachment() ? "MsgUnAttached" : "MsgUnread";
-    }
-    item.red = !record.read();
-    item.bold = item.red && boldUnread;
-    return item;
+// The root and the standard folders without sub-folders: the Outbox, the Drafts, the Trash.
+bool HoldsNoSubFolders(const std::string& key) {
+    if (key == kRootKey) return true;
+    const std::optional<StandardFolder> standard = StandardFolderOf(key);
+    return standard && !HoldsSubFolders(*standard);
 }
 
 }  // namespace
 
 void MainWindow::enableFolderButtons(const std::string& key) {
-    const bool standardTop =
-        key == kRootKey || key == "Outbox" || key == "Drafts" || key == "Trash";
-    const bool canHoldNew = key == "Inbox" || key == "Sent";
-    folderPanel_->newButton()->setCaptionEnabled(!standardTop);
-    folderPanel_->deleteButton()->setCaptionEnabled(!standardTop && !canHoldNew);
+    folderPanel_->newButton()->setCaptionEnabled(!HoldsNoSubFolders(key));
+    // Only sub-folders can be deleted.
+    folderPanel_->deleteButton()->setCaptionEnabled(key != kRootKey && !StandardFolderOf(key));
 }
 
 void MainWindow::setMessageButtonsEnabled(bool enabled) {
@@ -101,7 +84,7 @@ void MainWindow::showFolder(const std::string& key) {
     ProgSound(sound::kWorkStarts);
     listPanel_->model()->clear();
     // A range or a key names a message only within the folder it was read from.
-    shownRange_.clear();
+    shownRange_.reset();
     tmMarkRead_->forget();
     listPanel_->view()->show();
     listPanel_->show();
@@ -150,7 +133,7 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
         std::vector<MessageListItem> items;
         items.reserve(listing.messages.size());
         for (const ListedMessage& message : listing.messages)
-            items.push_back(ItemOf(message, showRecipients, unreadBold_));
+            items.push_back(ListItemOf(message, showRecipients));
         listPanel_->model()->setItems(std::move(items));
         proc.step([&] {
             SetFolderProp(base, "NoRealMail", listing.live());
@@ -199,7 +182,7 @@ void MainWindow::buildFolderTree() {
     BuildFolderTree(*folderPanel_);
     folderPanel_->selectNode(kRootKey);
     enableFolderButtons(kRootKey);
-    folderPanel_->ensureVisible("Inbox");
+    folderPanel_->ensureVisible(FolderKey(StandardFolder::Inbox));
     // Every node opens as its folder was left; a folder without files counts as expanded.
     std::vector<std::string> pending{kRootKey};
     while (!pending.empty()) {
@@ -222,15 +205,13 @@ bool MainWindow::acceptsFolderDrop(const std::string& folderKey,
                                    const std::string& targetKey) const {
     if (!folderPanel_->hasNode(folderKey) || !folderPanel_->hasNode(targetKey)) return false;
     if (IsStandardNode(*folderPanel_, folderKey)) return false;
-    if (targetKey == kRootKey || targetKey == "Outbox" || targetKey == "Drafts" ||
-        targetKey == "Trash")
-        return false;
+    if (HoldsNoSubFolders(targetKey)) return false;
     // Not onto itself or one of its own sub-folders, and not where it already is.
     if (targetKey == folderKey || StartsWith(targetKey, folderKey + "-")) return false;
     return folderPanel_->parentKey(folderKey) != targetKey;
 }
 
-void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::string& targetKey,
+void MainWindow::dropMessages(const std::vector<int>& numbers, const std::string& targetKey,
                               bool copy) {
     ProgSound(sound::kWorkStarts);
     if (targetKey == kRootKey) {
@@ -239,15 +220,13 @@ void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::s
     }
     const std::string origin = shownFolder();
     const std::string dest = GetFileByNode(*folderPanel_, targetKey);
-    if (keys.size() > 1) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (numbers.size() > 1) QApplication::setOverrideCursor(Qt::WaitCursor);
     listPanel_->view()->setUpdatesEnabled(false);
-    for (const std::string& key : keys) {
-        const int row = listPanel_->indexOfKey(key);
+    for (const int number : numbers) {
+        const int row = listPanel_->indexOfNumber(number);
         if (row < 0) continue;
-        const int number = std::atoi(key.c_str() + 7);
         // Only messages waiting to be sent belong in the Outbox and the Drafts.
-        if (TakesOnlyUnsentMail(dest) &&
-            !StartsWith(GetMessageProperty(number, "XUnsent", origin), "1")) {
+        if (IsUnsent(dest) && !StartsWith(GetMessageProperty(number, "XUnsent", origin), "1")) {
             OrvMsgBox("Cannot drop the mail with the subject \"" +
                           listPanel_->model()->item(row).text +
                           "\" into the Outbox or Drafts folder.",
@@ -258,7 +237,7 @@ void MainWindow::dropMessages(const std::vector<std::string>& keys, const std::s
         if (!result.empty()) OrvMsgBox("An error occured: " + result, "OK", "Error");
     }
     listPanel_->view()->setUpdatesEnabled(true);
-    if (keys.size() > 1) QApplication::restoreOverrideCursor();
+    if (numbers.size() > 1) QApplication::restoreOverrideCursor();
     ProgSound(sound::kWorkDone);
 }
 
@@ -270,13 +249,13 @@ void MainWindow::dropFolder(const std::string& folderKey, const std::string& tar
 
 // What the store reports ------------------------------------------------------------------
 
-void MainWindow::messageAdded(const std::string& folderBase, int, const MessageListItem& item) {
+void MainWindow::messageAdded(const std::string& folderBase, const MessageListItem& item) {
     if (folderBase == shownFolder()) listPanel_->model()->insertSorted(item);
 }
 
 void MainWindow::messageRemoved(const std::string& folderBase, int number) {
     if (folderBase != shownFolder()) return;
-    const int row = listPanel_->indexOfKey("Message" + std::to_string(number));
+    const int row = listPanel_->indexOfNumber(number);
     if (row < 0) return;
     const bool wasCurrent = row == listPanel_->currentRow();
     listPanel_->model()->removeRowAt(row);

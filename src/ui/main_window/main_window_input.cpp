@@ -14,6 +14,7 @@
 #include "core/sound_ids.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
+#include "store/message_list_item.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
@@ -32,12 +33,13 @@ void RefuseForNow() {
     ProgSound(sound::kRefused);
 }
 
-std::vector<std::string> MessageKeysOf(const QMimeData* mime) {
-    std::vector<std::string> keys;
+// The numbers of the dragged messages; a line that is no message key names none.
+std::vector<int> MessageNumbersOf(const QMimeData* mime) {
+    std::vector<int> numbers;
     const QString text = QString::fromUtf8(mime->data(MessageListModel::kMessageKeysMime));
     for (const QString& key : text.split('\n', Qt::SkipEmptyParts))
-        keys.push_back(key.toStdString());
-    return keys;
+        if (const int number = MessageNumberOfKey(key.toStdString())) numbers.push_back(number);
+    return numbers;
 }
 
 std::string FolderKeyOf(const QMimeData* mime) {
@@ -85,7 +87,7 @@ void MainWindow::connectParts() {
         if (mime->hasFormat(FolderTreeWidget::kFolderMime)) {
             dropFolder(FolderKeyOf(mime), target);
         } else if (mime->hasFormat(MessageListModel::kMessageKeysMime)) {
-            dropMessages(MessageKeysOf(mime), target, copy);
+            dropMessages(MessageNumbersOf(mime), target, copy);
         }
     };
 

@@ -16,6 +16,7 @@
 #include "store/legacy_index.h"
 #include "store/mail_backup.h"
 #include "store/maintenance_properties.h"
+#include "store/standard_folders.h"
 #include "store/trash.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/directory_picker.h"
@@ -41,9 +42,10 @@ const std::string kReceivingText =
 
 // The picture of the folder properties window for a node.
 QIcon FolderIcon(const std::string& key) {
-    for (const char* own : {"Trash", "Outbox", "Drafts"})
-        if (key == own) return ListImage(key);
-    return ListImage("FolderClosed");
+    const std::optional<StandardFolder> standard = StandardFolderOf(key);
+    if (standard && (*standard == StandardFolder::Trash || IsUnsent(*standard)))
+        return ListImage(StandardFolderImage(*standard));
+    return ListImage(kFolderImage);
 }
 
 }  // namespace
@@ -124,10 +126,9 @@ void MainWindow::messageProperties() {
     const int attachments = attached && display_.currSource == source
                                 ? static_cast<int>(display_.attachmentParts.size())
                                 : 0;
-    const MessagePropertiesValues values =
-        MessagePropertiesOf(GetMailHeaders(source), source, shownFolder(), item.tag, attachments);
-    const bool withAttachment = item.icon == "MsgAttached" || item.icon == "MsgUnAttached";
-    MessagePropertiesWindow window(values, ListImage(withAttachment ? "MsgAttached" : "MsgRead"),
+    const MessagePropertiesValues values = MessagePropertiesOf(
+        GetMailHeaders(source), source, shownFolder(), item.length, attachments);
+    MessagePropertiesWindow window(values, ListImage(MessageImageName(true, item.attachment)),
                                    this);
     window.showModalCentered();
     if (window.showSourceRequested()) txtReceive_->SendCommand("ShowSource");
@@ -147,7 +148,7 @@ void MainWindow::emptyTrashClick() {
     clearShownMessage();
     listPanel_->model()->clear();
     const std::string key = folderPanel_->selectedKey();
-    if (!key.empty()) folderPanel_->setNodeText(key, "Trash");
+    if (!key.empty()) folderPanel_->setNodeText(key, FolderKey(StandardFolder::Trash));
 }
 
 void MainWindow::backUpAllClick() {

@@ -21,6 +21,7 @@
 #include "store/message_props.h"
 #include "store/message_store.h"
 #include "store/saved_message.h"
+#include "store/standard_folders.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/temp_file_name.h"
 #include "ui/dialogs/mail_folder_picker.h"
@@ -57,7 +58,9 @@ void MainWindow::moveFolderToClick() {
     if (FolderKindOf(key) != FolderKind::SubFolder) return ProgSound(sound::kRefused);
     MailFolderPicker picker(key, ListImage, this);
     // Not into itself or one of its sub-folders, not where it is, not among unsent mail.
-    picker.setNotAllowed("Outbox;Drafts;" + key + ";&" + folderPanel_->parentKey(key));
+    picker.setNotAllowed(FolderKey(StandardFolder::Outbox) + ";" +
+                         FolderKey(StandardFolder::Drafts) + ";" + key + ";&" +
+                         folderPanel_->parentKey(key));
     menuDialogs_.runFolderPicker(picker);
     if (picker.cancelled()) return;
     dropFolder(key, picker.selectedKey());
@@ -115,7 +118,9 @@ void MainWindow::copyMoveMessagesClick(bool move) {
             onlyUnsent = false;
     }
     MailFolderPicker picker(folderPanel_->selectedKey(), ListImage, this);
-    if (!onlyUnsent) picker.setNotAllowed("Drafts;Outbox");
+    if (!onlyUnsent)
+        picker.setNotAllowed(FolderKey(StandardFolder::Drafts) + ";" +
+                             FolderKey(StandardFolder::Outbox));
     menuDialogs_.runFolderPicker(picker);
     if (picker.cancelled()) return;
     const std::string dest = GetFileByNode(*folderPanel_, picker.selectedKey());

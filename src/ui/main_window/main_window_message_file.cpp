@@ -105,7 +105,7 @@ void MainWindow::OpenMsgFile(const std::string& path) {
     }
     const std::string source = SourceOfFile(bytes);
     display_.currPlainText.clear();
-    shownRange_.clear();
+    shownRange_.reset();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     displaySource(source, false);
     if (!Trim(GetMailHeader(source, "X-Unsent")).empty()) {
@@ -162,7 +162,7 @@ void MainWindow::showSource() {
     TextLook look;
     look.color = kSourceColor;
     box->append(display_.currSource, look);
-    shownRange_.clear();
+    shownRange_.reset();
 }
 
 void MainWindow::EditMessage() {

@@ -19,6 +19,7 @@
 #include "store/folder_tree.h"
 #include "store/message_props.h"
 #include "store/message_store.h"
+#include "store/standard_folders.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
@@ -32,16 +33,14 @@
 
 namespace orv::ui {
 int MainWindow::messageNumber(int row) const {
-    return std::atoi(listPanel_->model()->item(row).key.c_str() + 7);
+    return listPanel_->model()->item(row).number;
 }
 
 std::string MainWindow::messageSource(int row) const {
-    const std::string& tag = listPanel_->model()->item(row).tag;
-    const std::size_t separator = tag.find(';');
+    const MessageListItem& item = listPanel_->model()->item(row);
     SaveMail record;
-    record.setNumber(field::Start, static_cast<std::int32_t>(std::atoll(tag.c_str())));
-    record.setNumber(field::Length,
-                     static_cast<std::int32_t>(std::atoll(tag.c_str() + separator + 1)));
+    record.setNumber(field::Start, item.start);
+    record.setNumber(field::Length, item.length);
     std::string source;
     // A record pointing outside the data file is reported as damage, naming the message, and
     // the message shows as an empty text.
@@ -70,7 +69,8 @@ void MainWindow::listItemClick() {
     listPanel_->markButton()->setCaptionEnabled(true);
     listPanel_->markButton()->setLine(
         2, listPanel_->model()->isUnread(row) ? QStringLiteral("read") : QStringLiteral("unread"));
-    listPanel_->deleteButton()->setCaptionEnabled(shownFolder() != "Trash");
+    listPanel_->deleteButton()->setCaptionEnabled(shownFolder() !=
+                                                  FolderKey(StandardFolder::Trash));
     if (msgFrameOpen_ || commandMode_) showSelectedMessage();
 }
 
@@ -78,16 +78,15 @@ void MainWindow::showSelectedMessage() {
     const int row = listPanel_->currentRow();
     if (row < 0) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The tag keeps its ";": Start and Length run together can name two messages alike.
-    const std::string range = listPanel_->model()->item(row).tag;
+    const MessageListItem& item = listPanel_->model()->item(row);
+    const SourceRange range{item.start, item.length};
     if (range == shownRange_) return;
     const std::string source = messageSource(row);
     messageFrame_->clearText();
     displaySource(source, false);
     shownRange_ = range;
     const std::string folder = shownFolder();
-    if (folder == "Outbox" || folder == "Drafts")
-        display_.currMail.BCC = GetMailHeader(source, "BCC");
+    if (IsUnsent(folder)) display_.currMail.BCC = GetMailHeader(source, "BCC");
 }
 
 void MainWindow::displaySource(const std::string& source, bool forceHTML) {
@@ -112,7 +111,7 @@ void MainWindow::clearShownMessage() {
     display_.currPlainText.clear();
     messageFrame_->clearText();
     messageFrame_->setSubject(QString());
-    shownRange_.clear();
+    shownRange_.reset();
 }
 
 // Marking as read -------------------------------------------------------------------------
@@ -127,12 +126,12 @@ void MainWindow::markRead(int row, int mode) {
     const int number = messageNumber(row);
     const bool unread = listPanel_->model()->isUnread(row);
     if (unread && (mode == 0 || mode == 1)) {
-        listPanel_->model()->setUnreadLook(row, false, unreadBold_);
+        listPanel_->model()->setRead(row, true);
         WriteMessageProperty(number, "Read", "1", folder);
         IncFolderProp(folder, "Unread", -1);
         listPanel_->markButton()->setLine(2, QStringLiteral("unread"));
     } else if (!unread && (mode == 0 || mode == 2)) {
-        listPanel_->model()->setUnreadLook(row, true, unreadBold_);
+        listPanel_->model()->setRead(row, false);
         WriteMessageProperty(number, "Read", "0", folder);
         IncFolderProp(folder, "Unread", 1);
         tmMarkRead_->stop();
@@ -152,7 +151,7 @@ void MainWindow::markReadTick() {
     const int row = listPanel_->currentRow();
     MarkReadTimer::Shown shown;
     if (row >= 0) {
-        shown.key = listPanel_->model()->item(row).key;
+        shown.key = MessageListKey(listPanel_->model()->item(row).number);
         shown.unread = listPanel_->model()->isUnread(row);
     }
     shown.frameOpen = msgFrameOpen_;
@@ -175,15 +174,16 @@ void MainWindow::sortByColumn(int column) {
 
 void MainWindow::deleteMessageClick() {
     const std::string folder = shownFolder();
-    if (folder == "Trash" || listPanel_->currentRow() < 0) return ProgSound(sound::kRefused);
-    std::vector<std::string> keys;
-    for (int row : listPanel_->selectedRows()) keys.push_back(listPanel_->model()->item(row).key);
+    const std::string& trash = FolderKey(StandardFolder::Trash);
+    if (folder == trash || listPanel_->currentRow() < 0) return ProgSound(sound::kRefused);
+    std::vector<int> numbers;
+    for (int row : listPanel_->selectedRows()) numbers.push_back(messageNumber(row));
     listPanel_->view()->setUpdatesEnabled(false);
     // From the last selected to the first; the Trash takes what it can.
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-        CopyMsg(std::atoi(key->c_str() + 7), folder, "Trash", true);
+    for (auto number = numbers.rbegin(); number != numbers.rend(); ++number)
+        CopyMsg(*number, folder, trash, true);
     listPanel_->view()->setUpdatesEnabled(true);
-    UpdateUnreadMailOf(*folderPanel_, "Trash");
+    UpdateUnreadMailOf(*folderPanel_, trash);
 }
 
 void MainWindow::listDoubleClick() {
@@ -193,7 +193,7 @@ void MainWindow::listDoubleClick() {
         return;
     }
     const std::string folder = shownFolder();
-    if ((folder == "Outbox" || folder == "Drafts") &&
+    if (IsUnsent(folder) &&
         GetMessageProperty(messageNumber(row), "XUnsent", folder).rfind('1', 0) == 0) {
         if (!sendReceive_->window()) editMessage(messageNumber(row), folder);
         return;

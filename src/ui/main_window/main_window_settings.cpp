@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
+#include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
 #include "ui/sendreceive/send_receive_launcher.h"
 #include "ui/settings/settings_window.h"
@@ -21,7 +22,7 @@ void MainWindow::settingsClick() {
         window.showOver(geometry());
     }
     sendReceive_->ArmPeriodicCheck();
-    unreadBold_ = SettingNumber(setting::kMsgListFontBold, 0) > 0;
+    listPanel_->model()->setBoldUnread(SettingNumber(setting::kMsgListFontBold, 0) > 0);
     clearShownMessage();
     if (msgFrameOpen_) showSelectedMessage();
 }

@@ -65,7 +65,7 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
 
     listPanel_->view()->setFont(ListFont());
     listPanel_->model()->setListFont(ListFont());
-    unreadBold_ = SettingNumber(setting::kMsgListFontBold, 0) > 0;
+    listPanel_->model()->setBoldUnread(SettingNumber(setting::kMsgListFontBold, 0) > 0);
     listPanel_->model()->sortBy(static_cast<int>(SettingNumber(setting::kSortKey, 3)),
                                 static_cast<int>(SettingNumber(setting::kSortOrder, 1)));
     listPanel_->setColumnShares(static_cast<int>(SettingNumber(setting::kSubject, 0)),

@@ -44,12 +44,6 @@ int CompareWithoutCase(const std::string& a, const std::string& b) {
     return lower(*ia) - lower(*ib);
 }
 
-std::string ReadIcon(const std::string& icon, bool unread) {
-    const bool attached = icon == "MsgAttached" || icon == "MsgUnAttached";
-    if (unread) return attached ? "MsgUnAttached" : "MsgUnread";
-    return attached ? "MsgAttached" : "MsgRead";
-}
-
 }  // namespace
 
 const QString MessageListModel::kMessageKeysMime =
@@ -74,11 +68,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return FromUtf8(ColumnText(row, index.column()));
         case Qt::ForegroundRole:
-            return row.red ? palette::red : palette::text;
+            return row.read ? palette::text : palette::red;
         case Qt::FontRole:
-            return row.bold ? QVariant(boldFont_) : QVariant();
+            return !row.read && boldUnread_ ? QVariant(boldFont_) : QVariant();
         case Qt::DecorationRole:
-            return index.column() == Subject ? QVariant(ListImage(row.icon)) : QVariant();
+            return index.column() == Subject
+                       ? QVariant(ListImage(MessageImageName(row.read, row.attachment)))
+                       : QVariant();
         default:
             return {};
     }
@@ -99,7 +95,7 @@ QMimeData* MessageListModel::mimeData(const QModelIndexList& indexes) const {
     for (const QModelIndex& index : indexes)
         if (index.column() == Subject) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    for (int row : rows) keys << QString::fromStdString(item(row).key);
+    for (int row : rows) keys << QString::fromStdString(MessageListKey(item(row).number));
     auto* mime = new QMimeData;
     mime->setData(kMessageKeysMime, keys.join('\n').toUtf8());
     return mime;
@@ -112,6 +108,12 @@ Qt::DropActions MessageListModel::supportedDragActions() const {
 void MessageListModel::setListFont(const QFont& font) {
     boldFont_ = font;
     boldFont_.setBold(true);
+}
+
+void MessageListModel::setBoldUnread(bool bold) {
+    if (bold == boldUnread_) return;
+    boldUnread_ = bold;
+    if (!items_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void MessageListModel::clear() {
@@ -145,34 +147,31 @@ void MessageListModel::removeRowAt(int row) {
     endRemoveRows();
 }
 
-int MessageListModel::rowOfKey(const std::string& key) const {
+int MessageListModel::rowOfNumber(int number) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].key == key) return static_cast<int>(i);
+        if (items_[i].number == number) return static_cast<int>(i);
     return -1;
 }
 
-void MessageListModel::setUnreadLook(int row, bool unread, bool boldUnread) {
-    MessageListItem& changed = items_[static_cast<std::size_t>(row)];
-    changed.red = unread;
-    changed.bold = unread && boldUnread;
-    changed.icon = ReadIcon(changed.icon, unread);
+void MessageListModel::setRead(int row, bool read) {
+    items_[static_cast<std::size_t>(row)].read = read;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 void MessageListModel::sortBy(int column, int order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::string> keys;
-    for (const QModelIndex& index : before) keys.push_back(item(index.row()).key);
+    std::vector<int> numbers;
+    for (const QModelIndex& index : before) numbers.push_back(item(index.row()).number);
     sortColumn_ = column;
     sortOrder_ = order;
     std::stable_sort(items_.begin(), items_.end(),
                      [this](const auto& a, const auto& b) { return this->before(a, b); });
-    std::unordered_map<std::string, int> rowOf;
-    for (std::size_t i = 0; i < items_.size(); ++i) rowOf[items_[i].key] = static_cast<int>(i);
+    std::unordered_map<int, int> rowOf;
+    for (std::size_t i = 0; i < items_.size(); ++i) rowOf[items_[i].number] = static_cast<int>(i);
     QModelIndexList after;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        after << index(rowOf[keys[i]], before[static_cast<int>(i)].column());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        after << index(rowOf[numbers[i]], before[static_cast<int>(i)].column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -1,13 +1,14 @@
 // The rows of the main window's message list: subject, author, date and the hidden receipt
-// time of each message, with its key, tag, icon and unread look. A whole folder is loaded at
-// once and sorted in memory, so folders of tens of thousands of messages list quickly.
+// time of each message; the picture, red and bold of a row follow from its read and attachment
+// flags. A whole folder is loaded at once and sorted in memory, so folders of tens of
+// thousands of messages list quickly.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QFont>
 #include <vector>
 
-#include "store/store_views.h"
+#include "store/message_list_item.h"
 
 namespace orv::ui {
 
@@ -16,7 +17,7 @@ class MessageListModel : public QAbstractTableModel {
 
   public:
     enum Column { Subject = 0, Author = 1, Date = 2, RDate = 3, ColumnCount = 4 };
-    // The mime type of dragged messages: their keys, one a line.
+    // The mime type of dragged messages: their keys (MessageListKey), one a line.
     static const QString kMessageKeysMime;
 
     explicit MessageListModel(QObject* parent = nullptr);
@@ -31,6 +32,8 @@ class MessageListModel : public QAbstractTableModel {
 
     // The list's font; unread rows shown bold use it in bold.
     void setListFont(const QFont& font);
+    // Whether unread rows are shown bold.
+    void setBoldUnread(bool bold);
 
     void clear();
     // Replaces all rows at once (a folder just read).
@@ -40,12 +43,12 @@ class MessageListModel : public QAbstractTableModel {
     void removeRowAt(int row);
 
     const MessageListItem& item(int row) const { return items_[static_cast<std::size_t>(row)]; }
-    int rowOfKey(const std::string& key) const;
+    // The row of message `number`, -1 when the list does not show it.
+    int rowOfNumber(int number) const;
 
-    // Shows the row as read (white, plain) or unread (red, bold when boldUnread) with the
-    // matching icon.
-    void setUnreadLook(int row, bool unread, bool boldUnread);
-    bool isUnread(int row) const { return item(row).red; }
+    // Marks the row read (white, plain) or unread (red, bold when so set), with its picture.
+    void setRead(int row, bool read);
+    bool isUnread(int row) const { return !item(row).read; }
 
     // Sorts by column 0, 1 or 3; order 0 ascending, 1 descending (stable, without case).
     void sortBy(int column, int order);
@@ -57,6 +60,7 @@ class MessageListModel : public QAbstractTableModel {
 
     std::vector<MessageListItem> items_;
     QFont boldFont_;
+    bool boldUnread_ = false;
     int sortColumn_ = RDate;
     int sortOrder_ = 1;
 };

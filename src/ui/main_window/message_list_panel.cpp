@@ -254,8 +254,8 @@ int MessageListPanel::itemCount() const {
     return model_->rowCount();
 }
 
-int MessageListPanel::indexOfKey(const std::string& key) const {
-    return model_->rowOfKey(key);
+int MessageListPanel::indexOfNumber(int number) const {
+    return model_->rowOfNumber(number);
 }
 
 }  // namespace orv::ui

@@ -74,8 +74,8 @@ class MessageListPanel : public QWidget {
     void selectOnly(int row);
 
     int itemCount() const;
-    // The row of the message with that key, -1 when there is none.
-    int indexOfKey(const std::string& key) const;
+    // The row of message `number`, -1 when there is none.
+    int indexOfNumber(int number) const;
 
   signals:
     // A header button was clicked: list column 0, 1 or 3.

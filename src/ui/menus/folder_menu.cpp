@@ -1,12 +1,15 @@
 #include "ui/menus/folder_menu.h"
 
+#include "store/standard_folders.h"
+
 namespace orv::ui {
 
 FolderKind FolderKindOf(const std::string& key) {
-    if (key == "Outbox" || key == "Drafts") return FolderKind::Unsent;
-    if (key == "Trash") return FolderKind::Trash;
-    if (key == "Inbox" || key == "Sent") return FolderKind::Standard;
-    return FolderKind::SubFolder;
+    const std::optional<StandardFolder> standard = StandardFolderOf(key);
+    if (!standard) return FolderKind::SubFolder;
+    if (IsUnsent(*standard)) return FolderKind::Unsent;
+    if (*standard == StandardFolder::Trash) return FolderKind::Trash;
+    return FolderKind::Standard;
 }
 
 FolderMenu::FolderMenu(QWidget* parent)

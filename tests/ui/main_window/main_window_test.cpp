@@ -114,10 +114,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(Subjects(*window),
                  (std::vector<std::string>{"Unread attached", "Read one", "Unread one"}));
         auto* model = window->listPanel()->model();
-        QCOMPARE(model->item(0).icon, std::string("MsgUnAttached"));
-        QCOMPARE(model->item(1).icon, std::string("MsgRead"));
-        QCOMPARE(model->item(2).key, std::string("Message2"));
-        QCOMPARE(model->item(2).tag.find(';') != std::string::npos, true);
+        QVERIFY(!model->item(0).read && model->item(0).attachment);
+        QVERIFY(model->item(1).read && !model->item(1).attachment);
+        QCOMPARE(model->item(2).number, 2);
+        QCOMPARE(model->item(2).start, 0);
+        QCOMPARE(model->item(1).start, model->item(2).length);
         QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(),
                  ui::palette::red);
         QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QColor>(),
@@ -173,7 +174,7 @@ class MainWindowTest : public QObject {
         window->openMsgFrame();
         auto* model = window->listPanel()->model();
         for (const std::string& subject : {japanese, greek}) {
-            const int row = model->rowOfKey(subject == greek ? "Message2" : "Message3");
+            const int row = model->rowOfNumber(subject == greek ? 2 : 3);
             const QString expected = QString::fromUtf8(subject);
             QCOMPARE(model->data(model->index(row, 0), Qt::DisplayRole).toString(), expected);
             window->listPanel()->selectOnly(row);
@@ -235,7 +236,8 @@ class MainWindowTest : public QObject {
         QVERIFY(model->isUnread(0));
         window->markReadTick();
         QVERIFY(!model->isUnread(1));
-        QCOMPARE(model->item(1).icon, std::string("MsgRead"));
+        QCOMPARE(model->data(model->index(1, 0), Qt::ForegroundRole).value<QColor>(),
+                 ui::palette::text);
         QCOMPARE(GetMessageProperty(2, "read", "Inbox"), std::string("1"));
         QCOMPARE(GetFolderProp("Inbox", "Unread"), 1);
         QCOMPARE(window->folderPanel()->nodeText("Inbox"), std::string("Inbox (1)"));
@@ -332,7 +334,7 @@ class MainWindowTest : public QObject {
         auto window = test::LoadedMainWindow();
         window->folderPanel()->selectNode("Drafts");
         window->showFolder("Drafts");
-        window->dropMessages({"Message2", "Message3"}, "Outbox", false);
+        window->dropMessages({2, 3}, "Outbox", false);
         QCOMPARE(desk.boxes.size(), std::size_t(1));
         QCOMPARE(desk.boxes[0].prompt,
                  std::string("Cannot drop the mail with the subject \"Received\" into the Outbox "
@@ -343,10 +345,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(GetMessageProperty(2, "Subject", "Outbox").substr(0, 7), std::string("Waiting"));
 
         // Ctrl copies: the message stays, and Inbox takes received mail.
-        window->dropMessages({"Message2"}, "Inbox", true);
+        window->dropMessages({2}, "Inbox", true);
         QCOMPARE(Subjects(*window), std::vector<std::string>{"Received"});
         QCOMPARE(GetMessageProperty(2, "Subject", "Inbox").substr(0, 8), std::string("Received"));
-        window->dropMessages({"Message2"}, "root", false);
+        window->dropMessages({2}, "root", false);
         QCOMPARE(desk.boxes.back().prompt, std::string("You can't drop mail into this directory"));
         QCOMPARE(desk.boxes.size(), std::size_t(2));
     }
@@ -361,7 +363,7 @@ class MainWindowTest : public QObject {
         window->folderPanel()->selectNode("Inbox");
         window->showFolder("Inbox");
         auto* model = window->listPanel()->model();
-        const int row = model->rowOfKey("Message2");
+        const int row = model->rowOfNumber(2);
         std::unique_ptr<QMimeData> mime(model->mimeData({model->index(row, 0)}));
         ui::FolderTreeWidget* tree = window->folderPanel()->tree();
         auto pointOf = [&](const std::string& key) {
@@ -656,9 +658,9 @@ class MainWindowTest : public QObject {
         window->folderPanel()->selectNode("Drafts");
         window->showFolder("Drafts");
         auto* list = window->listPanel();
-        list->selectOnly(list->indexOfKey("Message3"));
+        list->selectOnly(list->indexOfNumber(3));
         QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Two"));
-        list->selectOnly(list->indexOfKey("Message5"));
+        list->selectOnly(list->indexOfNumber(5));
         QCOMPARE(window->messageFrame()->fullSubject(), QStringLiteral("Three"));
     }
 
@@ -717,10 +719,9 @@ class MainWindowTest : public QObject {
     void unreadRowsInBoldKeepTheListFont() {
         ui::MessageListModel model;
         model.setListFont(QFont(QStringLiteral("Serif"), 17));
+        model.setBoldUnread(true);
         MessageListItem unread;
-        unread.key = "Message2";
-        unread.red = true;
-        unread.bold = true;
+        unread.number = 2;
         model.setItems({unread});
         const QFont font = model.data(model.index(0, 0), Qt::FontRole).value<QFont>();
         QVERIFY(font.bold());
@@ -736,7 +737,7 @@ class MainWindowTest : public QObject {
         const std::string gamma = "\xCE\x93\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1";
         std::vector<MessageListItem> items(3);
         for (std::size_t i = 0; i < 3; ++i) {
-            items[i].key = "Message" + std::to_string(i + 2);
+            items[i].number = static_cast<int>(i) + 2;
             items[i].text = std::vector<std::string>{gamma, alpha, beta}[i];
         }
         model.sortBy(0, 0);

@@ -221,7 +221,7 @@ class FolderMessageMenusTest : public QObject {
         window->expandClick();
 
         ShowFolder(*window, "Outbox");
-        const int waiting = window->listPanel()->model()->rowOfKey("Message2");
+        const int waiting = window->listPanel()->model()->rowOfNumber(2);
         window->showMessageMenu(waiting, QPoint());
         QVERIFY(Item(menu, "mnuMsgEdit")->isVisible());
         QVERIFY(Item(menu, "mnuMsgEditHeader")->isVisible());
