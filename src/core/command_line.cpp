@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/helpers.h"
+#include "core/percent_decode.h"
 
 namespace orv {
 
@@ -38,30 +39,6 @@ std::string JoinArguments(const std::vector<std::string>& args) {
     return line;
 }
 
-std::string PercentDecode(const std::string& text) {
-    auto hexValue = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 MailtoFields ParseMailto(const std::string& link) {
     MailtoFields fields;
     std::size_t question = link.find('?');
@@ -74,9 +51,10 @@ MailtoFields ParseMailto(const std::string& link) {
         if (amp == std::string::npos) amp = query.size();
         std::string piece = query.substr(start, amp - start);
         std::size_t equals = piece.find('=');
-        std::string name = PercentDecode(LCase(piece.substr(0, equals)));
-        std::string value =
-            equals == std::string::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
+        std::string name = PercentDecode(LCase(piece.substr(0, equals)), DoublePercent::OnePercent);
+        std::string value = equals == std::string::npos ? std::string()
+                                                        : PercentDecode(piece.substr(equals + 1),
+                                                                        DoublePercent::OnePercent);
         if (name == "subject")
             fields.subject = value;
         else if (name == "cc")

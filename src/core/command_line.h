@@ -14,9 +14,6 @@ std::vector<std::string> TokenizeCommandLine(const std::string& commandLine);
 // Joins program arguments back into one command line (arguments with blanks are quoted).
 std::string JoinArguments(const std::vector<std::string>& args);
 
-// "%" and two hexadecimal digits become that character, "%%" becomes "%"; "+" stays.
-std::string PercentDecode(const std::string& text);
-
 struct MailtoFields {
     std::string to;  // the address part, not decoded
     std::string subject;

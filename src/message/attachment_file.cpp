@@ -8,14 +8,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "core/charset_decoder.h"
+#include "core/files/temp_files.h"
 #include "core/helpers.h"
-#include "core/paths.h"
 #include "core/program_error.h"
 #include "message/base64.h"
 #include "message/mail_headers.h"
@@ -200,13 +199,8 @@ std::string FitLength(const std::string& name, std::size_t limit = kMaxFileNameB
 // when it goes out of scope.
 class ScratchFile {
   public:
-    explicit ScratchFile(const std::string& extension) {
-        const std::string suffix = "." + extension;
-        path_ = DataFolder() + "~OV_XXXXXX" + suffix;
-        const int fd = ::mkstemps(path_.data(), static_cast<int>(suffix.size()));
-        if (fd < 0) ThrowLastError(path_);
-        ::close(fd);
-    }
+    explicit ScratchFile(const std::string& extension)
+        : path_(CreateTempFile("OV_", "." + extension)) {}
     ~ScratchFile() { std::remove(path_.c_str()); }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;

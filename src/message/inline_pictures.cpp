@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/helpers.h"
+#include "core/percent_decode.h"
 #include "message/attachment_part.h"
 
 namespace orv {
@@ -21,28 +22,6 @@ bool IsAbsolutePath(const std::string& path) {
 bool FileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "%XX" escapes decoded; everything else stays as it is.
-std::string UrlDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 struct ReferenceSpan {
@@ -82,7 +61,8 @@ std::string ReferencePath(const std::string& reference, const std::string& folde
     std::string path = reference;
     if (StartsWithNoCase(reference, "file://")) {
         // "file:///tmp/a.gif" and "file://tmp/a.gif" both name "/tmp/a.gif".
-        const std::string decoded = UrlDecode(std::string_view(reference).substr(7));
+        const std::string decoded =
+            PercentDecode(std::string_view(reference).substr(7), DoublePercent::NotSpecial);
         const std::size_t firstName = decoded.find_first_not_of('/');
         path = "/" + (firstName == std::string::npos ? "" : decoded.substr(firstName));
     } else if (reference.find("://") != std::string::npos) {

@@ -6,6 +6,7 @@
 
 #include "core/charset_decoder.h"
 #include "core/helpers.h"
+#include "core/percent_decode.h"
 
 namespace orv {
 
@@ -89,29 +90,6 @@ std::vector<Parameter> SplitParameters(std::string_view params) {
     return parameters;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "%XX" as the byte it stands for; a "%" without two hexadecimal digits stays.
-std::string PercentDecoded(std::string_view text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int high = i + 2 < text.size() && text[i] == '%' ? HexDigit(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
-        if (low >= 0) {
-            bytes += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return bytes;
-}
-
 // One piece of a parameter's value in the extended or continued form.
 struct Segment {
     bool extended = false;  // percent-encoded, the first one led by charset and language
@@ -153,7 +131,8 @@ std::string JoinSegments(const std::map<std::size_t, Segment>& segments) {
                 value.remove_prefix(languageEnd + 1);
             }
         }
-        bytes += segment.extended ? PercentDecoded(value) : std::string(value);
+        bytes +=
+            segment.extended ? PercentDecode(value, DoublePercent::NotSpecial) : std::string(value);
     }
     return DecodeToUtf8(bytes, charset);
 }

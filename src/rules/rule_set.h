@@ -71,7 +71,7 @@ class RuleSet {
     // Reads the rules in the order of application, skipping names without a rule key and rules
     // with a refused regular expression (each named in problems()).
     static RuleSet Load();
-    // Reads one rule key (also for rule editors that test a single rule).
+    // Reads one rule key.
     static Rule LoadRule(const std::string& key);
 
     const std::vector<Rule>& rules() const { return rules_; }

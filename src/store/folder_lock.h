@@ -1,8 +1,8 @@
-// The store's lock. Every writer of the folder files (the program, orvmail-cli, and later
-// receiving, rules and composing) holds it exclusively while it changes them, so that two
-// processes never interleave an append and a record; readers hold it shared, so they never
-// see a record half written. One lock covers all folders: moving and copying touch two
-// folders at once, and a single-user program gains nothing from finer locks.
+// The store's lock. Every writer of the folder files (the program and orvmail-cli, whether
+// they receive, apply rules, store a written message or keep folders) holds it exclusively
+// while it changes them, so that two processes never interleave an append and a record; readers
+// hold it shared, so they never see a record half written. One lock covers all folders: moving and
+// copying touch two folders at once, and a single-user program gains nothing from finer locks.
 //
 // The lock is a flock(2) on a file in the data folder. It is re-entrant within a process: an
 // operation built from smaller locked operations takes it once and nests freely. An operation

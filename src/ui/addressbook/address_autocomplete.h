@@ -1,5 +1,5 @@
-// Address completion in a Qt address box: the key press handler of the compose window's and
-// the rule editor's address boxes calls it with the key event before the box sees it.
+// Address completion in a Qt address box: the key press handler of the compose window's
+// address boxes calls it with the key event before the box sees it.
 #pragma once
 
 class QKeyEvent;

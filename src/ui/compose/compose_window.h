@@ -13,6 +13,7 @@
 #include "message/message_composer.h"
 #include "ui/addressbook/recipient_target.h"
 #include "ui/compose/stored_draft.h"
+#include "ui/menus/text_targets.h"
 
 class QComboBox;
 class QLabel;
@@ -59,7 +60,7 @@ struct ComposeHooks {
 };
 ComposeHooks& ComposeWindowHooks();
 
-class ComposeWindow : public QWidget, public RecipientTarget {
+class ComposeWindow : public QWidget, public RecipientTarget, public OwnPasteWindow {
     Q_OBJECT
 
   public:
@@ -97,7 +98,7 @@ class ComposeWindow : public QWidget, public RecipientTarget {
     void insertStardate();
     // Pastes the clipboard as Ctrl+V does: as plain text into the text box, or into the HTML
     // editing window while there is one.
-    void pasteClipboard();
+    void pasteClipboard() override;
 
     // State and parts, for the main window and tests.
     bool modified() const { return modified_; }

@@ -10,6 +10,7 @@
 
 #include "core/accounts/accounts.h"
 #include "core/desktop.h"
+#include "core/files/temp_files.h"
 #include "core/helpers.h"
 #include "core/settings/setting_names.h"
 #include "core/settings/settings.h"
@@ -24,7 +25,6 @@
 #include "ui/compose/html_editor.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/stationery_folder.h"
-#include "ui/desktop/temp_file_name.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
 #include "ui/theme/theme_font.h"

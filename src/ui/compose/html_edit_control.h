@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/compose/editable_html.h"
+#include "ui/menus/text_targets.h"
 
 namespace orv::ui {
 
@@ -22,7 +23,7 @@ enum CommandStatus {
     kStatusMixed = 11,  // part of the selection has it
 };
 
-class HtmlEditControl : public QWebEngineView {
+class HtmlEditControl : public QWebEngineView, public HtmlTextControl {
     Q_OBJECT
 
   public:
@@ -48,8 +49,8 @@ class HtmlEditControl : public QWebEngineView {
     // The command's current value (font name, HTML size 1 to 7, colour as "#rrggbb").
     std::string queryValue(const std::string& command);
     // Pastes HTML, or types plain text, at the caret.
-    void insertHTML(const std::string& html);
-    void typeText(const std::string& text);
+    void insertHTML(const std::string& html) override;
+    void typeText(const std::string& text) override;
     // Selects the contents of the first element matching the CSS selector (for tests and for
     // putting the caret into a fresh document).
     bool selectContents(const std::string& selector);

@@ -7,9 +7,9 @@
 #include <QTreeView>
 
 #include "core/desktop.h"
+#include "core/files/shell_link.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/qt_text.h"
-#include "ui/desktop/shell_link.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"

@@ -16,6 +16,7 @@
 #include "core/sound_ids.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/column_frame.h"
 #include "ui/theme/frame_pieces.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"
@@ -24,31 +25,26 @@
 namespace orv::ui {
 namespace {
 
-// The panel's geometry in pixels. The frame stands kEdge pixels inside the outline; the button
-// column and the logo are placed from the right edge so they follow a widened panel.
+using namespace column_frame;
+
+// The panel's geometry in pixels. The button column and the logo are placed from the right
+// edge so they follow a widened panel.
 constexpr int kBaseWidth = 400;
-constexpr int kEdge = 11;
-constexpr int kColumnFromRight = 87;
-constexpr int kColumnWidth = kColumnFromRight - kEdge;
 constexpr int kLogoFromRight = 111;
 constexpr int kLogoTop = 10;
 constexpr int kLogoHeight = 48;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonShapeHeight = 23;
 constexpr int kMargin = 20;
-constexpr int kTopBarHeight = 8;
 constexpr int kTitleTop = 20;
 constexpr int kTitleHeight = 34;
 constexpr int kPromptTop = 62;
-constexpr int kBottomArm = 12;
-constexpr int kElbowReach = 50;
 constexpr int kRightBarGap = 5;
 constexpr int kMinBelowButtons = 40;
 constexpr int kBelowPrompt = 45;
 constexpr int kBelowPromptWithExtra = 68;
 constexpr int kExtraAboveBottom = 55;
 
-constexpr double kTitlePoints = 26;
 constexpr double kPromptPoints = 16;
 constexpr double kButtonPoints = 14;
 constexpr double kExtraPoints = 14;
@@ -93,24 +89,12 @@ MessageBox::MessageBox(const QString& prompt, const QString& buttons, const QStr
 }
 
 void MessageBox::buildFrame() {
-    shTop_ = new FrameBar(palette::lilac, this, Qt::LeftEdge);
-    shBottom_ = new FrameBar(palette::lilac, this, Qt::LeftEdge);
-    ElbowGeometry arms;
-    arms.corner = Qt::BottomRightCorner;
-    arms.armWidth = kColumnWidth;
-    arms.armHeight = kBottomArm;
-    shRight_ = new FrameElbow(palette::lilac, arms, this);
+    frame_ = ColumnFrame::Build(this);
     logo_ = new ProgramLogo(this);
-    lblTitle_ = MakeThemeLabel(this, palette::redOrange, kTitlePoints);
-    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     lblPrompt_ = MakeThemeLabel(this, palette::link, kPromptPoints);
     lblPrompt_->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt_->setWordWrap(true);
     lblPrompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QWidget* strip : {static_cast<QWidget*>(shTop_), static_cast<QWidget*>(shBottom_),
-                           static_cast<QWidget*>(shRight_), static_cast<QWidget*>(lblTitle_)}) {
-        addDragArea(strip);
-    }
 
     txtText_ = new QLineEdit(this);
     txtText_->setObjectName(QStringLiteral("txtText"));
@@ -141,12 +125,12 @@ void MessageBox::buildFrame() {
 void MessageBox::fitTitle(const QString& title) {
     // Shortened the way the box always did: drop four characters, add "...", until it fits.
     const int room = kBaseWidth - kLogoFromRight - kMargin - 4;
-    QFontMetrics metrics(lblTitle_->font());
+    QFontMetrics metrics(frame_.title->font());
     QString shown = title;
     while (metrics.horizontalAdvance(shown) > room && shown.size() > 3) {
         shown = shown.left(std::max<qsizetype>(0, shown.size() - 4)) + QStringLiteral("...");
     }
-    lblTitle_->setText(shown);
+    frame_.title->setText(shown);
 }
 
 void MessageBox::buildButtons(const QString& captions) {
@@ -222,13 +206,9 @@ void MessageBox::layoutPanel() {
                            extraHeight);
     }
 
-    lblTitle_->setGeometry(kMargin, kTitleTop, logoLeft - kMargin - 4, kTitleHeight);
-    shTop_->setGeometry(kEdge, kLogoTop, logoLeft - kEdge - 8, kTopBarHeight);
-    const int elbowLeft = columnLeft - kElbowReach;
-    const int elbowTop = lastButtonBottom + kRightBarGap;
-    shRight_->setGeometry(elbowLeft, elbowTop, width_ - kEdge - elbowLeft,
-                          height - kEdge - elbowTop);
-    shBottom_->setGeometry(kEdge, height - kEdge - kBottomArm, elbowLeft - kEdge + 1, kBottomArm);
+    frame_.title->setGeometry(kMargin, kTitleTop, logoLeft - kMargin - 4, kTitleHeight);
+    frame_.top->setGeometry(kEdge, kLogoTop, logoLeft - kEdge - 8, kTopBarHeight);
+    frame_.placeBottom(QSize(width_, height), lastButtonBottom + kRightBarGap);
     setFixedSize(width_, height);
 }
 
@@ -250,7 +230,7 @@ QWidget* MessageBox::extraWidget() const {
 }
 
 QString MessageBox::shownTitle() const {
-    return lblTitle_->text();
+    return frame_.title->text();
 }
 
 QString MessageBox::shownPrompt() const {

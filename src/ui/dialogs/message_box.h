@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/desktop.h"
+#include "ui/theme/column_frame.h"
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;
@@ -19,8 +20,6 @@ class QLineEdit;
 namespace orv::ui {
 
 class BarButton;
-class FrameBar;
-class FrameElbow;
 class ProgramLogo;
 
 class MessageBox : public ThemedDialog {
@@ -66,12 +65,9 @@ class MessageBox : public ThemedDialog {
     int pressed_ = 0;
     int width_;
 
-    QLabel* lblTitle_;
+    ColumnFrame frame_;
     QLabel* lblPrompt_;
     ProgramLogo* logo_;
-    FrameBar* shTop_;
-    FrameBar* shBottom_;
-    FrameElbow* shRight_;
     QList<BarButton*> buttons_;
     QLineEdit* txtText_;
     QCheckBox* chkCheckbox_;

@@ -171,44 +171,6 @@ void MainWindow::toggleSound() {
 
 // Commands --------------------------------------------------------------------------------
 
-void MainWindow::runCommand(const std::string& command) {
-    commandMode_ = true;
-    const bool itemSelected = listPanel_->currentRow() >= 0;
-    if (command == "RefreshTreeview") {
-        showFolder(folderPanel_->selectedKey());
-    } else if (command == "RefreshListview") {
-        listItemClick();
-    } else if (command == "ShowSource") {
-        if (!msgFrameOpen_ && itemSelected) openMsgFrame();
-        showSource();
-    } else if (command == "MsgProps") {
-        messageProperties();
-    } else if (command == "MsgDelete") {
-        deleteMessageClick();
-    } else if (command == "MsgOpen") {
-        if (msgFrameOpen_ && itemSelected) {
-            expandClick();
-        } else {
-            frameButtonClick();
-        }
-    } else if (command == "MsgEdit") {
-        listDoubleClick();
-    } else if (command == "MsgMark") {
-        markButtonClick();
-    } else if (command == "CtrlKeyUp") {
-        previousClick();
-    } else if (command == "CtrlKeyDown") {
-        nextClick();
-    } else if (isLoadedMessageCommand(command)) {
-        runLoadedMessageCommand(command);
-    } else if (command == kExitCommand) {
-        exitClick();
-    } else if (command.rfind("oPEN:", 0) == 0) {
-        OpenMessageFile(command.substr(5));
-    }
-    commandMode_ = false;
-}
-
 void MainWindow::receiveHandOver(const std::string& text) {
     QCoreApplication::processEvents();
     if (isVisible()) {
@@ -235,12 +197,12 @@ void MainWindow::OpenMessageFile(const std::string& path) {
 
 void MainWindow::exitButtonClick() {
     // While a message file is shown the button reads "Close" and closes the file only.
-    if (openedFile_ && !busyGuard_) return leaveOpenedFileMode();
+    if (openedFile_ && !busy_.busy()) return leaveOpenedFileMode();
     exitClick();
 }
 
 void MainWindow::exitClick() {
-    if (busyGuard_) return;
+    if (busy_.busy()) return;
     QWidget* blocker = WindowBlockingExit();
     if (blocker) {
         ProgSound(sound::kRefused);
@@ -248,7 +210,14 @@ void MainWindow::exitClick() {
         blocker->activateWindow();
         return;
     }
-    busyGuard_ = true;
+    closeDown();
+    emit shutDown();
+}
+
+// The panels leave one by one, then the list layout is saved, the temporary files and the
+// Trash emptied and the window closed.
+void MainWindow::closeDown() {
+    const auto busy = busy_.hold();
     if (!isMinimized()) {
         messageFrame_->hide();
         ProgSound(sound::kClick);
@@ -270,8 +239,6 @@ void MainWindow::exitClick() {
     ProgSound(sound::kAppear, true);
     closing_ = true;
     close();
-    busyGuard_ = false;
-    emit shutDown();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

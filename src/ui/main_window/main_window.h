@@ -14,6 +14,7 @@
 #include "core/command_line.h"
 #include "display/message_formatter.h"
 #include "store/store_views.h"
+#include "ui/desktop/busy_flag.h"
 #include "ui/desktop/tray_icon.h"
 #include "ui/main_window/context_menu_dialogs.h"
 
@@ -295,12 +296,16 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void connectTextMenu();
     void showMessageTextMenu(const QPoint& globalPos);
 
-    // The folder and message menus (main_window_context_menus.cpp): wiring, the message
-    // menu's state, and the command words that load the selected message first.
+    // The folder and message menus (main_window_context_menus.cpp): wiring and the message
+    // menu's state.
     void connectContextMenus();
     MessageMenuState messageMenuState(int row) const;
-    static bool isLoadedMessageCommand(const std::string& command);
-    void runLoadedMessageCommand(const std::string& command);
+    // The commands that work on the selected message (main_window_commands.cpp); false with
+    // the refusal sound when none is selected.
+    bool selectedMessageInFrame();
+    void addSelectedAuthorToAddressBook();
+    // Shutdown's work after Exit was allowed (main_window.cpp).
+    void closeDown();
 
     MainWindowTopBar* topBar_;
     FolderPanel* folderPanel_;
@@ -333,7 +338,7 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     DisplayState display_;
     bool msgFrameOpen_ = false;
     bool commandMode_ = false;
-    bool busyGuard_ = false;
+    BusyFlag busy_;
     bool closing_ = false;
     bool shownByPress_ = false;  // the last press on the tree showed its folder
     int folderWidth_ = 338;

@@ -4,6 +4,7 @@
 
 #include "core/command_line.h"
 #include "core/desktop.h"
+#include "core/percent_decode.h"
 #include "core/sound_ids.h"
 #include "ui/addressbook/address_book_entry_points.h"
 #include "ui/compose/compose_window.h"
@@ -43,7 +44,7 @@ void MainWindow::NewMessage(const MailtoFields& fields, bool) {
     // A link names files only by the user's choice: "attach=" / "attachment=" are ignored, so
     // a link can never make the program pick up a local file.
     NewMessageArgs args;
-    args.recipient = PercentDecode(fields.to);
+    args.recipient = PercentDecode(fields.to, DoublePercent::OnePercent);
     args.subject = fields.subject;
     args.ccRecipient = fields.cc;
     args.bccRecipient = fields.bcc;
@@ -58,8 +59,8 @@ ComposeWindow* MainWindow::composeWindowFor(const NewMessageArgs& args) {
 }
 
 void MainWindow::newMsgClick() {
-    if (busyGuard_ || animations_->animating()) return ProgSound(sound::kRefused);
-    busyGuard_ = true;
+    if (busy_.busy() || animations_->animating()) return ProgSound(sound::kRefused);
+    const auto busy = busy_.hold();
     if (msgFrameOpen_ && messageFrame_->isExpanded()) animations_->MsgFrameMin();
     animations_->GoOut(kComposeOutSpeed);
     ConnectComposeWindows(folderPanel_);
@@ -67,7 +68,6 @@ void MainWindow::newMsgClick() {
     const QPointer<ComposeWindow> window(ui::NewMessage({}));
     MainWindowAnimations::settle(kSettleMs);
     animations_->ComeIn(kComposeInSpeed);
-    busyGuard_ = false;
     if (window) window->activateWindow();
 }
 

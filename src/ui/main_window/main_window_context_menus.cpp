@@ -1,19 +1,14 @@
 // The main window's folder and message menus: a right click on a folder node (other than the
 // root, which shows the program menu) selects and shows the folder and opens the folder menu;
-// a right click on a message or on the subject label opens the message menu. Also the command
-// words that load the selected message before answering, printing or taking its author.
+// a right click on a message or on the subject label opens the message menu.
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTreeView>
 #include <algorithm>
 
-#include "core/desktop.h"
-#include "core/sound_ids.h"
-#include "message/mail_addresses.h"
 #include "store/folder_tree.h"
 #include "store/message_props.h"
 #include "store/standard_folders.h"
-#include "ui/addressbook/address_book_entry_points.h"
 #include "ui/dialogs/mail_folder_picker.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_command_box.h"
@@ -27,10 +22,6 @@
 
 namespace orv::ui {
 namespace {
-
-// The command words whose command works on the selected message once it is loaded.
-const std::string kLoadedMessageCommands[] = {
-    "MsgPrint", "MsgReply", "MsgReplyAll", "MsgForward", "MsgForwardWOQuote", "MsgAddAuthorToAB"};
 
 void ConnectItem(ThemedMenu& menu, const char* name, QObject* receiver,
                  const std::function<void()>& command) {
@@ -123,32 +114,6 @@ MessageMenuState MainWindow::messageMenuState(int row) const {
                      GetMessageProperty(messageNumber(row), "XUnsent", folder).rfind('1', 0) == 0;
     state.read = item.read;
     return state;
-}
-
-bool MainWindow::isLoadedMessageCommand(const std::string& command) {
-    return std::find(std::begin(kLoadedMessageCommands), std::end(kLoadedMessageCommands),
-                     command) != std::end(kLoadedMessageCommands);
-}
-
-void MainWindow::runLoadedMessageCommand(const std::string& command) {
-    if (listPanel_->currentRow() < 0) return ProgSound(sound::kRefused);
-    if (command == "MsgAddAuthorToAB") {
-        showSelectedMessage();
-        const std::string& from = display_.currMail.From;
-        const std::vector<std::string> addresses = GetMailAdresses(from, true);
-        AddAuthorToAddressBook(GetRealName(from), addresses.empty() ? "" : addresses.front());
-        return;
-    }
-    // Answering and printing work on the message shown in the frame.
-    if (msgFrameOpen_) {
-        showSelectedMessage();
-    } else {
-        openMsgFrame();
-    }
-    if (command == "MsgPrint") return printClick();
-    if (command == "MsgReply" || command == "MsgReplyAll")
-        return replyToMessage(command == "MsgReplyAll");
-    forwardMessage(command == "MsgForward");
 }
 
 }  // namespace orv::ui

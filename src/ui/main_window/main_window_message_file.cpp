@@ -9,6 +9,7 @@
 
 #include "core/desktop.h"
 #include "core/error_convention.h"
+#include "core/files/temp_files.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
 #include "core/sound_ids.h"
@@ -18,7 +19,6 @@
 #include "message/signature.h"
 #include "ui/compose/compose_window.h"
 #include "ui/desktop/qt_text.h"
-#include "ui/desktop/temp_file_name.h"
 #include "ui/main_window/about_area.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"

@@ -62,7 +62,7 @@ void MainWindow::connectReplyButtons() {
 }
 
 bool MainWindow::canAnswer() const {
-    return msgFrameOpen_ && !display_.currSource.empty() && !busyGuard_ &&
+    return msgFrameOpen_ && !display_.currSource.empty() && !busy_.busy() &&
            !animations_->animating();
 }
 
@@ -89,7 +89,7 @@ std::string MainWindow::introLineFor(const std::string& ir) const {
 
 void MainWindow::replyToMessage(bool toAll) {
     if (!canAnswer()) return ProgSound(sound::kRefused);
-    busyGuard_ = true;
+    const auto busy = busy_.hold();
     const bool animate = !openedFile_ && !frameMaximized();
     if (animate) animations_->GoOut(kExitSpeed);
     const MailMessage& mail = display_.currMail;
@@ -102,12 +102,11 @@ void MainWindow::replyToMessage(bool toAll) {
         ReplyHeaderLines(mail.MessageID, GetMailHeader(display_.headerBlock, "References"));
     args.from = mail.To;
     comeBackAfterCompose(composeWindowFor(args), animate);
-    busyGuard_ = false;
 }
 
 void MainWindow::forwardMessage(bool quoted) {
     if (!canAnswer()) return ProgSound(sound::kRefused);
-    busyGuard_ = true;
+    const auto busy = busy_.hold();
     if (!openedFile_) {
         if (messageFrame_->isExpanded()) animations_->MsgFrameMin();
         animations_->GoOut(kExitSpeed);
@@ -128,7 +127,6 @@ void MainWindow::forwardMessage(bool quoted) {
     ComposeWindow* window = composeWindowFor(args);
     if (window) carryAttachments(*window, false);
     comeBackAfterCompose(window, !openedFile_);
-    busyGuard_ = false;
 }
 
 void MainWindow::carryAttachments(ComposeWindow& window, bool withSize) {

@@ -1,5 +1,7 @@
 // The text menu of the main window's message text: the link under the mouse is kept in the
-// menu's tags while the mouse stays on it, and a right click opens the menu.
+// menu's tags while the mouse stays on it, and a right click opens the menu. The main window
+// also gives the menu its way into the address book.
+#include "ui/addressbook/address_book_entry_points.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/main_window/main_window.h"
 #include "ui/menus/text_menu.h"
@@ -12,6 +14,10 @@ void MainWindow::connectTextMenu() {
             [](const std::string& link) { SharedTextMenu().setHoveredLink(FromUtf8(link)); });
     connect(messageFrame_, &MessageFrame::textMenuRequested, this,
             &MainWindow::showMessageTextMenu);
+    // The entry point takes a leading "mailto:" (any case) off the address.
+    SharedTextMenu().addToAddressBook = [](QWidget* window, const std::string& address) {
+        AddToAddressBook(window, "", address);
+    };
 }
 
 void MainWindow::showMessageTextMenu(const QPoint& globalPos) {

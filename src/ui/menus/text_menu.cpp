@@ -13,9 +13,6 @@
 #include "display/link_marks.h"
 #include "message/signature.h"
 #include "message/stardate.h"
-#include "ui/addressbook/address_book_entry_points.h"
-#include "ui/compose/compose_window.h"
-#include "ui/compose/html_edit_control.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/theme/rich_text_box.h"
 
@@ -91,18 +88,19 @@ void TextMenu::prepareForMessageText(RichTextBox* box) {
          .addToAddressBook = !item(QStringLiteral("mnuAddToAB"))->data().toString().isEmpty()});
 }
 
-void TextMenu::prepareForComposeText(ComposeWindow* window, RichTextBox* box) {
-    CurrNewMessage = window;
+void TextMenu::prepareForComposeText(OwnPasteWindow* window, RichTextBox* box) {
+    CurrNewMessage = dynamic_cast<QWidget*>(window);
     InsertSigObject = box;
     applyStates(box, {.cut = true, .copy = HasSelection(box), .paste = true, .editingItems = true});
 }
 
 // No compose window's paste handling here: "Paste" goes into the editing control the menu was
 // opened on, never into the compose window whose text menu was opened last.
-void TextMenu::prepareForHtmlEditor(HtmlEditControl* control) {
+void TextMenu::prepareForHtmlEditor(HtmlTextControl* control) {
+    auto* widget = dynamic_cast<QWidget*>(control);
     CurrNewMessage = nullptr;
-    InsertSigObject = control;
-    applyStates(control, {.cut = true, .copy = true, .paste = true, .editingItems = true});
+    InsertSigObject = widget;
+    applyStates(widget, {.cut = true, .copy = true, .paste = true, .editingItems = true});
 }
 
 void TextMenu::prepareForHtmlView(QWebEngineView* view, const QString& link) {
@@ -161,7 +159,8 @@ void TextMenu::editCommand(EditCommand command) {
 }
 
 void TextMenu::pasteClick() {
-    if (CurrNewMessage) return CurrNewMessage->pasteClipboard();
+    if (auto* window = dynamic_cast<OwnPasteWindow*>(CurrNewMessage.data()))
+        return window->pasteClipboard();
     editCommand(EditCommand::Paste);
 }
 
@@ -171,16 +170,15 @@ void TextMenu::copyLinkClick() {
     clipboard->setText(item(QStringLiteral("mnuRTFCopyLink"))->data().toString());
 }
 
-// The entry point takes a leading "mailto:" (any case) off the address.
 void TextMenu::addToAddressBookClick() {
     const std::string address = ToUtf8(item(QStringLiteral("mnuAddToAB"))->data().toString());
-    AddToAddressBook(target_ ? target_->window() : nullptr, "", address, showAddressEntry);
+    if (addToAddressBook) addToAddressBook(target_ ? target_->window() : nullptr, address);
 }
 
 void TextMenu::insertStardateClick() {
     if (auto* box = qobject_cast<RichTextBox*>(target_.data()))
         box->insertAtCaret(CurrentStardate());
-    else if (auto* control = qobject_cast<HtmlEditControl*>(target_.data()))
+    else if (auto* control = dynamic_cast<HtmlTextControl*>(target_.data()))
         control->typeText(CurrentStardate());
 }
 
@@ -189,7 +187,7 @@ void TextMenu::insertSignatureClick(int index) {
     if (forms.plain.empty() && forms.html.empty()) return;
     if (auto* box = qobject_cast<RichTextBox*>(InsertSigObject.data()))
         box->insertAtCaret(forms.plain);
-    else if (auto* control = qobject_cast<HtmlEditControl*>(InsertSigObject.data()))
+    else if (auto* control = dynamic_cast<HtmlTextControl*>(InsertSigObject.data()))
         control->insertHTML(forms.html);
     InsertSigObject = nullptr;
 }

@@ -9,15 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "ui/menus/text_targets.h"
 #include "ui/menus/themed_menu.h"
 
 class QWebEngineView;
 
 namespace orv::ui {
 
-class AddressEntryWindow;
-class ComposeWindow;
-class HtmlEditControl;
 class RichTextBox;
 
 class TextMenu : public ThemedMenu {
@@ -30,8 +28,8 @@ class TextMenu : public ThemedMenu {
 
     // The states of the four places. The editing commands act on the control given here.
     void prepareForMessageText(RichTextBox* box);
-    void prepareForComposeText(ComposeWindow* window, RichTextBox* box);
-    void prepareForHtmlEditor(HtmlEditControl* control);
+    void prepareForComposeText(OwnPasteWindow* window, RichTextBox* box);
+    void prepareForHtmlEditor(HtmlTextControl* control);
     void prepareForHtmlView(QWebEngineView* view, const QString& link);
 
     // The main window's message text: the link under the mouse goes into the tag of "Copy
@@ -43,13 +41,14 @@ class TextMenu : public ThemedMenu {
 
     // The compose window whose text the menu was opened in: "Paste" runs that window's own
     // paste handling. None outside a compose window's text.
-    QPointer<ComposeWindow> CurrNewMessage;
+    QPointer<QWidget> CurrNewMessage;
     // The rich text box or HTML editing control that "Insert signature" writes into; cleared
     // after each insertion.
     QPointer<QWidget> InsertSigObject;
-    // Shows the address entry window of "Add to Address Book" and says whether it was
-    // confirmed; unset, the window is shown modally.
-    std::function<bool(AddressEntryWindow&)> showAddressEntry;
+    // "Add to Address Book": offers the address of the mail link to the address book, over
+    // the window the menu was opened in. The main window installs it; unset, the item does
+    // nothing.
+    std::function<void(QWidget* window, const std::string& address)> addToAddressBook;
 
   private:
     enum class EditCommand { Cut, Copy, Paste, SelectAll };

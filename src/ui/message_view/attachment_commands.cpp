@@ -4,15 +4,13 @@
 #include <QList>
 #include <QMimeData>
 #include <QUrl>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
 
 #include "core/desktop.h"
 #include "core/error_convention.h"
-#include "core/paths.h"
-#include "core/program_error.h"
+#include "core/files/temp_files.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/busy_pointer.h"
 #include "ui/desktop/qt_text.h"
@@ -96,7 +94,7 @@ void AttachmentCommands::open(const AttachmentInfo& info, const std::string& tag
         neverRun = IsNeverRun(info, bytes);
         if (neverRun) return;
         proc.step([&] {
-            const std::string folder = NewPrivateTempFolder();
+            const std::string folder = CreateTempFolder("OV_");
             WriteAttachmentFile(folder, info.safeName, bytes, false);
             path = folder + info.safeName;
         });
@@ -194,14 +192,8 @@ void AttachmentCommands::saveAll(const std::vector<std::string>& tags) {
     });
 }
 
-std::string NewPrivateTempFolder() {
-    std::string path = DataFolder() + "~OV_XXXXXX";
-    if (!::mkdtemp(path.data())) ThrowLastError(path);
-    return path + "/";
-}
-
 std::vector<std::string> WriteAttachmentFilesForDrag(const std::vector<std::string>& tags) {
-    const std::string folder = NewPrivateTempFolder();
+    const std::string folder = CreateTempFolder("OV_");
     std::set<std::string> used;
     NameNumbers nextNumbers;
     std::vector<std::string> paths;

@@ -59,10 +59,6 @@ class AttachmentCommands : public QObject {
     AttachmentDesktop desktop_;
 };
 
-// A new folder, readable by the user only, in the data folder under a name that the program's
-// end removes ("~OV_" + a unique part). Its path ends with "/".
-std::string NewPrivateTempFolder();
-
 // Writes every attachment under its safe name (numbered when a name repeats) into a new
 // private temporary folder and returns the files' paths, in order.
 std::vector<std::string> WriteAttachmentFilesForDrag(const std::vector<std::string>& tags);

@@ -25,8 +25,7 @@ SendReceiveWindow* SendReceiveLauncher::Request(sendreceive::RequestMode mode, b
         return window_;
     }
     sendreceive::RunOptions options;
-    // No version check is given: the update host cannot be asked yet, and the run reports
-    // a due check as not available.
+    // No version check is given: the run reports a due check as not available.
     options.channels = channels_;
     options.hidden = hidden;
     options.askEveryMessage = askEveryMessage_;

@@ -18,6 +18,7 @@
 #include "ui/desktop/qt_text.h"
 #include "ui/sendreceive/order_list_model.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/column_frame.h"
 #include "ui/theme/frame_pieces.h"
 #include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"
@@ -28,19 +29,15 @@ namespace {
 
 using sendreceive::OrderIcon;
 
-// The panel's geometry in pixels. The frame stands kEdge pixels inside the outline; the
-// Cancel button heads the right column, whose elbow joins the bottom bar.
+using namespace column_frame;
+
+// The panel's geometry in pixels. The Cancel button heads the right column, whose elbow joins
+// the bottom bar.
 constexpr int kWidth = 540;
 constexpr int kHeight = 310;
-constexpr int kEdge = 11;
-constexpr int kColumnFromRight = 87;
-constexpr int kColumnWidth = kColumnFromRight - kEdge;
 constexpr int kTop = 14;
 constexpr int kLogoSize = 64;
 constexpr int kButtonHeight = 23;
-constexpr int kBarHeight = 8;
-constexpr int kBottomArm = 12;
-constexpr int kElbowReach = 50;
 constexpr int kMargin = 20;
 constexpr int kTitleHeight = 34;
 constexpr int kStatusTop = kTop + kLogoSize + 4;
@@ -48,7 +45,6 @@ constexpr int kStatusHeight = 30;
 constexpr int kListTop = kStatusTop + kStatusHeight + 6;
 constexpr int kCheckHeight = 20;
 
-constexpr double kTitlePoints = 26;
 constexpr double kStatusPoints = 18;
 constexpr double kListPoints = 12;
 constexpr double kButtonPoints = 14;
@@ -103,25 +99,14 @@ SendReceiveWindow::~SendReceiveWindow() {
 }
 
 void SendReceiveWindow::buildFrame() {
-    shTop_ = new FrameBar(palette::lilac, this, Qt::LeftEdge);
-    shBottom_ = new FrameBar(palette::lilac, this, Qt::LeftEdge);
-    ElbowGeometry arms;
-    arms.corner = Qt::BottomRightCorner;
-    arms.armWidth = kColumnWidth;
-    arms.armHeight = kBottomArm;
-    shRight_ = new FrameElbow(palette::lilac, arms, this);
+    frame_ = ColumnFrame::Build(this, kTitle);
     logo_ = new LogoAnimation(this);
     logo_->setObjectName(QStringLiteral("imUFP"));
-    lblTitle_ = MakeThemeLabel(this, palette::redOrange, kTitlePoints, kTitle);
-    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     imCancel_ = new BarButton(QStringLiteral("Cancel"), this);
     imCancel_->setObjectName(QStringLiteral("imCancel"));
     imCancel_->setFillColor(palette::peach);
     imCancel_->setCaptionPoints(kButtonPoints);
     connect(imCancel_, &BarButton::clicked, this, &SendReceiveWindow::cancelClick);
-    for (QWidget* strip : {static_cast<QWidget*>(shTop_), static_cast<QWidget*>(shBottom_),
-                           static_cast<QWidget*>(shRight_), static_cast<QWidget*>(lblTitle_)})
-        addDragArea(strip);
 }
 
 void SendReceiveWindow::buildContents() {
@@ -167,9 +152,9 @@ void SendReceiveWindow::layoutParts() {
     const int contentWidth = columnLeft - 2 * kMargin;
     logo_->setGeometry(kEdge + 6, kTop, kLogoSize, kLogoSize);
     const int titleLeft = kEdge + 6 + kLogoSize + 10;
-    shTop_->setGeometry(titleLeft, kTop, columnLeft - titleLeft - 8, kBarHeight);
-    lblTitle_->setGeometry(titleLeft, kTop + kBarHeight + 4, columnLeft - titleLeft - 8,
-                           kTitleHeight);
+    frame_.top->setGeometry(titleLeft, kTop, columnLeft - titleLeft - 8, kTopBarHeight);
+    frame_.title->setGeometry(titleLeft, kTop + kTopBarHeight + 4, columnLeft - titleLeft - 8,
+                              kTitleHeight);
     imCancel_->setGeometry(columnLeft, kTop, kColumnWidth, kButtonHeight);
     lblStatus_->setGeometry(kMargin, kStatusTop, contentWidth, kStatusHeight);
 
@@ -178,12 +163,7 @@ void SendReceiveWindow::layoutParts() {
     lvOrders_->setGeometry(listArea);
     txtErrors_->setGeometry(listArea);
     chkHangUp_->setGeometry(kMargin, listBottom + 4, contentWidth, kCheckHeight);
-
-    const int elbowLeft = columnLeft - kElbowReach;
-    const int elbowTop = kTop + kButtonHeight + 5;
-    shRight_->setGeometry(elbowLeft, elbowTop, kWidth - kEdge - elbowLeft,
-                          kHeight - kEdge - elbowTop);
-    shBottom_->setGeometry(kEdge, kHeight - kEdge - kBottomArm, elbowLeft - kEdge + 1, kBottomArm);
+    frame_.placeBottom(QSize(kWidth, kHeight), kTop + kButtonHeight + 5);
     // The error box lies behind the order list: hiding the list uncovers the errors.
     txtErrors_->lower();
     setFixedSize(kWidth, kHeight);

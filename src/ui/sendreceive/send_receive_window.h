@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "sendreceive/run.h"
+#include "ui/theme/column_frame.h"
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;
@@ -22,8 +23,6 @@ class QTreeView;
 namespace orv::ui {
 
 class BarButton;
-class FrameBar;
-class FrameElbow;
 class LogoAnimation;
 class OrderListModel;
 
@@ -59,7 +58,7 @@ class SendReceiveWindow : public ThemedDialog, public sendreceive::RunView {
 
     // The window's parts.
     QLabel* statusLabel() const { return lblStatus_; }
-    QLabel* titleLabel() const { return lblTitle_; }
+    QLabel* titleLabel() const { return frame_.title; }
     QTreeView* orderList() const { return lvOrders_; }
     OrderListModel* orderModel() const { return orders_; }
     QPlainTextEdit* errorBox() const { return txtErrors_; }
@@ -106,17 +105,14 @@ class SendReceiveWindow : public ThemedDialog, public sendreceive::RunView {
     bool placed_ = false;
     bool released_ = false;
 
+    ColumnFrame frame_;
     LogoAnimation* logo_;
-    QLabel* lblTitle_;
     QLabel* lblStatus_;
     QTreeView* lvOrders_;
     OrderListModel* orders_;
     QPlainTextEdit* txtErrors_;
     QCheckBox* chkHangUp_;
     BarButton* imCancel_;
-    FrameBar* shTop_;
-    FrameBar* shBottom_;
-    FrameElbow* shRight_;
     QTimer* tmLetsgo_;
 };
 

@@ -321,7 +321,8 @@ void SettingsWindow::connectEnablingRules() {
     connect(button("cmdHeaderDown"), &BarButton::clicked, this, [this] { moveHeaderClick(1); });
     connect(button("cmdFilterUp"), &BarButton::clicked, this, [this] { moveFilterClick(-1); });
     connect(button("cmdFilterDown"), &BarButton::clicked, this, [this] { moveFilterClick(1); });
-    // Rules are made and changed in the rule editor, which opens from the main window's menu.
+    // No window here makes, changes or deletes a rule: these buttons answer with the refusal
+    // sound.
     for (const char* name : {"cmdAddFilter", "cmdEditFilter", "cmdDeleteFilter"})
         connect(button(name), &BarButton::clicked, this, [] { ProgSound(sound::kRefused); });
     connect(list("lstSigs"), &QListWidget::currentRowChanged, this, [this](int row) {

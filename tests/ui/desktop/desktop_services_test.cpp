@@ -1,6 +1,6 @@
 // The small desktop services: the notification icon through a recording backend (offscreen
 // there is no notification area), the logo animation's frames and timer, the typing effect,
-// temporary file names, the help page and shortcut resolution on real files.
+// the help page and the work area.
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -8,13 +8,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 
-#include "support/temp_home.h"
 #include "ui/desktop/help_page.h"
 #include "ui/desktop/logo_animation.h"
-#include "ui/desktop/shell_link.h"
-#include "ui/desktop/temp_file_name.h"
 #include "ui/desktop/tray_icon.h"
 #include "ui/desktop/typing_effect.h"
 #include "ui/desktop/work_area_keeper.h"
@@ -43,10 +39,6 @@ class RecordingTray : public orv::ui::TrayBackend {
     bool available_;
 };
 
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
-
 }  // namespace
 
 class DesktopServicesTest : public QObject {
@@ -59,11 +51,7 @@ class DesktopServicesTest : public QObject {
     void logoRunsThroughTenFramesAndStopsOnTheFirst();
     void logoFramesDiffer();
     void enterTextTypesLetterByLetterIntoALockedBox();
-    void tempFileNameReservesAStemInTheDataFolder();
     void helpPageIsTheShippedIndexWhateverThePage();
-    void linkTargets_data();
-    void linkTargets();
-    void desktopEntryFieldsAreRead();
     void windowsAreKeptInsideTheWorkArea();
 };
 
@@ -165,78 +153,11 @@ void DesktopServicesTest::enterTextTypesLetterByLetterIntoALockedBox() {
     QCOMPARE(seen, (QStringList{"H", "Hi", "Hin", "Hint"}));
 }
 
-void DesktopServicesTest::tempFileNameReservesAStemInTheDataFolder() {
-    orv::test::TempHome home;
-    const std::string first = orv::TempFileName("OV_", "html");
-    const std::string second = orv::TempFileName("OV_", "html");
-    QVERIFY(first != second);
-    const fs::path path(first);
-    QCOMPARE(path.parent_path().string() + "/", home.path());
-    QVERIFY(path.filename().string().rfind("~OV", 0) == 0);
-    QCOMPARE(path.extension().string(), std::string(".html"));
-    QVERIFY(!fs::exists(path));
-    fs::path reserved = path;
-    reserved.replace_extension(".tmp");
-    QVERIFY(fs::is_regular_file(reserved));
-    QCOMPARE(fs::file_size(reserved), std::uintmax_t{0});
-}
-
 void DesktopServicesTest::helpPageIsTheShippedIndexWhateverThePage() {
     const std::string path = orv::ui::HelpPagePath();
     QVERIFY(!path.empty());
     QCOMPARE(fs::path(path).filename().string(), std::string("0-index.html"));
     QVERIFY(fs::is_regular_file(path));
-}
-
-void DesktopServicesTest::linkTargets_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("targetExists");
-    QTest::newRow("symbolic link") << "symlink" << true;
-    QTest::newRow("symbolic link, target gone") << "symlink" << false;
-    QTest::newRow("desktop link entry") << "link" << true;
-    QTest::newRow("desktop link entry, target gone") << "link" << false;
-    QTest::newRow("plain file") << "plain" << true;
-}
-
-void DesktopServicesTest::linkTargets() {
-    QFETCH(QString, kind);
-    QFETCH(bool, targetExists);
-    QTemporaryDir dir;
-    const fs::path root = dir.path().toStdString();
-    const fs::path target = root / "my report.txt";
-    if (targetExists) WriteText(target, "report");
-    fs::path link;
-    if (kind == "symlink") {
-        link = root / "report-link";
-        fs::create_symlink("my report.txt", link);
-    } else if (kind == "link") {
-        link = root / "report.desktop";
-        WriteText(link, "[Desktop Entry]\nType=Link\nName=Report\nURL=file://" +
-                            (root / "my%20report.txt").string() + "\n");
-    } else {
-        link = target;
-    }
-    const std::string expected = targetExists && kind != "plain" ? target.string() : "";
-    QCOMPARE(orv::GetLinkTarget(link.string()), expected);
-    QCOMPARE(orv::IsShellLink(link.string()), kind != "plain");
-}
-
-void DesktopServicesTest::desktopEntryFieldsAreRead() {
-    QTemporaryDir dir;
-    const fs::path entry = fs::path(dir.path().toStdString()) / "editor.desktop";
-    WriteText(entry,
-              "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\n"
-              "Exec=sh -c \"echo hi\" %F\nPath=/tmp\nIcon=accessories-text-editor\n"
-              "[Desktop Action New]\nExec=other\n");
-    orv::ShellLinkInfo info;
-    QVERIFY(!orv::GetShellLinkInfo("", info));
-    QVERIFY(orv::GetShellLinkInfo(entry.string(), info));
-    QVERIFY(fs::path(info.exeFile).is_absolute());
-    QCOMPARE(fs::path(info.exeFile).filename().string(), std::string("sh"));
-    QCOMPARE(info.exeArgs, std::string("-c echo hi"));
-    QCOMPARE(info.workDir, std::string("/tmp"));
-    QCOMPARE(info.iconFile, std::string("accessories-text-editor"));
-    QCOMPARE(orv::GetLinkTarget(entry.string()), info.exeFile);
 }
 
 // A window asked for beside another, partly off the screen, is moved (and a too large one

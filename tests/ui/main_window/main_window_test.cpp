@@ -72,6 +72,22 @@ void Store(const std::string& folder, const Sample& sample) {
     QCOMPARE(SaveMsg(headers, source, folder), std::string());
 }
 
+// Four received messages in the Inbox: unread, read, deleted, and unread with an attachment.
+void StoreFourInboxMessages() {
+    Store("Inbox", {"Unread one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
+    Store("Inbox", {"Read one", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
+    Store("Inbox", {"Deleted", "Wed, 9 Dec 2026 10:00:00 +0000", "202612091000"});
+    Store("Inbox",
+          {"Unread attached", "Thu, 10 Dec 2026 10:00:00 +0000", "202612101000", false, "", true});
+    DelMsg(4, "Inbox");
+}
+
+// Selects the folder's node and shows the folder, as a click on the node does.
+void ShowFolder(MainWindow& window, const std::string& key) {
+    window.folderPanel()->selectNode(key);
+    window.showFolder(key);
+}
+
 std::string Column(MainWindow& window, int row, int column) {
     auto* model = window.listPanel()->model();
     return model->data(model->index(row, column), Qt::DisplayRole).toString().toStdString();
@@ -93,64 +109,95 @@ class MainWindowTest : public QObject {
   private slots:
     void initTestCase() { ui::MainWindowAnimations::setInstant(true); }
 
-    void shownFolderListsLiveMessagesWithTheirLookAndStoresTheCounts() {
+    // A folder's list takes the place of the about area; the root brings the about area back.
+    void showingAFolderSwapsTheAboutAreaForItsList() {
         test::TempHome home;
         test::ScriptedDesktop desk;
-        Store("Inbox", {"Unread one", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000"});
-        Store("Inbox", {"Read one", "Tue, 8 Dec 2026 10:00:00 +0000", "202612081000", true});
-        Store("Inbox", {"Deleted", "Wed, 9 Dec 2026 10:00:00 +0000", "202612091000"});
-        Store("Inbox", {"Unread attached", "Thu, 10 Dec 2026 10:00:00 +0000", "202612101000", false,
-                        "", true});
-        DelMsg(4, "Inbox");
-        SetFolderProp("Inbox", "Unread", 0);  // a stale cache the showing corrects
         auto window = test::LoadedMainWindow();
         QVERIFY(window->aboutArea()->isVisible());
-
-        window->folderPanel()->selectNode("Inbox");
-        window->showFolder("Inbox");
+        ShowFolder(*window, "Inbox");
         QVERIFY(window->listPanel()->isVisible());
         QVERIFY(!window->aboutArea()->isVisible());
-        // Newest receipt first (SortKey 3, SortOrder 1 by default); the deleted one is gone.
+        ShowFolder(*window, "root");
+        QVERIFY(window->aboutArea()->isVisible());
+        QVERIFY(!window->listPanel()->isVisible());
+        QCOMPARE(window->shownIndex(), std::string());
+    }
+
+    // Newest receipt first (SortKey 3, SortOrder 1 by default); the deleted one is gone, and
+    // the first row is the current one.
+    void listShowsLiveMessagesNewestFirst() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        StoreFourInboxMessages();
+        auto window = test::LoadedMainWindow();
+        ShowFolder(*window, "Inbox");
         QCOMPARE(Subjects(*window),
                  (std::vector<std::string>{"Unread attached", "Read one", "Unread one"}));
         auto* model = window->listPanel()->model();
-        QVERIFY(!model->item(0).read && model->item(0).attachment);
-        QVERIFY(model->item(1).read && !model->item(1).attachment);
         QCOMPARE(model->item(2).number, 2);
         QCOMPARE(model->item(2).start, 0);
         QCOMPARE(model->item(1).start, model->item(2).length);
+        QCOMPARE(model->item(0).rdate, std::string("202612101000"));
+        QCOMPARE(window->listPanel()->currentRow(), 0);
+    }
+
+    // Unread messages are red, read ones in the text colour; the flags tell read and attached.
+    void listRowsShowReadStateAndAttachment() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        StoreFourInboxMessages();
+        auto window = test::LoadedMainWindow();
+        ShowFolder(*window, "Inbox");
+        auto* model = window->listPanel()->model();
+        QVERIFY(!model->item(0).read && model->item(0).attachment);
+        QVERIFY(model->item(1).read && !model->item(1).attachment);
         QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(),
                  ui::palette::red);
         QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QColor>(),
                  ui::palette::text);
-        QCOMPARE(model->item(0).rdate, std::string("202612101000"));
+    }
+
+    // Showing a folder corrects its stored counts and the unread count on its node.
+    void showingAFolderStoresItsCounts() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        StoreFourInboxMessages();
+        SetFolderProp("Inbox", "Unread", 0);  // a stale cache the showing corrects
+        auto window = test::LoadedMainWindow();
+        ShowFolder(*window, "Inbox");
         QCOMPARE(GetFolderProp("Inbox", "NoRealMail"), 3);
         QCOMPARE(GetFolderProp("Inbox", "Unread"), 2);
         QCOMPARE(window->folderPanel()->nodeText("Inbox"), std::string("Inbox (2)"));
-        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("From"));
-        QCOMPARE(window->listPanel()->currentRow(), 0);
+    }
 
-        window->folderPanel()->selectNode("Sent");
-        window->showFolder("Sent");
-        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("To"));
-        QCOMPARE(window->listPanel()->itemCount(), 0);
-        QVERIFY(!window->folderPanel()->deleteButton()->isCaptionEnabled());
-        QVERIFY(window->folderPanel()->newButton()->isCaptionEnabled());
-
-        // A draft is the user's own message: the column headed "To" shows its recipient.
+    // Received mail is listed by its sender; Sent and Drafts hold the user's own messages, so
+    // the column is headed "To" and a draft shows its recipient.
+    void secondColumnShowsTheSenderOrTheRecipient() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        StoreFourInboxMessages();
         Store("Drafts",
               {"Draft", "Mon, 7 Dec 2026 10:00:00 +0000", "202612071000", true, "1;k0000"});
-        window->folderPanel()->selectNode("Drafts");
-        window->showFolder("Drafts");
+        auto window = test::LoadedMainWindow();
+        ShowFolder(*window, "Inbox");
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("From"));
+        ShowFolder(*window, "Sent");
         QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("To"));
-        QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(),
-                 QStringLiteral("you@example.org"));
+        QCOMPARE(window->listPanel()->itemCount(), 0);
+        ShowFolder(*window, "Drafts");
+        QCOMPARE(window->listPanel()->headerButton(1)->caption(), QStringLiteral("To"));
+        QCOMPARE(Column(*window, 0, 1), std::string("you@example.org"));
+    }
 
-        window->folderPanel()->selectNode("root");
-        window->showFolder("root");
-        QVERIFY(window->aboutArea()->isVisible());
-        QVERIFY(!window->listPanel()->isVisible());
-        QCOMPARE(window->shownIndex(), std::string());
+    // A standard folder cannot be deleted, but folders can be made below it.
+    void standardFolderOffersNewButNotDelete() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        auto window = test::LoadedMainWindow();
+        ShowFolder(*window, "Sent");
+        QVERIFY(!window->folderPanel()->deleteButton()->isCaptionEnabled());
+        QVERIFY(window->folderPanel()->newButton()->isCaptionEnabled());
     }
 
     // Raw UTF-8 in a header stays as it is: the list, the frame and the tree show the letters.

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "addressbook/address_store.h"
@@ -114,7 +116,6 @@ class TextMenuTest : public QObject {
 
     void cleanup() {
         SharedTextMenu().hide();
-        SharedTextMenu().showAddressEntry = {};
         mainWindow_.reset();
         test::CloseComposeWindows();
         desktop_.reset();
@@ -214,11 +215,11 @@ class TextMenuTest : public QObject {
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("MAILTO:Bob@Example.org"));
 
         QString offered;
-        menu.showAddressEntry = [&](AddressEntryWindow& entry) {
+        answerAddressEntry([&](AddressEntryWindow& entry) {
             offered = entry.mailBox()->text();
             entry.nameBox()->setText(QStringLiteral("Bob"));
-            return true;
-        };
+            entry.okClick();
+        });
         Trigger(menu, "mnuAddToAB");
         QCOMPARE(offered, QStringLiteral("Bob@Example.org"));
         const auto entries = addressbook::ReadAddressFolder(addressbook::kMainFolder);
@@ -226,7 +227,7 @@ class TextMenuTest : public QObject {
         QCOMPARE(entries[0].entry.mail, std::string("Bob@Example.org"));
         QCOMPARE(desktop_->sounds.back(), std::string("19"));
 
-        menu.showAddressEntry = [](AddressEntryWindow&) { return false; };
+        answerAddressEntry([](AddressEntryWindow& entry) { entry.cancelClick(); });
         Trigger(menu, "mnuAddToAB");
         QCOMPARE(addressbook::ReadAddressFolder(addressbook::kMainFolder).size(), std::size_t(1));
     }
@@ -320,6 +321,16 @@ class TextMenuTest : public QObject {
     }
 
   private:
+    // Answers the address entry window that the next command opens modally.
+    static void answerAddressEntry(const std::function<void(AddressEntryWindow&)>& answer) {
+        QTimer::singleShot(0, [answer] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            auto* entry = qobject_cast<AddressEntryWindow*>(QApplication::activeModalWidget());
+            QVERIFY(entry != nullptr);
+            answer(*entry);
+        });
+    }
+
     void showMailLinkPage(HtmlMessageView& view) {
         view.resize(600, 400);
         view.show();

@@ -1,4 +1,4 @@
-#include "ui/desktop/shell_link.h"
+#include "core/files/shell_link.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/percent_decode.h"
 
 namespace orv {
 namespace fs = std::filesystem;
@@ -44,27 +45,6 @@ std::map<std::string, std::string> ReadDesktopEntry(const std::string& path) {
         keys.emplace(key, line.substr(valueStart));
     }
     return keys;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The words of an Exec line; double quotes group, a backslash escapes the next character.
@@ -132,8 +112,9 @@ bool ReadDesktopShortcut(const std::string& lnkFile, ShellLinkInfo& info) {
     };
     if (type->second == "Link") {
         const std::string url = value("URL");
-        info.exeFile =
-            StartsWithNoCase(url, kFileUrl) ? PercentDecoded(url.substr(kFileUrl.size())) : url;
+        info.exeFile = StartsWithNoCase(url, kFileUrl)
+                           ? PercentDecode(url.substr(kFileUrl.size()), DoublePercent::NotSpecial)
+                           : url;
     } else if (type->second == "Application") {
         ReadApplicationEntry(keys, info);
     } else {
