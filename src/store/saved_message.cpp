@@ -1,7 +1,7 @@
 #include "store/saved_message.h"
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/mail_addresses.h"
 #include "message/mail_headers.h"
@@ -37,7 +37,7 @@ MessageListItem ListItemOf(int number, const SaveMail& record, const std::string
     item.rdate = Trim(record.text(field::RDate));
     item.tag = std::to_string(record.start()) + ";" + std::to_string(record.length());
     item.red = !record.read();
-    item.bold = item.red && SettingNumber(setting::kMsgListFontBold, 0) > 0;
+    item.bold = item.red && ReadSetting(setting::kMsgListFontBold);
     return item;
 }
 
