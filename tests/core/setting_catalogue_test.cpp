@@ -117,10 +117,6 @@ TEST(SettingCatalogue, StoredTextsReadAsTheProgramAlwaysReadThem) {
 
 TEST(SettingCatalogue, TheProgramsRangesHold) {
     TempHome home;
-    WriteSetting(setting::kCharset.name, "9");
-    EXPECT_EQ(ReadSetting(setting::kCharset), 6);
-    WriteSetting(setting::kCharset.name, "-1");
-    EXPECT_EQ(ReadSetting(setting::kCharset), 0);
     WriteSetting(setting::kMaxMailSize.name, "0");
     EXPECT_EQ(ReadSetting(setting::kMaxMailSize), 100L * 1024 * 1024);
     WriteSetting(setting::kMaxMailSize.name, "2048");

@@ -190,8 +190,9 @@ inline constexpr FlagSetting kPrintMsgQuoteItalic{"PrintMsgQuoteItalic", true};
 inline constexpr FlagSetting kPrintMsgHeaderBold{"PrintMsgHeaderBold", true};
 
 // Writing messages.
-// The charset of outgoing text: 0 to 5 the ISO-8859 sets of the list, 6 UTF-8.
-inline constexpr NumberSetting kCharset{"Charset", 6, 0, 6};
+// The charset of outgoing text: 0 to 5 the ISO-8859 sets of the list, 6 UTF-8 (another
+// number sends ISO-8859-1).
+inline constexpr NumberSetting kCharset{"Charset", 6};
 inline constexpr NumberSetting kLineBreak{"LineBreak", 70};
 inline constexpr FlagSetting kLineBreakHard{"LineBreakHard"};
 inline constexpr FlagSetting kStandardHTML{"StandardHTML"};

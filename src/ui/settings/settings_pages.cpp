@@ -420,7 +420,8 @@ void SettingsWindow::loadAppearance() {
 }
 
 void SettingsWindow::loadSending() {
-    cmbCharset_->setCurrentIndex(static_cast<int>(ReadSetting(setting::kCharset)));
+    cmbCharset_->setCurrentIndex(static_cast<int>(
+        std::clamp(ReadSetting(setting::kCharset), 0L, long{kCharsets.size() - 1})));
     txtIntroFW_->setText(FromUtf8(ReadSetting(setting::kIntroFW)));
     for (const StationeryFile& page : StationeryFiles(StationeryFolder()))
         cmbStationaries_->addItem(FromUtf8(page.name));
