@@ -105,7 +105,7 @@ inline constexpr FlagSetting kCheckAtStart{"CheckAtStart"};
 inline constexpr FlagSetting kCheckForNewMail{"CheckForNewMail"};
 inline constexpr NumberSetting kCFNMInterval{"CFNMInterval", 10};
 inline constexpr FlagSetting kCFNMOnlyIfActive{"CFNMOnlyIfActive"};
-inline constexpr FlagSetting kCFNMHideWindow{"CFNMHideWindow"};
+inline constexpr FlagSetting kCFNMHideWindow{"CFNMHideWindow", false, FlagReading::OnlyOne};
 inline constexpr FlagSetting kUseDUN{"UseDUN"};
 inline constexpr TextSetting kUsedConnection{"UsedConnection"};
 // Kilobytes above which the user is asked before a message is downloaded; 0: never asked.
@@ -131,10 +131,10 @@ inline constexpr FlagSetting kMininimizeToTray{"MininimizeToTray", true};
 inline constexpr FlagSetting kPasswordsInKeyring{"PasswordsInKeyring", true};
 // A salted hash of the password that protects the program, "" without one.
 inline constexpr TextSetting kPassword{"Password"};
-inline constexpr FlagSetting kCheckStandard{"CheckStandard", true};
+inline constexpr FlagSetting kCheckStandard{"CheckStandard", true, FlagReading::OnlyOne};
 inline constexpr FlagSetting kWriteProtectedWarning{"WriteProtectedWarning"};
 inline constexpr FlagSetting kSound{"Sound", true};
-inline constexpr FlagSetting kEditsound{"Editsound"};
+inline constexpr FlagSetting kEditsound{"Editsound", false, FlagReading::OnlyOne};
 inline constexpr TextSetting kBackUpDirectory{"BackUpDirectory"};
 // The address the error window mails its logs to.
 inline constexpr TextSetting kSupportAddress{"SupportAddress", "support@orvan-mail.example"};
@@ -199,8 +199,8 @@ inline constexpr FlagSetting kStandardHTML{"StandardHTML"};
 inline constexpr TextSetting kStandardStationary{"StandardStationary"};
 inline constexpr TextSetting kIntroReply{"IntroReply", "Hi %GN,\r\non %DA you wrote:"};
 inline constexpr TextSetting kIntroFW{"IntroFW", "On %DA, %EN <%MA> wrote:"};
-inline constexpr FlagSetting kRemindAttachments{"RemindAttachments", true};
-inline constexpr FlagSetting kHTMLWarning{"HTMLWarning"};
+inline constexpr FlagSetting kRemindAttachments{"RemindAttachments", true, FlagReading::OnlyOne};
+inline constexpr FlagSetting kHTMLWarning{"HTMLWarning", false, FlagReading::OnlyOne};
 // The four signatures, numbered 0 to 3: the text, and the name lists show.
 inline constexpr int kSignatureCount = 4;
 inline constexpr IndexedTextSetting kSignature{"Signature"};
