@@ -6,7 +6,7 @@
 #include "core/date_values.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/system_info.h"
 
@@ -17,7 +17,6 @@ namespace {
 const std::string kCrLf = "\r\n";
 const std::string kSeparator = std::string(70, '-') + kCrLf;
 const std::string kIndent(10, ' ');
-const std::string kDefaultSupportAddress = "support@orvan-mail.example";
 
 std::string Line(const std::string& text) {
     return text + kCrLf;
@@ -80,7 +79,7 @@ bool SaveErrorLog(const std::string& logText) {
 }
 
 std::string SupportAddress() {
-    return Setting(setting::kSupportAddress, kDefaultSupportAddress);
+    return ReadSetting(setting::kSupportAddress);
 }
 
 std::string ErrorMailNotice() {

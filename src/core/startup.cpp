@@ -13,7 +13,7 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 
 namespace fs = std::filesystem;
@@ -35,14 +35,6 @@ Notices& PendingNotices() {
     return notices;
 }
 
-bool Flag(const std::string& item, double def) {
-    return SettingNumber(item, def) != 0;
-}
-
-std::uint32_t Colour(const std::string& item, std::uint32_t def) {
-    return static_cast<std::uint32_t>(SettingNumber(item, def));
-}
-
 double FourDecimals(double value) {
     return std::round(value * 10000) / 10000;
 }
@@ -60,14 +52,14 @@ double ClampAniSpeed(double value) {
 
 void ReadStartupValues() {
     ProgramState& p = Program();
-    p.soundOff = !Flag("Sound", 1);
-    p.msgColor = Colour("MsgColor", 16750751);
-    p.msgQuoteColor = Colour("MsgQuoteColor", 6318031);
-    p.msgLinkColor = Colour("MsgLinkColor", 7788790);
-    p.msgHeaderColor = Colour("MsgHeaderColor", 255);
-    p.minimizeToTray = Flag("MininimizeToTray", 1);
-    p.aniSpeed = ClampAniSpeed(SettingNumber(setting::kAniSpeed, 1));
-    p.noHTML = Flag("NoHTML", 0);
+    p.soundOff = !ReadSetting(setting::kSound);
+    p.msgColor = ReadSetting(setting::kMsgColor);
+    p.msgQuoteColor = ReadSetting(setting::kMsgQuoteColor);
+    p.msgLinkColor = ReadSetting(setting::kMsgLinkColor);
+    p.msgHeaderColor = ReadSetting(setting::kMsgHeaderColor);
+    p.minimizeToTray = ReadSetting(setting::kMininimizeToTray);
+    p.aniSpeed = ClampAniSpeed(ReadSetting(setting::kAniSpeed));
+    p.noHTML = ReadSetting(setting::kNoHTML);
     // The settings files have been read now, so what was found wrong with the program's files
     // is known.
     GiveStartupNotices();
@@ -107,7 +99,7 @@ void SetGlobalOffline(bool offline) {
 }
 
 bool CheckWriteProtection() {
-    if (Setting(setting::kWriteProtectedWarning, "0") != "0" || CanWrite(DataFolder())) return true;
+    if (ReadSetting(setting::kWriteProtectedWarning) || CanWrite(DataFolder())) return true;
     std::string answer = OrvMsgBox(
         "It seems like you run ORVAN Mail from a write protected drive. That is not possible. \r\n"
         "Please hit Exit and copy ORVAN Mail to a hard drive or, if you are completely sure that "
@@ -116,7 +108,7 @@ bool CheckWriteProtection() {
         "in that case.",
         "Exit;Ignore", "Write-protected drive?");
     if (AnswerButton(answer) == 1) return false;
-    WriteSetting(setting::kWriteProtectedWarning, "1");
+    WriteSetting(setting::kWriteProtectedWarning, true);
     return true;
 }
 

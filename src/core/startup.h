@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "core/settings/setting_catalogue.h"
+
 namespace orv {
 
 struct ProgramState {
     double screenScale = 1.0;
     double aniSpeed = 1.0;
     bool soundOff = false;
-    std::uint32_t msgColor = 16750751;
-    std::uint32_t msgQuoteColor = 6318031;
-    std::uint32_t msgLinkColor = 7788790;
-    std::uint32_t msgHeaderColor = 255;
-    bool minimizeToTray = true;
-    bool noHTML = false;
+    std::uint32_t msgColor = setting::kMsgColor.def;
+    std::uint32_t msgQuoteColor = setting::kMsgQuoteColor.def;
+    std::uint32_t msgLinkColor = setting::kMsgLinkColor.def;
+    std::uint32_t msgHeaderColor = setting::kMsgHeaderColor.def;
+    bool minimizeToTray = setting::kMininimizeToTray.def;
+    bool noHTML = setting::kNoHTML.def;
     bool logOn = false;
     std::string allABEntries;
 };

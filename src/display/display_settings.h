@@ -3,38 +3,38 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 
 namespace orv {
 
 struct DisplaySettings {
-    std::string msgFont = setting::kDefaultMsgFont;
-    double msgFontSize = 11;
-    std::uint32_t msgColor = 16750751;
-    std::uint32_t msgQuoteColor = 6318031;
-    std::uint32_t msgHeaderColor = 255;
-    std::uint32_t msgLinkColor = 7788790;
-    bool noHTML = false;
+    std::string msgFont = setting::kMsgFont.def;
+    double msgFontSize = setting::kMsgFontSize.def;
+    std::uint32_t msgColor = setting::kMsgColor.def;
+    std::uint32_t msgQuoteColor = setting::kMsgQuoteColor.def;
+    std::uint32_t msgHeaderColor = setting::kMsgHeaderColor.def;
+    std::uint32_t msgLinkColor = setting::kMsgLinkColor.def;
+    bool noHTML = setting::kNoHTML.def;
     // Names of the header lines shown above a message, in order.
-    std::vector<std::string> shownHeaders{"Subject",     "Date", "Resent-Date", "From",
-                                          "Resent-From", "To",   "Resent-to",   "CC"};
-    bool noHTMLScripts = true;
-    bool overwriteHTMLColors = false;  // only the setting value 1 switches it on
-    bool dontShowBG = false;
-    bool htmlHeadersTrans = false;
-    bool noHTMLScrollbar = false;
+    std::vector<std::string> shownHeaders{std::begin(setting::kShownHeaderDefaults),
+                                          std::end(setting::kShownHeaderDefaults)};
+    bool noHTMLScripts = setting::kNoHTMLScripts.def;
+    bool overwriteHTMLColors = setting::kOverwriteHTMLColors.def;
+    bool dontShowBG = setting::kDontShowBG.def;
+    bool htmlHeadersTrans = setting::kHTMLHeadersTrans.def;
+    bool noHTMLScrollbar = setting::kNoHTMLScrollbar.def;
 };
 
 // The current values: colours and the HTML switches from the program state, the rest from
 // the settings.
 DisplaySettings ReadDisplaySettings();
 
-// The names of the "ShownHeaders" settings: the count in the unnamed value (default 8), the
-// names in "0", "1", ..., each missing one taking the default of its position.
+// The names of the shown header lines, in order; empty names are left out.
 std::vector<std::string> ReadShownHeaders();
 
 // The shown header lines of a header block: (name, value) for each shown header that has a

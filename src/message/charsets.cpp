@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 
 namespace orv {
@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::array<const char*, 7> kCharsets{
     "ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "UTF-8"};
-constexpr char kUtf8SettingValue[] = "6";
 
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -64,7 +63,7 @@ std::string CharsetName(long index) {
 }
 
 std::string GetCurrCharset() {
-    return CharsetName(ValLong(Setting(setting::kCharset, kUtf8SettingValue)));
+    return CharsetName(ReadSetting(setting::kCharset));
 }
 
 bool FitsCharset(std::string_view text, const std::string& charset) {

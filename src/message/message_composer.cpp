@@ -11,7 +11,7 @@
 #include "core/date_values.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/text_codec.h"
 #include "core/version.h"
@@ -37,7 +37,6 @@ std::string SenderOf(const Account& account) {
     return "\"" + account.userFullName + "\" <" + account.mailAddress + ">";
 }
 
-constexpr int kDefaultLineBreak = 70;
 constexpr int kNoButton = 2;
 // Stands for the charset in the HTML until the charset the HTML goes out in is known; no
 // typed text holds it.
@@ -196,8 +195,8 @@ MessageTexts ComposeTexts(const MailDraft& draft, const std::string& subject,
 
 std::string BodyBlock(const MessageTexts& texts, const std::string& rdate) {
     const std::string chosen = GetCurrCharset();
-    const int lineBreak = static_cast<int>(SettingNumber(setting::kLineBreak, kDefaultLineBreak));
-    const bool hardBreak = SettingNumber(setting::kLineBreakHard, 0) != 0;
+    const int lineBreak = static_cast<int>(ReadSetting(setting::kLineBreak));
+    const bool hardBreak = ReadSetting(setting::kLineBreakHard);
     const std::string plain = MakeTextPart(texts.plain, "plain", chosen, lineBreak, hardBreak);
     if (texts.html.empty()) return plain;
     const std::string html = MakeTextPart(texts.html, "html", chosen, lineBreak, false);

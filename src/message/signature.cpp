@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/stardate.h"
 
@@ -45,7 +45,7 @@ std::string WithoutNoembedSections(const std::string& sig) {
 }  // namespace
 
 std::string GetSignature(int sigIndex) {
-    std::string sig = Setting(setting::kSignature + std::to_string(sigIndex));
+    std::string sig = ReadSetting(setting::kSignature, sigIndex);
     if (StartsWithNoCase(sig, "file:")) {
         const std::string path = sig.substr(5);
         std::error_code error;

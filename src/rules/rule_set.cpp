@@ -6,7 +6,7 @@
 
 #include "core/helpers.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/text_codec.h"
 
@@ -73,7 +73,7 @@ RuleCondition LoadCondition(const std::string& path, int n) {
 }  // namespace
 
 std::string RuleListKeyPath() {
-    return SettingsKeyPath(kProgramSettings, setting::kFilterRules);
+    return SettingsKeyPath(kProgramSettings, setting::kFilterRules.name);
 }
 
 std::string RuleKeyName(int number) {

@@ -7,7 +7,7 @@
 
 #include "core/accounts/accounts.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "sendreceive/outbox_queue.h"
 #include "store/folder_reader.h"
@@ -128,9 +128,9 @@ void StoreVersionCheckDate(DateValue today) {
 }
 
 bool VersionCheckDue(DateValue today) {
-    if (Val(Setting(setting::kCheckForNewVersion, "1")) == 0) return false;
-    const long interval = ValLong(Setting(setting::kCFNVInterval, "2"));
-    const std::string stored = Setting(setting::kCFNVDate);
+    if (!ReadSetting(setting::kCheckForNewVersion)) return false;
+    const long interval = ReadSetting(setting::kCFNVInterval);
+    const std::string stored = ReadSetting(setting::kCFNVDate);
     if (stored.empty()) {
         StoreVersionCheckDate(today);
         return interval <= 0;

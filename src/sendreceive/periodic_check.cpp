@@ -1,14 +1,14 @@
 #include "sendreceive/periodic_check.h"
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 
 namespace orv::sendreceive {
 
 void PeriodicCheck::Rearm() {
-    enabled_ = Val(Setting(setting::kCheckForNewMail, "0")) > 0;
-    minutesLeft_ = enabled_ ? ValLong(Setting(setting::kCFNMInterval, "10")) : 0;
+    enabled_ = ReadSetting(setting::kCheckForNewMail);
+    minutesLeft_ = enabled_ ? ReadSetting(setting::kCFNMInterval) : 0;
 }
 
 // `CFNMOnlyIfActive` holds runs back only while a dial-up connection is expected; this
@@ -19,8 +19,8 @@ PeriodicAction PeriodicCheck::MinuteTick() {
         --minutesLeft_;
         return PeriodicAction::None;
     }
-    return Setting(setting::kCFNMHideWindow, "0") == "1" ? PeriodicAction::StartHiddenRun
-                                                         : PeriodicAction::StartRun;
+    return ReadSetting(setting::kCFNMHideWindow) ? PeriodicAction::StartHiddenRun
+                                                 : PeriodicAction::StartRun;
 }
 
 }  // namespace orv::sendreceive

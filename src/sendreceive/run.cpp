@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/desktop.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "transport/channel/tls_client.h"
@@ -37,7 +37,7 @@ RunResult SendReceiveRun::MakeItSo() {
     cancel_.reset();
     askThreshold_ = options_.askEveryMessage
                         ? 1
-                        : static_cast<std::int64_t>(SettingNumber(setting::kMaxRec, 0) * 1024);
+                        : static_cast<std::int64_t>(ReadSetting(setting::kMaxRec)) * 1024;
     for (std::size_t index = 0; index < orders_.size(); ++index) {
         switch (RunOrder(index)) {
             case Step::Next:

@@ -12,7 +12,7 @@
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "store/folder_compression.h"
 #include "store/folder_file_set.h"
@@ -156,7 +156,7 @@ bool WriteSettingsAndReadme(const std::string& directory) {
 std::optional<std::string> AskBackUpDirectory(const std::string& prompt,
                                               const std::string& browsePrompt,
                                               const BrowseForDirectory& browse) {
-    std::string text = "2;" + Setting(setting::kBackUpDirectory);
+    std::string text = "2;" + ReadSetting(setting::kBackUpDirectory);
     for (;;) {
         const std::string answer = OrvMsgBox(prompt, kBackUpButtons, kBackUpTitle,
                                              ExtraControl::InputLine, text.substr(2));

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli_run.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/temp_home.h"
 
@@ -85,7 +85,7 @@ TEST(RenderCommand, HTMLAsTextOrAsThePreparedPage) {
 
 TEST(RenderCommand, PageTakesTheColoursOfTheSettings) {
     TempHome home;
-    WriteSetting(setting::kMsgColor, "65280");
+    WriteSetting(setting::kMsgColor.name, "65280");
     const CliRun run = Cli({"render", "--html", "--file", Fixture("alternative.eml")});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("text=#00FF00"), std::string::npos) << run.out;

@@ -10,7 +10,7 @@
 #include "core/accounts/accounts.h"
 #include "core/secrets/secret_box.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -123,7 +123,7 @@ TEST_F(KeyringStore, WithoutKeyringPasswordsAreSealedWithTheKeyFile) {
 }
 
 TEST_F(KeyringStore, TheSettingKeepsPasswordsInTheKeyFile) {
-    WriteSetting(setting::kPasswordsInKeyring, "0");
+    WriteSetting(setting::kPasswordsInKeyring.name, "0");
     saved("k0000");
     EXPECT_TRUE(IsSealedSecret(stored("k0000", account_item::kSMTPPassword)));
     EXPECT_TRUE(keyring.entries.empty());
@@ -139,7 +139,7 @@ TEST_F(KeyringStore, MovingBetweenTheHomesKeepsEveryPassword) {
     EXPECT_TRUE(IsKeyringReference(stored("k0001", account_item::kSMTPPassword)));
     EXPECT_EQ(ReadAccount("k0001", AccountReader::Run).smtpPassword, "smtp-k0001-secret");
 
-    WriteSetting(setting::kPasswordsInKeyring, "0");
+    WriteSetting(setting::kPasswordsInKeyring.name, "0");
     EXPECT_EQ(SettlePasswordHome(), PasswordHome::KeyFile);
     EXPECT_TRUE(keyring.entries.empty());
     keyring.running = false;

@@ -7,7 +7,7 @@
 
 #include "core/secrets/secret_box.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/text_codec.h"
 #include "support/scripted_desktop.h"
@@ -76,7 +76,7 @@ TEST(SecretBox, AccountPasswordsAreSealedUnderAPrivateKeyFile) {
 
 class PasswordProtection : public ::testing::Test {
   protected:
-    std::string stored() { return Setting(setting::kPassword); }
+    std::string stored() { return Setting(setting::kPassword.name); }
     void setPassword(const std::string& password) {
         desk.boxAnswers = {"1;" + password, "1;" + password};
         SetPasswordProtection();
@@ -163,7 +163,7 @@ TEST_F(PasswordProtection, StoredHashWithFewerRoundsThanTheProgramUsesIsRefused)
     const std::string cheaper = HashWithRounds("Pa55 word", kPasswordHashRounds - 1);
     EXPECT_FALSE(PasswordMatchesHash(cheaper, "Pa55 word"));
 
-    WriteSetting(setting::kPassword, HashWithRounds("Pa55 word", 1000));
+    WriteSetting(setting::kPassword.name, HashWithRounds("Pa55 word", 1000));
     desk.boxAnswers = {"1;Pa55 word"};
     EXPECT_FALSE(CheckStartupPassword());
     ASSERT_EQ(desk.boxes.size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(PasswordProtection, StoredHashWithFewerRoundsThanTheProgramUsesIsRefused)
 }
 
 TEST_F(PasswordProtection, PasswordOfTheOldCipherIsAcceptedAndReplacedByAHash) {
-    WriteSetting(setting::kPassword, Crypt("legacy", "OrvanMail"));
+    WriteSetting(setting::kPassword.name, Crypt("legacy", "OrvanMail"));
     desk.boxAnswers = {"1;legacy"};
     EXPECT_TRUE(CheckStartupPassword());
     EXPECT_TRUE(IsPasswordHash(stored()));
@@ -190,7 +190,7 @@ TEST_F(PasswordProtection, OlderFormsOfANationalPasswordMatchAndAreHashedAgain) 
     ASSERT_EQ(Utf8ToCp1252(cipher), Crypt(windows1252, "OrvanMail"));
     for (const std::string& old : {cipher, HashWithRounds(windows1252, kPasswordHashRounds)}) {
         std::remove(home.file("startup-password.hash").c_str());
-        WriteSetting(setting::kPassword, old);
+        WriteSetting(setting::kPassword.name, old);
         desk.boxAnswers = {
             "1;Gr\xC3\xBC\xC3\x9F"
             "E"};
@@ -222,7 +222,7 @@ TEST_F(PasswordProtection, TheHashKeptWithTheMailAsksWhenTheSettingsHaveNone) {
 
     // An older installation's setting alone still asks, and the copy is made.
     std::remove(copy.c_str());
-    WriteSetting(setting::kPassword, Crypt("legacy", "OrvanMail"));
+    WriteSetting(setting::kPassword.name, Crypt("legacy", "OrvanMail"));
     desk.boxAnswers = {"1;legacy"};
     EXPECT_TRUE(CheckStartupPassword());
     EXPECT_TRUE(PasswordMatchesHash(TempHome::ReadFile(copy), "legacy"));

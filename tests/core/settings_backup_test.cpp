@@ -7,7 +7,7 @@
 #include "core/accounts/accounts.h"
 #include "core/secrets/secret_box.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -16,9 +16,9 @@ namespace orv::test {
 namespace {
 
 void SaveSettings() {
-    WriteSetting(setting::kMsgFont, "DejaVu Sans");
-    WriteSetting(setting::kCFNMInterval, "25");
-    WriteSetting(setting::kPassword, HashPassword("start-up"));
+    WriteSetting(setting::kMsgFont.name, "DejaVu Sans");
+    WriteSetting(setting::kCFNMInterval.name, "25");
+    WriteSetting(setting::kPassword.name, HashPassword("start-up"));
     Account account;
     account.key = "k0000";
     account.name = "Home";
@@ -26,7 +26,7 @@ void SaveSettings() {
     account.pop3Pass = "pop secret";
     account.smtpPassword = "smtp secret";
     WriteAccount(account);
-    SetKeyValue(SettingsBackupKey(), setting::kProxyServer, "proxy.local:1026");
+    SetKeyValue(SettingsBackupKey(), setting::kProxyServer.name, "proxy.local:1026");
 }
 
 class SettingsBackup : public ::testing::Test {
@@ -60,9 +60,9 @@ TEST_F(SettingsBackup, WithoutPassPhraseNoPasswordLeavesTheHouse) {
 
 TEST_F(SettingsBackup, RestoredIntoAnEmptyHomeWithoutPasswords) {
     ASSERT_EQ(roundTrip("", ""), ImportResult::Done);
-    EXPECT_EQ(Setting(setting::kMsgFont), "DejaVu Sans");
-    EXPECT_EQ(Setting(setting::kCFNMInterval), "25");
-    EXPECT_EQ(QueryValue(SettingsBackupKey(), setting::kProxyServer), "proxy.local:1026");
+    EXPECT_EQ(Setting(setting::kMsgFont.name), "DejaVu Sans");
+    EXPECT_EQ(Setting(setting::kCFNMInterval.name), "25");
+    EXPECT_EQ(QueryValue(SettingsBackupKey(), setting::kProxyServer.name), "proxy.local:1026");
     const Account account = ReadAccount("k0000", AccountReader::Run);
     EXPECT_EQ(account.pop3User, "alice");
     EXPECT_EQ(account.pop3Pass, "");
@@ -74,12 +74,12 @@ TEST_F(SettingsBackup, PasswordsComeBackWithTheRightPassPhrase) {
     EXPECT_EQ(account.pop3Pass, "pop secret");
     EXPECT_EQ(account.smtpPassword, "smtp secret");
     EXPECT_TRUE(IsSealedSecret(AccountValue("k0000", account_item::kPOP3Pass, "")));
-    EXPECT_TRUE(PasswordMatchesHash(Setting(setting::kPassword), "start-up"));
+    EXPECT_TRUE(PasswordMatchesHash(Setting(setting::kPassword.name), "start-up"));
 }
 
 TEST_F(SettingsBackup, AWrongPassPhraseImportsNothing) {
     ASSERT_EQ(roundTrip("correct horse", "wrong horse"), ImportResult::WrongPassPhrase);
-    EXPECT_EQ(Setting(setting::kMsgFont), "");
+    EXPECT_EQ(Setting(setting::kMsgFont.name), "");
     EXPECT_TRUE(AccountKeys().empty());
 }
 

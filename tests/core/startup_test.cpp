@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -21,7 +21,7 @@ TEST(Startup, AnimationSpeedOutsideItsRangeBecomesOne) {
     const std::pair<const char*, double> cases[] = {
         {"0.4", 1}, {"2.5", 1}, {"0.5", 0.5}, {"2", 2}, {"1.5", 1.5}, {"", 1}, {"fast", 1}};
     for (auto [text, speed] : cases) {
-        WriteSetting(setting::kAniSpeed, text);
+        WriteSetting(setting::kAniSpeed.name, text);
         ReadStartupValues();
         EXPECT_DOUBLE_EQ(Program().aniSpeed, speed) << text;
     }
@@ -34,9 +34,9 @@ TEST(Startup, ValuesAndDefaults) {
     EXPECT_EQ(Program().msgColor, 16750751u);
     EXPECT_EQ(Program().msgHeaderColor, 255u);
     EXPECT_TRUE(Program().minimizeToTray);
-    WriteSetting(setting::kSound, "0");
-    WriteSetting(setting::kMininimizeToTray, "0");
-    WriteSetting(setting::kNoHTML, "-1");
+    WriteSetting(setting::kSound.name, "0");
+    WriteSetting(setting::kMininimizeToTray.name, "0");
+    WriteSetting(setting::kNoHTML.name, "-1");
     ReadStartupValues();
     EXPECT_TRUE(Program().soundOff);
     EXPECT_FALSE(Program().minimizeToTray);
@@ -72,11 +72,11 @@ TEST(Startup, WriteProtectionQuestionOnlyWhenTheFolderCannotBeWritten) {
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].title, "Write-protected drive?");
     EXPECT_EQ(desk.boxes[0].buttons, "Exit;Ignore");
-    EXPECT_EQ(Setting(setting::kWriteProtectedWarning), "");
+    EXPECT_EQ(Setting(setting::kWriteProtectedWarning.name), "");
 
     desk.boxAnswers = {"2;"};
     EXPECT_TRUE(CheckWriteProtection());
-    EXPECT_EQ(Setting(setting::kWriteProtectedWarning), "1");
+    EXPECT_EQ(Setting(setting::kWriteProtectedWarning.name), "1");
     EXPECT_TRUE(CheckWriteProtection());
     EXPECT_EQ(desk.boxes.size(), 2u);
 }

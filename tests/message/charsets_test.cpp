@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/temp_home.h"
 
@@ -58,10 +58,10 @@ TEST(OutgoingCharset, TheSettingChoosesAndANewInstallationSendsUtf8) {
         {"4", "ISO-8859-8"}, {"5", "ISO-8859-9"}, {"6", "UTF-8"},      {"9", "ISO-8859-1"},
     };
     for (const auto& [value, charset] : table) {
-        WriteSetting(setting::kCharset, value);
+        WriteSetting(setting::kCharset.name, value);
         EXPECT_EQ(GetCurrCharset(), charset) << value;
     }
-    WriteSetting(setting::kCharset, "0");
+    WriteSetting(setting::kCharset.name, "0");
     EXPECT_EQ(OutgoingCharset(kUmlauts), "ISO-8859-1");
     EXPECT_EQ(OutgoingCharset(kJapanese), "UTF-8");
 }

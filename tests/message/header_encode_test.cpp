@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/header_reader.h"
 #include "support/temp_home.h"
@@ -75,7 +75,7 @@ TEST(HeaderEncode, LongWordsAreSplitBetweenCharactersAndReadBackWhole) {
 TEST(HeaderEncode, WritesUtf8WordsWhateverCharsetTheBodyGoesOutIn) {
     test::TempHome home;
     EXPECT_EQ(HeaderEncode("ä"), "=?UTF-8?Q?=C3=A4?=");
-    WriteSetting(setting::kCharset, "1");
+    WriteSetting(setting::kCharset.name, "1");
     EXPECT_EQ(HeaderEncode("ä"), "=?UTF-8?Q?=C3=A4?=");
 }
 

@@ -13,7 +13,7 @@
 #include "core/accounts/accounts.h"
 #include "core/charset_decoder.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/attachment_part.h"
 #include "message/base64.h"
@@ -283,7 +283,7 @@ TEST_F(MakeMailSourceTest, LineBreaksInTypedValuesCannotStartANewHeader) {
 }
 
 TEST_F(MakeMailSourceTest, LongLinesStayWithinTheLimitsAndSubjectsInAnyScriptReadBack) {
-    WriteSetting(setting::kCharset, "0");
+    WriteSetting(setting::kCharset.name, "0");
     const std::string subjects[] = {kUmlautName + " wrote", kGreek + " " + kJapanese,
                                     std::string(120, 'x') + " " + kJapanese};
     for (const std::string& subject : subjects) {

@@ -12,7 +12,7 @@
 
 #include "core/error_convention.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
 #include "support/temp_home.h"
@@ -64,8 +64,8 @@ class ProgramTest : public QObject {
     }
 
     static void SkipFirstStartQuestions() {
-        WriteSetting(setting::kCheckStandard, "0");
-        WriteSetting(setting::kIntroduced + std::to_string(kVersionMajor) + "." +
+        WriteSetting(setting::kCheckStandard.name, "0");
+        WriteSetting(setting::kIntroduced.name + std::to_string(kVersionMajor) + "." +
                          (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
                      "1");
     }
@@ -148,7 +148,7 @@ class ProgramTest : public QObject {
         QVERIFY(log.rfind("File opened @ ", 0) == 0);
         QVERIFY(log.find("File closed @ ") != std::string::npos);
         ResetRegistryCache();
-        QCOMPARE(Setting(setting::kSortKey), std::string("3"));
+        QCOMPARE(Setting(setting::kSortKey.name), std::string("3"));
     }
 
     // Run by root, the web engine refuses to start inside its sandbox and would end the

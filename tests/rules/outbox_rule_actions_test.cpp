@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/accounts/accounts.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
@@ -72,7 +72,7 @@ class OutboxQueueTest : public ::testing::Test {
 };
 
 TEST_F(OutboxQueueTest, ForwardQueuesTheOriginalAsAnAttachment) {
-    WriteSetting(setting::kSignature + std::string("0"), "Regards, Jane");
+    WriteSetting(setting::kSignature.name + std::string("0"), "Regards, Jane");
     actions_.ForwardMail(message_, "boss@x.org");
     const std::vector<std::string> queued = Queued();
     ASSERT_EQ(queued.size(), 1u);

@@ -1,6 +1,6 @@
 #include "sendreceive/orders.h"
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "run_fixture.h"
 #include "store/message_store.h"
@@ -22,7 +22,7 @@ std::vector<std::string> Tags(const OrderList& list) {
 }
 
 TEST_F(OrdersTest, NoAccountsAndNoCheckDueGiveNoOrdersAndTheRunSaysSo) {
-    WriteSetting(setting::kCheckForNewVersion, "0");
+    WriteSetting(setting::kCheckForNewVersion.name, "0");
     EXPECT_TRUE(BuildOrders(RequestMode::Click, kToday).orders.empty());
 
     auto run = MakeRun();
@@ -36,7 +36,7 @@ TEST_F(OrdersTest, NoAccountsAndNoCheckDueGiveNoOrdersAndTheRunSaysSo) {
 // An account without an Included value takes part when every account is asked for, never in
 // a plain run.
 TEST_F(OrdersTest, IncludedDecidesTheReceiveOrdersOfAPlainRun) {
-    WriteSetting(setting::kCheckForNewVersion, "0");
+    WriteSetting(setting::kCheckForNewVersion.name, "0");
     WriteAccountValue("k0000", account_item::kName, "Home");
     MakeAccount("k0001", "Work");
     Account off = MakeAccount("k0002", "Old");
@@ -53,7 +53,7 @@ TEST_F(OrdersTest, IncludedDecidesTheReceiveOrdersOfAPlainRun) {
 // Only messages waiting to be sent count: not deleted ones, not ones the send order marked
 // delivered ("0"), not ones without a marker.
 TEST_F(OrdersTest, QueuedOutboxMessagesGiveOneSendOrderPerAccount) {
-    WriteSetting(setting::kCheckForNewVersion, "0");
+    WriteSetting(setting::kCheckForNewVersion.name, "0");
     MakeAccount("k0000", "Home");
     MakeAccount("k0001", "Work");
     EXPECT_EQ(QueueInOutbox("1;k0001"), 2);
@@ -74,7 +74,7 @@ TEST_F(OrdersTest, QueuedOutboxMessagesGiveOneSendOrderPerAccount) {
 
 // A damaged Outbox costs the send orders, not the receive orders, and the run reports it.
 TEST_F(OrdersTest, AnUnreadableOutboxIsReportedAndReceivingGoesOn) {
-    WriteSetting(setting::kCheckForNewVersion, "0");
+    WriteSetting(setting::kCheckForNewVersion.name, "0");
     MakeAccount("k0001", "Work");
     QueueInOutbox("1;k0001");
     test::TempHome::WriteFile(home_.file("Outbox.idx"), "damaged");
@@ -90,20 +90,20 @@ TEST_F(OrdersTest, AnUnreadableOutboxIsReportedAndReceivingGoesOn) {
 
 TEST_F(OrdersTest, TheVersionCheckIsDueByItsIntervalCountedFromTheFirstRun) {
     EXPECT_FALSE(VersionCheckDue(kToday));
-    EXPECT_EQ(Setting(setting::kCFNVDate), "2026-12-13");
+    EXPECT_EQ(Setting(setting::kCFNVDate.name), "2026-12-13");
     EXPECT_FALSE(VersionCheckDue(kToday + 1));
     EXPECT_TRUE(VersionCheckDue(kToday + 2));
     EXPECT_EQ(BuildOrders(RequestMode::Click, kToday + 2).orders,
               (std::vector<Order>{{"CFNV", "Checking for new ORVAN Mail version", "CNV"}}));
 
-    WriteSetting(setting::kCFNVInterval, "0");
+    WriteSetting(setting::kCFNVInterval.name, "0");
     EXPECT_TRUE(VersionCheckDue(kToday));
-    WriteSetting(setting::kCheckForNewVersion, "0");
+    WriteSetting(setting::kCheckForNewVersion.name, "0");
     EXPECT_FALSE(VersionCheckDue(kToday + 100));
 }
 
 TEST_F(OrdersTest, AVersionCheckStoresTheDateOnlyWhenItSucceeds) {
-    WriteSetting(setting::kCFNVDate, "2000-01-01");
+    WriteSetting(setting::kCFNVDate.name, "2000-01-01");
     auto failing = MakeRun();
     failing->AddOrder(BuildOrders(RequestMode::Click, Now()).orders.at(0));
     const RunResult failed = failing->MakeItSo();
@@ -112,7 +112,7 @@ TEST_F(OrdersTest, AVersionCheckStoresTheDateOnlyWhenItSucceeds) {
     EXPECT_EQ(failed.orders[0].failure, kVersionCheckUnavailable);
     EXPECT_EQ(failing->errors(), "");
     EXPECT_FALSE(failed.keepOpen);
-    EXPECT_EQ(Setting(setting::kCFNVDate), "2000-01-01");
+    EXPECT_EQ(Setting(setting::kCFNVDate.name), "2000-01-01");
 
     RunOptions options;
     std::string addInfo;
@@ -127,7 +127,7 @@ TEST_F(OrdersTest, AVersionCheckStoresTheDateOnlyWhenItSucceeds) {
     EXPECT_EQ(done.orders[0].text,
               "Checking for new OrvMail version complete (no new version available).");
     EXPECT_FALSE(done.keepOpen);
-    EXPECT_EQ(Setting(setting::kCFNVDate), VersionCheckDateText(Now()));
+    EXPECT_EQ(Setting(setting::kCFNVDate.name), VersionCheckDateText(Now()));
     EXPECT_NE(addInfo.find("; " + std::string(" (bob@Home.test)")), std::string::npos) << addInfo;
 }
 

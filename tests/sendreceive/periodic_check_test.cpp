@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/temp_home.h"
 
@@ -29,9 +29,9 @@ TEST(PeriodicCheckTest, TicksCountTheIntervalDownThenAskForARun) {
         {"", "", "", {A::None, A::None}},
     };
     for (const Case& c : cases) {
-        WriteSetting(setting::kCheckForNewMail, c.checkForNewMail);
-        WriteSetting(setting::kCFNMInterval, c.interval);
-        WriteSetting(setting::kCFNMHideWindow, c.hideWindow);
+        WriteSetting(setting::kCheckForNewMail.name, c.checkForNewMail);
+        WriteSetting(setting::kCFNMInterval.name, c.interval);
+        WriteSetting(setting::kCFNMHideWindow.name, c.hideWindow);
         PeriodicCheck periodic;
         periodic.Rearm();
         std::vector<PeriodicAction> ticks;
@@ -43,7 +43,7 @@ TEST(PeriodicCheckTest, TicksCountTheIntervalDownThenAskForARun) {
 // Without stored values the check is off; switched on, the interval defaults to 10 minutes.
 TEST(PeriodicCheckTest, TheIntervalDefaultsToTenMinutes) {
     test::TempHome home;
-    WriteSetting(setting::kCheckForNewMail, "1");
+    WriteSetting(setting::kCheckForNewMail.name, "1");
     PeriodicCheck periodic;
     periodic.Rearm();
     EXPECT_EQ(periodic.minutesLeft(), 10);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
@@ -53,7 +53,7 @@ const std::string kStatusSound = sound::NoInterrupt(sound::kClick);
 
 class SendReceiveRunTest : public test::RunTest {
   protected:
-    void SetUp() override { WriteSetting(setting::kCheckForNewVersion, "0"); }
+    void SetUp() override { WriteSetting(setting::kCheckForNewVersion.name, "0"); }
 
     RunResult RunOrders(RunOptions options = {}) {
         auto run = MakeRun(std::move(options));
@@ -224,8 +224,8 @@ TEST_F(SendReceiveRunTest, AskingEveryMessageAsksBeforeEachOne) {
 }
 
 TEST_F(SendReceiveRunTest, TheRunRearmsThePeriodicCheck) {
-    WriteSetting(setting::kCheckForNewMail, "1");
-    WriteSetting(setting::kCFNMInterval, "7");
+    WriteSetting(setting::kCheckForNewMail.name, "1");
+    WriteSetting(setting::kCFNMInterval.name, "7");
     PeriodicCheck periodic;
     RunOptions options;
     options.periodic = &periodic;

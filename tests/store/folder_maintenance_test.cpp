@@ -11,7 +11,7 @@
 
 #include "core/helpers.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_backup.h"
 #include "message/mail_headers.h"
@@ -394,7 +394,7 @@ TEST_F(FolderMaintenanceTest, ABackupRestoredIntoAnEmptyDataFolderGivesTheSameFo
     ASSERT_EQ(CompressFolderFiles("Inbox"), CompressOutcome::Compressed);  // leaves .bak/.ibk
     TempHome::WriteFile(home.file("Main.adb"), "address book");
     WriteSetting("Author", "Ann Example");
-    WriteSetting(setting::kBackUpDirectory, "/somewhere");
+    WriteSetting(setting::kBackUpDirectory.name, "/somewhere");
     const std::string target = home.file("backup");
 
     ASSERT_TRUE(BackUpOrvMail(target, {}));
@@ -413,7 +413,8 @@ TEST_F(FolderMaintenanceTest, ABackupRestoredIntoAnEmptyDataFolderGivesTheSameFo
     for (const char* windowsStep : {".exe", "Double-click"})
         EXPECT_EQ(readme.find(windowsStep), std::string::npos) << windowsStep;
     EXPECT_TRUE(desk.boxes.empty());
-    EXPECT_EQ(Setting(setting::kBackUpDirectory), "/somewhere");  // a given directory is not saved
+    EXPECT_EQ(Setting(setting::kBackUpDirectory.name),
+              "/somewhere");  // a given directory is not saved
 
     FolderTreeModel before;
     BuildFolderTree(before);
@@ -444,7 +445,7 @@ TEST_F(FolderMaintenanceTest, FolderBackupAsksForTheDirectoryAndCopiesOnlyThatFo
     MakeFolder("Inbox", {"a", "-b"});
     MakeFolder("Inbox-Work", {"w"});
     ASSERT_EQ(CompressFolderFiles("Inbox"), CompressOutcome::Compressed);
-    WriteSetting(setting::kBackUpDirectory, "/saved");
+    WriteSetting(setting::kBackUpDirectory.name, "/saved");
     const std::string target = home.file("one");
     // Browse, cancel the picker (the box comes back with what it held), then OK.
     desk.boxAnswers = {"2;typed", "1;" + target};
@@ -466,7 +467,7 @@ TEST_F(FolderMaintenanceTest, FolderBackupAsksForTheDirectoryAndCopiesOnlyThatFo
     EXPECT_EQ(desk.boxes[1].extraText, "typed");
     EXPECT_EQ(browsed, Names{"Please choose a directory to back the folder up to (subfolders "
                              "will not be saved):"});
-    EXPECT_EQ(Setting(setting::kBackUpDirectory), target);
+    EXPECT_EQ(Setting(setting::kBackUpDirectory.name), target);
     Names copied;
     for (const auto& entry : fs::directory_iterator(target))
         copied.push_back(entry.path().filename().string());
@@ -485,10 +486,10 @@ TEST_F(FolderMaintenanceTest, FolderBackupAsksForTheDirectoryAndCopiesOnlyThatFo
 
 TEST_F(FolderMaintenanceTest, CancelOrADirectoryThatCannotBeMadeCopiesNothing) {
     MakeFolder("Inbox", {"a"});
-    WriteSetting(setting::kBackUpDirectory, "/saved");
+    WriteSetting(setting::kBackUpDirectory.name, "/saved");
     desk.boxAnswers = {"3;/elsewhere"};
     EXPECT_FALSE(BackUpOrvMail("", {}));
-    EXPECT_EQ(Setting(setting::kBackUpDirectory), "/saved");
+    EXPECT_EQ(Setting(setting::kBackUpDirectory.name), "/saved");
     EXPECT_EQ(desk.boxes.at(0).prompt,
               "Please enter a directory to back all settings and data files up to:");
 

@@ -12,7 +12,7 @@
 #include "core/helpers.h"
 #include "core/secrets/keyring_store.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 

@@ -3,7 +3,7 @@
 #include "core/accounts/accounts.h"
 #include "core/paths.h"
 #include "core/secrets/secret_box.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 
 namespace orv {
@@ -16,7 +16,7 @@ const char* const kPasswordItems[] = {account_item::kPOP3Pass, account_item::kSM
 Keyring* installedKeyring = nullptr;
 
 bool KeyringWanted() {
-    return Setting(setting::kPasswordsInKeyring, "1") != "0";
+    return ReadSetting(setting::kPasswordsInKeyring);
 }
 
 // Writes the password to its new home and the stored value after it; true when it moved.

@@ -10,6 +10,7 @@
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/secrets/secret_box.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/text_codec.h"
@@ -20,7 +21,6 @@ namespace {
 
 // The key string under which the old cipher kept the start-up password.
 const std::string kLegacyPasswordKey = "OrvanMail";
-const std::string kPasswordSetting = "Password";
 // The copy of the hash that lives with the mail, so that a settings file that cannot be read,
 // or settings looked for in another folder, do not open the mail without the question.
 const std::string kPasswordFileName = "startup-password.hash";
@@ -48,7 +48,7 @@ struct StoredPassword {
 };
 
 StoredPassword ReadStoredPassword() {
-    return {FolderPasswordValue(), Setting(kPasswordSetting)};
+    return {FolderPasswordValue(), ReadSetting(setting::kPassword)};
 }
 
 bool StoredValueProtects(const std::string& stored) {
@@ -90,14 +90,14 @@ Match PasswordMatch(const std::string& stored, const std::string& entered) {
 
 void StorePassword(const std::string& password) {
     if (password.empty()) {
-        WriteSetting(kPasswordSetting, "");
+        WriteSetting(setting::kPassword, "");
         std::error_code ignored;
         std::filesystem::remove(PasswordFilePath(), ignored);
         return;
     }
     const std::string hash = HashPassword(password);
     WriteFileAtomically(PasswordFilePath(), hash, 0600);
-    WriteSetting(kPasswordSetting, hash);
+    WriteSetting(setting::kPassword, hash);
 }
 
 // After the right password: a value of an older form, or one missing from either place, gives

@@ -44,11 +44,6 @@ std::string Setting(const std::string& item, const std::string& def) {
     return GetINIString("", item, def, kProgramSettings);
 }
 
-double SettingNumber(const std::string& item, double def) {
-    std::string text = Setting(item);
-    return text.empty() ? def : Val(text);
-}
-
 void WriteSetting(const std::string& item, const std::string& text) {
     WriteINIString("", item, text, kProgramSettings);
 }

@@ -22,7 +22,6 @@ std::string CheckPath(const std::string& folder);
 
 // Shorthands for the program's own general settings (empty section, file "ORVAN Mail").
 std::string Setting(const std::string& item, const std::string& def = "");
-double SettingNumber(const std::string& item, double def);
 void WriteSetting(const std::string& item, const std::string& text);
 
 // The registry key path for a (file, section) pair, trailing separator included.

@@ -9,7 +9,7 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "message/message_place.h"
@@ -601,8 +601,7 @@ class ReceiveSession : public Session {
 }  // namespace
 
 std::int64_t MaxMailSizeSetting() {
-    const double value = SettingNumber(setting::kMaxMailSize, kDefaultMaxMailSize);
-    return value >= 1 ? static_cast<std::int64_t>(value) : kDefaultMaxMailSize;
+    return ReadSetting(setting::kMaxMailSize);
 }
 
 ReceiveOutcome ReceiveMail(channel::LineChannel& channel, channel::CancelToken& cancel,

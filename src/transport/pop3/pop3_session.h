@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/accounts/accounts.h"
+#include "core/settings/setting_catalogue.h"
 #include "transport/channel/cancel_token.h"
 #include "transport/channel/line_channel.h"
 #include "transport/pop3/receive_host.h"
@@ -18,7 +19,7 @@ namespace orv::pop3 {
 
 // Messages above this many bytes are never fetched unless the setting `MaxMailSize` says
 // otherwise: the limit keeps the memory of a session bounded.
-inline constexpr std::int64_t kDefaultMaxMailSize = 100 * 1024 * 1024;
+inline constexpr std::int64_t kDefaultMaxMailSize = setting::kMaxMailSize.def;
 
 // The setting `MaxMailSize` in bytes (the default when missing, empty or below 1).
 std::int64_t MaxMailSizeSetting();

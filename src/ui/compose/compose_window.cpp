@@ -13,7 +13,7 @@
 #include <QTextEdit>
 
 #include "core/desktop.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "message/stardate.h"
@@ -41,11 +41,9 @@ constexpr int kLabelWidth = 80;
 constexpr int kButtonWidth = 110;
 constexpr int kTitleLength = 40;
 constexpr double kLabelPoints = 14;
-constexpr std::uint32_t kDefaultMsgColor = 16750751;
-constexpr std::uint32_t kDefaultQuoteColor = 6318031;
 
-QColor ColorOfSetting(const char* name, std::uint32_t def) {
-    const auto value = static_cast<std::uint32_t>(SettingNumber(name, def));
+QColor ColorOfSetting(const setting::ColourSetting& entry) {
+    const std::uint32_t value = ReadSetting(entry);
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
                   static_cast<int>(value >> 16 & 0xFF));
 }
@@ -55,8 +53,8 @@ class QuoteColors : public QSyntaxHighlighter {
   public:
     explicit QuoteColors(QTextDocument* document)
         : QSyntaxHighlighter(document),
-          text_(ColorOfSetting(setting::kMsgColor, kDefaultMsgColor)),
-          quote_(ColorOfSetting(setting::kMsgQuoteColor, kDefaultQuoteColor)) {}
+          text_(ColorOfSetting(setting::kMsgColor)),
+          quote_(ColorOfSetting(setting::kMsgQuoteColor)) {}
 
   protected:
     void highlightBlock(const QString& line) override {
@@ -292,7 +290,7 @@ bool ComposeWindow::handleTextKey(QKeyEvent* key) {
         insertStardate();
         return true;
     }
-    if (Setting(setting::kEditsound, "0") == "1") ProgSound(sound::kClick);
+    if (ReadSetting(setting::kEditsound)) ProgSound(sound::kClick);
     if (mods == Qt::ControlModifier && key->key() == Qt::Key_N) return true;
     const bool paste = (mods == Qt::ControlModifier && key->key() == Qt::Key_V) ||
                        (mods == Qt::ShiftModifier && key->key() == Qt::Key_Insert);

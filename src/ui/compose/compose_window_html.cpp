@@ -6,7 +6,7 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/version.h"
@@ -27,8 +27,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr std::uint32_t kDefaultMsgColor = 16750751;
-constexpr std::uint32_t kDefaultLinkColor = 7788790;
 constexpr int kNo = 2;
 
 // What the HTML editor is, said before it is used the first time.
@@ -44,8 +42,8 @@ std::string ProgramVersion() {
     return text;
 }
 
-std::string ColorSetting(const char* name, std::uint32_t def) {
-    return HTMLColor(static_cast<std::uint32_t>(SettingNumber(name, def)));
+std::string ColorSetting(const setting::ColourSetting& entry) {
+    return HTMLColor(ReadSetting(entry));
 }
 
 // A new document in the editor's standard colours, black on white, with the plain text so far.
@@ -94,11 +92,11 @@ void ComposeWindow::htmlClick() {
 }
 
 bool ComposeWindow::askHTMLWarning() {
-    if (Setting(setting::kHTMLWarning, "0") == "1") return true;
+    if (ReadSetting(setting::kHTMLWarning)) return true;
     const std::string answer = OrvMsgBox(kHTMLWarningText, "Yes;No", "Attention!",
                                          ExtraControl::CheckBox, "Don't show this message again");
     if (AnswerButton(answer) == kNo) return false;
-    if (AnswerValue(answer) == "1") WriteSetting(setting::kHTMLWarning, "1");
+    if (AnswerValue(answer) == "1") WriteSetting(setting::kHTMLWarning, true);
     return true;
 }
 
@@ -141,13 +139,13 @@ std::string ComposeWindow::stationeryDocument(const std::string& path, const std
 }
 
 std::string ComposeWindow::newDocument() const {
-    const std::string link = ColorSetting(setting::kMsgLinkColor, kDefaultLinkColor);
-    const std::string font = Setting(setting::kMsgFont, setting::kDefaultMsgFont);
+    const std::string link = ColorSetting(setting::kMsgLinkColor);
+    const std::string font = ReadSetting(setting::kMsgFont);
     return "<HTML>\r\n<HEAD>\r\n<META NAME=\"GENERATOR\" Content=\"ORVAN Mail " + ProgramVersion() +
            "\">\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<body bgcolor=#000000 text=" +
-           ColorSetting(setting::kMsgColor, kDefaultMsgColor) + " vlink=" + link + " link=" + link +
+           ColorSetting(setting::kMsgColor) + " vlink=" + link + " link=" + link +
            ">\r\n<basefont face=\"" + font +
-           "\" size=" + std::to_string(HTMLFontSize(SettingNumber(setting::kMsgFontSize, 11))) +
+           "\" size=" + std::to_string(HTMLFontSize(ReadSetting(setting::kMsgFontSize))) +
            ">\r\n<DIV>" + HTMLEncode(txtMsg_->text()) +
            "</DIV>\r\n<DIV>&nbsp;</DIV>\r\n</BODY>\r\n</HTML>";
 }

@@ -12,7 +12,7 @@
 #include "core/desktop.h"
 #include "core/files/temp_files.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "message/mail_headers.h"
@@ -34,8 +34,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr int kSignatureCount = 4;
-constexpr std::uint32_t kDefaultMsgColor = 16750751;
 constexpr std::uint32_t kBlack = 0;
 
 // How the sender list offers an account: "name" <address> (account), or the address alone
@@ -53,8 +51,8 @@ std::string AccountEntry(const std::string& key) {
 // saved, else "HTML " + body for the program's own colours. A saved stationery alone does not
 // switch to HTML; the settings window grays it out while HTML is not the standard.
 std::string StationeryTag(const std::string& body) {
-    if (Setting(setting::kStandardHTML, "0") != "1") return "";
-    const std::string stationery = Setting(setting::kStandardStationary, "");
+    if (!ReadSetting(setting::kStandardHTML)) return "";
+    const std::string stationery = ReadSetting(setting::kStandardStationary);
     if (!stationery.empty()) return StationeryFolder() + stationery + ".htm" + '\0' + body;
     return "HTML " + body;
 }
@@ -87,13 +85,9 @@ bool ComposeWindow::loadWindow(const std::string& stationeryTag, const std::stri
     }
     fillSignatures();
     accountChosen(cmbFrom_->currentIndex());
-    txtMsg_->setupBox(
-        Setting(setting::kMsgFont, setting::kDefaultMsgFont),
-        SettingNumber(setting::kMsgFontSize, 11),
-        static_cast<std::uint32_t>(SettingNumber(setting::kMsgColor, kDefaultMsgColor)), kBlack,
-        false);
-    textEdit_->setFont(
-        FontWithFallbacks(FromUtf8(Setting(setting::kMsgFont, setting::kDefaultMsgFont))));
+    txtMsg_->setupBox(ReadSetting(setting::kMsgFont), ReadSetting(setting::kMsgFontSize),
+                      ReadSetting(setting::kMsgColor), kBlack, false);
+    textEdit_->setFont(FontWithFallbacks(FromUtf8(ReadSetting(setting::kMsgFont))));
     EditedMessage edited;
     if (ParseEditTag(editTag, edited)) loadStoredMessage(edited);
     if (!stationeryTag.empty()) switchToHTML(stationeryTag);
@@ -117,9 +111,8 @@ bool ComposeWindow::fillAccounts() {
 
 void ComposeWindow::fillSignatures() {
     cmbSignature_->addItem(QStringLiteral("No signature"));
-    for (int index = 0; index < kSignatureCount; ++index) {
-        const std::string name = Setting(setting::kSignatureName + std::to_string(index),
-                                         "Signature #" + std::to_string(index + 1));
+    for (int index = 0; index < setting::kSignatureCount; ++index) {
+        const std::string name = ReadSetting(setting::kSignatureName, index);
         cmbSignature_->addItem(QStringLiteral("Sig '") + FromUtf8(name) + QStringLiteral("'"));
     }
 }
@@ -128,7 +121,7 @@ void ComposeWindow::accountChosen(int index) {
     if (index < 0 || index >= static_cast<int>(accountKeys_.size())) return;
     const int sig =
         std::atoi(AccountValue(accountKeys_[index], account_item::kStandardSig, "1").c_str());
-    cmbSignature_->setCurrentIndex(sig >= 0 && sig <= kSignatureCount ? sig : 1);
+    cmbSignature_->setCurrentIndex(sig >= 0 && sig <= setting::kSignatureCount ? sig : 1);
 }
 
 void ComposeWindow::fill(const NewMessageArgs& args, bool startsInHTML) {

@@ -9,7 +9,7 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "display/html_encode.h"
@@ -113,7 +113,7 @@ bool ComposeWindow::attachmentForgotten() {
         "Your message indicates that you wanted to attach a file to this e-mail. Really send the "
         "mail?",
         "Yes;No", "Attachment forgotten?", ExtraControl::CheckBox, "Don't ask again");
-    if (AnswerValue(answer) == "1") WriteSetting(setting::kRemindAttachments, "0");
+    if (AnswerValue(answer) == "1") WriteSetting(setting::kRemindAttachments, false);
     return AnswerButton(answer) == kNo;
 }
 
@@ -122,8 +122,8 @@ void ComposeWindow::sendClick(bool rightButton) {
     ProgSound(sound::kClick);
     ProgSound(sound::kWorkStarts);
     sending_ = true;
-    if (Setting(setting::kRemindAttachments, "1") == "1" && !rightButton &&
-        lvAttachments_->count() == 0 && attachmentForgotten()) {
+    if (ReadSetting(setting::kRemindAttachments) && !rightButton && lvAttachments_->count() == 0 &&
+        attachmentForgotten()) {
         sending_ = false;
         return;
     }

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 
 #include "core/desktop.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "display/html_colors.h"
@@ -353,7 +353,7 @@ void HtmlEditor::keyInDocument(int key) {
         htmlText_->typeText(CurrentStardate());
         return;
     }
-    if (Setting(setting::kEditsound, "0") == "1") ProgSound(sound::kClick);
+    if (ReadSetting(setting::kEditsound)) ProgSound(sound::kClick);
 }
 
 }  // namespace orv::ui

@@ -9,7 +9,7 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/paths.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "ui/desktop/qt_text.h"
 
@@ -77,7 +77,7 @@ void AskFor(const std::string& type, const std::string& prompt) {
         SetDefaultHandler(type);
         return;
     }
-    WriteSetting(setting::kCheckStandard, AnswerValue(answer) == "1" ? "0" : "1");
+    WriteSetting(setting::kCheckStandard, AnswerValue(answer) != "1");
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void RegisterAsMailClient() {
 }
 
 void AskToBecomeStandard() {
-    if (RunsInOwnDataFolder() || Setting(setting::kCheckStandard, "1") != "1") return;
+    if (RunsInOwnDataFolder() || !ReadSetting(setting::kCheckStandard)) return;
     AskFor(kMailtoType,
            "ORVAN Mail is not your standard e-mail client. Do you want to set it to your standard "
            "mail client?");

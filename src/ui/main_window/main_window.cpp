@@ -12,7 +12,7 @@
 #include "core/error_convention.h"
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
@@ -142,7 +142,7 @@ void MainWindow::layoutPanels() {
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {
-    const long perMille = std::lround(SettingNumber(setting::kFolderWidth, 0) * 10);
+    const long perMille = std::lround(ReadSetting(setting::kFolderWidth) * 10);
     const int wanted =
         (perMille >= 1 && perMille <= 499) ? int(perMille * width() / 1000) : kDefaultFolderWidth;
     folderWidth_ = std::max(kMinFolderWidth, wanted);
@@ -156,8 +156,7 @@ void MainWindow::dragSplitter(int windowX) {
 }
 
 void MainWindow::releaseSplitter() {
-    WriteSetting(setting::kFolderWidth,
-                 ToUtf8(QString::number(folderWidth_ * 100.0 / width(), 'f', 4)));
+    WriteSetting(setting::kFolderWidth, folderWidth_ * 100.0 / width());
 }
 
 // Bar buttons -----------------------------------------------------------------------------
@@ -165,7 +164,7 @@ void MainWindow::releaseSplitter() {
 void MainWindow::toggleSound() {
     Program().soundOff = !Program().soundOff;
     aboutArea_->showSoundState(!Program().soundOff);
-    WriteSetting(setting::kSound, Program().soundOff ? "0" : "1");
+    WriteSetting(setting::kSound, !Program().soundOff);
     ProgSound(sound::kClick);
 }
 
@@ -250,15 +249,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::saveListSettings() {
     saveColumnShares();
-    WriteSetting(setting::kSortKey, std::to_string(listPanel_->model()->sortColumn()));
-    WriteSetting(setting::kSortOrder, std::to_string(listPanel_->model()->sortOrder()));
+    WriteSetting(setting::kSortKey, listPanel_->model()->sortColumn());
+    WriteSetting(setting::kSortOrder, listPanel_->model()->sortOrder());
 }
 
 void MainWindow::saveColumnShares() {
     const std::array<int, 3> shares = listPanel_->currentShares();
-    WriteSetting(setting::kSubject, std::to_string(shares[0]));
-    WriteSetting(setting::kAuthor, std::to_string(shares[1]));
-    WriteSetting(setting::kDate, std::to_string(shares[2]));
+    WriteSetting(setting::kSubject, shares[0]);
+    WriteSetting(setting::kAuthor, shares[1]);
+    WriteSetting(setting::kDate, shares[2]);
 }
 
 }  // namespace orv::ui

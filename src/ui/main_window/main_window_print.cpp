@@ -10,7 +10,7 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "display/link_marks.h"
@@ -23,12 +23,8 @@
 namespace orv::ui {
 namespace {
 
-bool Flag(const char* item, const char* def) {
-    return ValLong(Setting(item, def)) != 0;
-}
-
-int Twips(const char* item, double def) {
-    return static_cast<int>(SettingNumber(item, def));
+int Twips(const setting::NumberSetting& margin) {
+    return static_cast<int>(ReadSetting(margin));
 }
 
 // The lines of the message text: each ends at CR, an LF right after it is skipped.
@@ -90,24 +86,20 @@ RichTextBox* MainWindow::fillPrintText() {
         printText_ = new RichTextBox(this);
         printText_->hide();
     }
-    const std::string font = Setting(setting::kMsgFont, setting::kDefaultMsgFont);
-    const double size = SettingNumber(setting::kMsgFontSize, 11);
+    const std::string font = ReadSetting(setting::kMsgFont);
+    const double size = ReadSetting(setting::kMsgFontSize);
     printText_->setupBox(font, size, 0, 0xFFFFFF, true);
     printText_->clear();
-    printText_->setPrintMargins(
-        Twips(setting::kPrintMarginLeft, 900), Twips(setting::kPrintMarginTop, 900),
-        Twips(setting::kPrintMarginRight, 900), Twips(setting::kPrintMarginBottom, 1200));
-    // Colours are stored as decimal numbers with red in the low byte, as the settings window
-    // writes them (4210752 is #404040, 12582912 is #0000C0).
-    const auto quoteColor =
-        static_cast<std::uint32_t>(ValLong(Setting(setting::kPrintMsgQuoteColor, "4210752")));
-    const auto linkColor =
-        static_cast<std::uint32_t>(ValLong(Setting(setting::kPrintMsgLinkColor, "12582912")));
-    const bool quoteItalic = Flag(setting::kPrintMsgQuoteItalic, "1");
+    printText_->setPrintMargins(Twips(setting::kPrintMarginLeft), Twips(setting::kPrintMarginTop),
+                                Twips(setting::kPrintMarginRight),
+                                Twips(setting::kPrintMarginBottom));
+    const std::uint32_t quoteColor = ReadSetting(setting::kPrintMsgQuoteColor);
+    const std::uint32_t linkColor = ReadSetting(setting::kPrintMsgLinkColor);
+    const bool quoteItalic = ReadSetting(setting::kPrintMsgQuoteItalic);
     TextLook look;
     look.fontFace = font;
     look.fontSize = size;
-    look.bold = Flag(setting::kPrintMsgHeaderBold, "1");
+    look.bold = ReadSetting(setting::kPrintMsgHeaderBold);
     bool inHeader = true;
     bool quoting = false;
     for (const std::string& line : PrintLines(printSource())) {

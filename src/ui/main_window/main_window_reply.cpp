@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "core/desktop.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
@@ -31,8 +31,6 @@ namespace {
 constexpr double kExitSpeed = 12;
 constexpr double kEntrySpeed = 20;
 constexpr int kSettleMs = 1000;
-constexpr char kDefaultIntroReply[] = "Hi %GN,\r\non %DA you wrote:";
-constexpr char kDefaultIntroFW[] = "On %DA, %EN <%MA> wrote:";
 
 // Reports the mouse button that went down on a watched button.
 class PressWatcher : public QObject {
@@ -96,8 +94,8 @@ void MainWindow::replyToMessage(bool toAll) {
     NewMessageArgs args;
     args.subject = ReplySubject(mail.Subject);
     args.recipient = toAll ? ReplyAllRecipients(mail, OwnAccountAddresses()) : ReplyRecipient(mail);
-    args.body = introLineFor(Setting(setting::kIntroReply, kDefaultIntroReply)) + "\r\n\r\n" +
-                QuoteMailText(textToQuote());
+    args.body =
+        introLineFor(ReadSetting(setting::kIntroReply)) + "\r\n\r\n" + QuoteMailText(textToQuote());
     args.specialHeaders =
         ReplyHeaderLines(mail.MessageID, GetMailHeader(display_.headerBlock, "References"));
     args.from = mail.To;
@@ -116,7 +114,7 @@ void MainWindow::forwardMessage(bool quoted) {
     std::string lead;
     std::string text;
     if (quoted) {
-        lead = introLineFor(Setting(setting::kIntroFW, kDefaultIntroFW));
+        lead = introLineFor(ReadSetting(setting::kIntroFW));
         text = QuoteMailText(textToQuote());
     } else {
         lead = ForwardHeaderBlock(ReadShownHeaders(), display_.headerBlock);

@@ -4,7 +4,7 @@
 // the store reports every message a run adds or removes as it commits them.
 #include <QGuiApplication>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
@@ -40,8 +40,8 @@ void MainWindow::StartSendReceive() {
 
 // "CheckAtStart": a run at every start, hidden as the periodic runs are.
 void MainWindow::checkMailAtStart() {
-    if (SettingNumber(setting::kCheckAtStart, 0) <= 0) return;
-    sendReceive_->Request(RequestMode::Click, Setting(setting::kCFNMHideWindow, "0") == "1");
+    if (!ReadSetting(setting::kCheckAtStart)) return;
+    sendReceive_->Request(RequestMode::Click, ReadSetting(setting::kCFNMHideWindow));
 }
 
 }  // namespace orv::ui

@@ -3,7 +3,7 @@
 // message is drawn again with the new colours and fonts.
 #include <QTimer>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
@@ -22,7 +22,7 @@ void MainWindow::settingsClick() {
         window.showOver(geometry());
     }
     sendReceive_->ArmPeriodicCheck();
-    listPanel_->model()->setBoldUnread(SettingNumber(setting::kMsgListFontBold, 0) > 0);
+    listPanel_->model()->setBoldUnread(ReadSetting(setting::kMsgListFontBold));
     clearShownMessage();
     if (msgFrameOpen_) showSelectedMessage();
 }

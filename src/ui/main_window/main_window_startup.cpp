@@ -7,7 +7,7 @@
 #include "core/desktop.h"
 #include "core/paths.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
@@ -35,8 +35,8 @@ constexpr std::size_t kShortestWebAddress = 11;
 const std::string kHelpIndex = "help/0-index.html";
 
 QFont ListFont() {
-    const QString face = FromUtf8(Setting(setting::kMsgListFont, "Trek TNG Monitors"));
-    const double size = SettingNumber(setting::kMsgListFontSize, 11);
+    const QString face = FromUtf8(ReadSetting(setting::kMsgListFont));
+    const double size = ReadSetting(setting::kMsgListFontSize);
     if (face == kDisplayFontName) return DisplayFont(size);
     QFont font = FontWithFallbacks(face);
     font.setPointSizeF(size);
@@ -45,15 +45,16 @@ QFont ListFont() {
 
 // The maker's web address, or the program's own help pages when none is set.
 QString MakerAddress() {
-    const std::string address = QueryValue("Software\\Kelbrun", "WebAddress");
+    const std::string address = ReadSetting(setting::kWebAddress);
     if (address.size() >= kShortestWebAddress) return FromUtf8(address);
     return QUrl::fromLocalFile(FromPath(FindProgramFile(kHelpIndex))).toString();
 }
 
-std::string WelcomeSetting() {
+// The version the welcome belongs to, as "1.02".
+std::string WelcomeVersion() {
     char version[16];
     std::snprintf(version, sizeof version, "%d.%02d", kVersionMajor, kVersionMinor);
-    return std::string(setting::kIntroduced) + version;
+    return version;
 }
 
 }  // namespace
@@ -65,18 +66,18 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
 
     listPanel_->view()->setFont(ListFont());
     listPanel_->model()->setListFont(ListFont());
-    listPanel_->model()->setBoldUnread(SettingNumber(setting::kMsgListFontBold, 0) > 0);
-    listPanel_->model()->sortBy(static_cast<int>(SettingNumber(setting::kSortKey, 3)),
-                                static_cast<int>(SettingNumber(setting::kSortOrder, 1)));
-    listPanel_->setColumnShares(static_cast<int>(SettingNumber(setting::kSubject, 0)),
-                                static_cast<int>(SettingNumber(setting::kAuthor, 0)));
+    listPanel_->model()->setBoldUnread(ReadSetting(setting::kMsgListFontBold));
+    listPanel_->model()->sortBy(static_cast<int>(ReadSetting(setting::kSortKey)),
+                                static_cast<int>(ReadSetting(setting::kSortOrder)));
+    listPanel_->setColumnShares(static_cast<int>(ReadSetting(setting::kSubject)),
+                                static_cast<int>(ReadSetting(setting::kAuthor)));
 
     prepareFolderFiles();
     buildFolderTree();
     addressbook::RefreshAllABEntries();
     sendReceive_->ArmPeriodicCheck();
-    messageFrame_->setupTextBox(Setting(setting::kMsgFont, setting::kDefaultMsgFont),
-                                SettingNumber(setting::kMsgFontSize, 11), Program().msgColor);
+    messageFrame_->setupTextBox(ReadSetting(setting::kMsgFont), ReadSetting(setting::kMsgFontSize),
+                                Program().msgColor);
 
     MaximizeToWorkArea(this);
     show();
@@ -97,8 +98,8 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
 }
 
 void MainWindow::welcome() {
-    const std::string setting = WelcomeSetting();
-    if (Setting(setting, "0") != "0") return;
+    const std::string version = WelcomeVersion();
+    if (ReadSetting(setting::kIntroduced, version)) return;
     const std::string answer = OrvMsgBox(
         "This is your first use of this version of ORVAN Mail. Do you want to read the help page "
         "\"First Steps\" now?",
@@ -108,7 +109,7 @@ void MainWindow::welcome() {
         const std::string page = FindProgramFile(kHelpIndex);
         if (!page.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(page)));
     }
-    if (AnswerValue(answer) == "1") WriteSetting(setting, "1");
+    if (AnswerValue(answer) == "1") WriteSetting(setting::kIntroduced, version, true);
 }
 
 }  // namespace orv::ui

@@ -6,7 +6,7 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/text_codec.h"
@@ -96,9 +96,9 @@ QAction* StationeryMenu::defaultItem() const {
 void StationeryMenu::prepare() {
     if (!std::exchange(listed_, true)) loadStationeryList();
     defaultItem_ = item(QStringLiteral("mnuPlainText"));
-    if (Setting(setting::kStandardHTML, "0") == "0") return;
+    if (!ReadSetting(setting::kStandardHTML)) return;
     defaultItem_ = item(QStringLiteral("mnuORVANHTML"));
-    const std::string standard = Setting(setting::kStandardStationary, "");
+    const std::string standard = ReadSetting(setting::kStandardStationary);
     if (standard.empty()) return;
     const QString page = FromUtf8(StationeryFolder() + standard + ".htm");
     for (QAction* stationery : stationeries_) {

@@ -6,7 +6,7 @@
 #include <QWebEngineView>
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "display/html_encode.h"
 #include "display/html_to_text.h"
@@ -22,8 +22,7 @@ namespace {
 const QString kSignatureItem = QStringLiteral("mnuInsSig");
 
 std::string SignatureName(int index) {
-    return Setting(setting::kSignatureName + std::to_string(index),
-                   "Signature #" + std::to_string(index + 1));
+    return ReadSetting(setting::kSignatureName, index);
 }
 
 bool HasSelection(const RichTextBox* box) {
@@ -125,7 +124,7 @@ void TextMenu::applyStates(QWidget* target, const ItemStates& states) {
     item(QStringLiteral("mnuAddToAB"))->setVisible(states.addToAddressBook);
     for (const char* name : {"mnuRTFInsSD", "mnuInsSigs", "mnuTrenn2", "mnuRTFSound"})
         item(QString::fromLatin1(name))->setVisible(states.editingItems);
-    item(QStringLiteral("mnuRTFSound"))->setChecked(Setting(setting::kEditsound, "0") == "1");
+    item(QStringLiteral("mnuRTFSound"))->setChecked(ReadSetting(setting::kEditsound));
 }
 
 void TextMenu::captionSignatures() {
@@ -193,7 +192,7 @@ void TextMenu::insertSignatureClick(int index) {
 }
 
 void TextMenu::soundClick(bool checked) {
-    WriteSetting(setting::kEditsound, checked ? "1" : "0");
+    WriteSetting(setting::kEditsound, checked);
 }
 
 TextMenu& SharedTextMenu() {

@@ -19,7 +19,7 @@
 
 #include "core/helpers.h"
 #include "core/paths.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/web_engine_start.h"
@@ -148,7 +148,7 @@ QString LinkTag(const QUrl& link) {
 
 // The reader may switch scripts off at any time; every page load asks again.
 bool ScriptsSwitchedOff() {
-    return ValLong(Setting(setting::kNoHTMLScripts, "1")) != 0;
+    return ReadSetting(setting::kNoHTMLScripts);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "display/link_marks.h"
 #include "ui/desktop/qt_text.h"
@@ -84,7 +84,7 @@ namespace {
 
 std::vector<std::string> RemotePicturesSenders() {
     std::vector<std::string> senders;
-    const std::string list = Setting(setting::kRemotePicturesSenders);
+    const std::string list = ReadSetting(setting::kRemotePicturesSenders);
     std::size_t pos = 0;
     while (pos < list.size()) {
         std::size_t end = list.find(' ', pos);
@@ -109,7 +109,7 @@ void AlwaysShowRemotePicturesFor(const std::string& sender) {
     // A blank would split the address; such a sender is not remembered.
     if (address.empty() || address.find(' ') != std::string::npos) return;
     if (RemotePicturesAlwaysFor(address)) return;
-    const std::string list = Setting(setting::kRemotePicturesSenders);
+    const std::string list = ReadSetting(setting::kRemotePicturesSenders);
     WriteSetting(setting::kRemotePicturesSenders, list.empty() ? address : list + " " + address);
 }
 

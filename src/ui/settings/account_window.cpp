@@ -12,7 +12,7 @@
 
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "transport/account_test_connection.h"
@@ -106,84 +106,103 @@ void AccountWindow::buildControls() {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(20, 16, 20, 16);
     grid->addWidget(Heading(this, QStringLiteral("Account name:")), 0, 0);
-    grid->addWidget(Box(this, "txtAccName", kRequiredColor), 0, 1, 1, 3);
+    txtAccName_ = Box(this, "txtAccName", kRequiredColor);
+    grid->addWidget(txtAccName_, 0, 1, 1, 3);
 
     grid->addWidget(Heading(this, QStringLiteral("Server settings")), 1, 0, 1, 4);
     grid->addWidget(Caption(this, "POP3 server:"), 2, 0);
-    grid->addWidget(Box(this, "txtPOP3Address", kRequiredColor), 2, 1);
-    grid->addWidget(PortBox(this, "txtPOP3Port"), 2, 2);
-    grid->addWidget(SecurityChoice(this, "cmbPOP3Security"), 2, 3);
+    txtPOP3Address_ = Box(this, "txtPOP3Address", kRequiredColor);
+    grid->addWidget(txtPOP3Address_, 2, 1);
+    txtPOP3Port_ = PortBox(this, "txtPOP3Port");
+    grid->addWidget(txtPOP3Port_, 2, 2);
+    cmbPOP3Security_ = SecurityChoice(this, "cmbPOP3Security");
+    grid->addWidget(cmbPOP3Security_, 2, 3);
     grid->addWidget(Caption(this, "POP3 user name:"), 3, 0);
-    grid->addWidget(Box(this, "txtPOP3User", kOptionalColor), 3, 1);
+    txtPOP3User_ = Box(this, "txtPOP3User", kOptionalColor);
+    grid->addWidget(txtPOP3User_, 3, 1);
     grid->addWidget(Caption(this, "Password:"), 3, 2);
-    grid->addWidget(Box(this, "txtPOP3Pass", kOptionalColor, true), 3, 3);
+    txtPOP3Pass_ = Box(this, "txtPOP3Pass", kOptionalColor, true);
+    grid->addWidget(txtPOP3Pass_, 3, 3);
     grid->addWidget(Caption(this, "SMTP server:"), 4, 0);
-    grid->addWidget(Box(this, "txtSMTPAddress", kRequiredColor), 4, 1);
-    grid->addWidget(PortBox(this, "txtSMTPPort"), 4, 2);
-    grid->addWidget(SecurityChoice(this, "cmbSMTPSecurity"), 4, 3);
+    txtSMTPAddress_ = Box(this, "txtSMTPAddress", kRequiredColor);
+    grid->addWidget(txtSMTPAddress_, 4, 1);
+    txtSMTPPort_ = PortBox(this, "txtSMTPPort");
+    grid->addWidget(txtSMTPPort_, 4, 2);
+    cmbSMTPSecurity_ = SecurityChoice(this, "cmbSMTPSecurity");
+    grid->addWidget(cmbSMTPSecurity_, 4, 3);
     grid->addWidget(Caption(this, "Trusted CA file (for own certificates):"), 5, 0);
-    grid->addWidget(Box(this, "txtCAFile", kOptionalColor), 5, 1, 1, 2);
-    grid->addWidget(Button(this, "cmdCAFile", QStringLiteral("Browse...")), 5, 3);
+    txtCAFile_ = Box(this, "txtCAFile", kOptionalColor);
+    grid->addWidget(txtCAFile_, 5, 1, 1, 2);
+    cmdCAFile_ = Button(this, "cmdCAFile", QStringLiteral("Browse..."));
+    grid->addWidget(cmdCAFile_, 5, 3);
 
     grid->addWidget(Heading(this, QStringLiteral("User information")), 6, 0, 1, 4);
     grid->addWidget(Caption(this, "Name:"), 7, 0);
-    grid->addWidget(Box(this, "txtUsername", kOptionalColor), 7, 1);
+    txtUsername_ = Box(this, "txtUsername", kOptionalColor);
+    grid->addWidget(txtUsername_, 7, 1);
     grid->addWidget(Caption(this, "Organisation:"), 7, 2);
-    grid->addWidget(Box(this, "txtOrganisation", kOptionalColor), 7, 3);
+    txtOrganisation_ = Box(this, "txtOrganisation", kOptionalColor);
+    grid->addWidget(txtOrganisation_, 7, 3);
     grid->addWidget(Caption(this, "E-mail address:"), 8, 0);
-    grid->addWidget(Box(this, "txtMailAddress", kOptionalColor), 8, 1);
+    txtMailAddress_ = Box(this, "txtMailAddress", kOptionalColor);
+    grid->addWidget(txtMailAddress_, 8, 1);
     grid->addWidget(Caption(this, "Reply address:"), 8, 2);
-    grid->addWidget(Box(this, "txtReplyTo", kOptionalColor), 8, 3);
+    txtReplyTo_ = Box(this, "txtReplyTo", kOptionalColor);
+    grid->addWidget(txtReplyTo_, 8, 3);
 
     grid->addWidget(Heading(this, QStringLiteral("Extended Server settings")), 9, 0, 1, 4);
-    grid->addWidget(Check(this, "chkIncluded", "Include this account when checking for new mail"),
-                    10, 0, 1, 2);
-    grid->addWidget(Check(this, "chkDeleteMail", "Delete messages from server after receiving"), 10,
-                    2, 1, 2);
-    grid->addWidget(Check(this, "chkSMTPafterPOP3", "\"SMTP after POP3\" / \"POP Authentication\""),
-                    11, 0, 1, 2);
-    grid->addWidget(Check(this, "chkSMTPAuth", "SMTP Auth"), 11, 2);
+    chkIncluded_ = Check(this, "chkIncluded", "Include this account when checking for new mail");
+    grid->addWidget(chkIncluded_, 10, 0, 1, 2);
+    chkDeleteMail_ = Check(this, "chkDeleteMail", "Delete messages from server after receiving");
+    grid->addWidget(chkDeleteMail_, 10, 2, 1, 2);
+    chkSMTPafterPOP3_ =
+        Check(this, "chkSMTPafterPOP3", "\"SMTP after POP3\" / \"POP Authentication\"");
+    grid->addWidget(chkSMTPafterPOP3_, 11, 0, 1, 2);
+    chkSMTPAuth_ = Check(this, "chkSMTPAuth", "SMTP Auth");
+    grid->addWidget(chkSMTPAuth_, 11, 2);
     grid->addWidget(Caption(this, "SMTP user name:"), 12, 0);
-    grid->addWidget(Box(this, "txtSMTPUser", kOptionalColor), 12, 1);
+    txtSMTPUser_ = Box(this, "txtSMTPUser", kOptionalColor);
+    grid->addWidget(txtSMTPUser_, 12, 1);
     grid->addWidget(Caption(this, "SMTP password:"), 12, 2);
-    grid->addWidget(Box(this, "txtSMTPPass", kOptionalColor, true), 12, 3);
+    txtSMTPPass_ = Box(this, "txtSMTPPass", kOptionalColor, true);
+    grid->addWidget(txtSMTPPass_, 12, 3);
     grid->addWidget(Caption(this, "Envelope-From address (if other than From):"), 13, 0, 1, 2);
-    grid->addWidget(Box(this, "txtSenderAddress", kOptionalColor), 13, 2, 1, 2);
+    txtSenderAddress_ = Box(this, "txtSenderAddress", kOptionalColor);
+    grid->addWidget(txtSenderAddress_, 13, 2, 1, 2);
 
     grid->addWidget(Heading(this, QStringLiteral("Misc Options")), 14, 0, 1, 4);
     grid->addWidget(Caption(this, "Standard signature:"), 15, 0);
-    auto* signature = new QComboBox(this);
-    signature->setObjectName(QStringLiteral("cmbSignature"));
-    signature->addItem(QStringLiteral("No signature"));
-    for (int i = 0; i < 4; ++i) {
-        signature->addItem(FromUtf8("Sig '" +
-                                    Setting(setting::kSignatureName + std::to_string(i),
-                                            "Signature #" + std::to_string(i + 1)) +
-                                    "'"));
-    }
-    grid->addWidget(signature, 15, 1);
+    cmbSignature_ = new QComboBox(this);
+    cmbSignature_->setObjectName(QStringLiteral("cmbSignature"));
+    cmbSignature_->addItem(QStringLiteral("No signature"));
+    for (int i = 0; i < setting::kSignatureCount; ++i)
+        cmbSignature_->addItem(FromUtf8("Sig '" + ReadSetting(setting::kSignatureName, i) + "'"));
+    grid->addWidget(cmbSignature_, 15, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button(this, "cmdTest", QStringLiteral("Test")));
+    cmdTest_ = Button(this, "cmdTest", QStringLiteral("Test"));
+    buttons->addWidget(cmdTest_);
     buttons->addStretch(1);
-    buttons->addWidget(Button(this, "cmdOK", QStringLiteral("OK")));
-    buttons->addWidget(Button(this, "cmdCancel", QStringLiteral("Cancel")));
+    cmdOK_ = Button(this, "cmdOK", QStringLiteral("OK"));
+    buttons->addWidget(cmdOK_);
+    cmdCancel_ = Button(this, "cmdCancel", QStringLiteral("Cancel"));
+    buttons->addWidget(cmdCancel_);
     grid->addLayout(buttons, 16, 0, 1, 4);
 }
 
 void AccountWindow::connectControls() {
-    connect(button("cmdOK"), &BarButton::clicked, this, [this] { okClick(); });
-    connect(button("cmdCancel"), &BarButton::clicked, this, &AccountWindow::cancelClick);
-    connect(button("cmdTest"), &BarButton::clicked, this, &AccountWindow::testClick);
-    connect(button("cmdCAFile"), &BarButton::clicked, this, &AccountWindow::browseCaFileClick);
-    connect(check("chkSMTPAuth"), &QCheckBox::clicked, this, &AccountWindow::smtpAuthClick);
-    connect(combo("cmbPOP3Security"), &QComboBox::activated, this, [this](int) {
-        securityChosen(combo("cmbPOP3Security"), field("txtPOP3Port"), false, pop3Security_);
-        pop3Security_ = combo("cmbPOP3Security")->currentIndex();
+    connect(cmdOK_, &BarButton::clicked, this, [this] { okClick(); });
+    connect(cmdCancel_, &BarButton::clicked, this, &AccountWindow::cancelClick);
+    connect(cmdTest_, &BarButton::clicked, this, &AccountWindow::testClick);
+    connect(cmdCAFile_, &BarButton::clicked, this, &AccountWindow::browseCaFileClick);
+    connect(chkSMTPAuth_, &QCheckBox::clicked, this, &AccountWindow::smtpAuthClick);
+    connect(cmbPOP3Security_, &QComboBox::activated, this, [this](int) {
+        securityChosen(cmbPOP3Security_, txtPOP3Port_, false, pop3Security_);
+        pop3Security_ = cmbPOP3Security_->currentIndex();
     });
-    connect(combo("cmbSMTPSecurity"), &QComboBox::activated, this, [this](int) {
-        securityChosen(combo("cmbSMTPSecurity"), field("txtSMTPPort"), true, smtpSecurity_);
-        smtpSecurity_ = combo("cmbSMTPSecurity")->currentIndex();
+    connect(cmbSMTPSecurity_, &QComboBox::activated, this, [this](int) {
+        securityChosen(cmbSMTPSecurity_, txtSMTPPort_, true, smtpSecurity_);
+        smtpSecurity_ = cmbSMTPSecurity_->currentIndex();
     });
 }
 
@@ -208,7 +227,7 @@ void AccountWindow::loadNew(const std::string& key) {
     account.pop3Port = static_cast<std::uint16_t>(StandardPort(false, kStartTls));
     account.smtpPort = static_cast<std::uint16_t>(StandardPort(true, kStartTls));
     fill(account);
-    field("txtAccName")->clear();
+    txtAccName_->clear();
 }
 
 void AccountWindow::loadAccount(const std::string& key) {
@@ -220,59 +239,59 @@ void AccountWindow::fill(const Account& account) {
     const auto port = [](std::uint16_t value) {
         return value == 0 ? QString() : QString::number(value);
     };
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"txtAccName", &account.name},
-        {"txtPOP3Address", &account.pop3Server},
-        {"txtPOP3User", &account.pop3User},
-        {"txtPOP3Pass", &account.pop3Pass},
-        {"txtSMTPAddress", &account.smtpServer},
-        {"txtCAFile", &account.caFile},
-        {"txtUsername", &account.userFullName},
-        {"txtOrganisation", &account.userOrganisation},
-        {"txtMailAddress", &account.mailAddress},
-        {"txtReplyTo", &account.replyTo},
-        {"txtSMTPUser", &account.smtpUsername},
-        {"txtSMTPPass", &account.smtpPassword},
-        {"txtSenderAddress", &account.senderAddress}};
-    for (const auto& [name, text] : texts) field(name)->setText(FromUtf8(*text));
-    field("txtPOP3Port")->setText(port(account.pop3Port));
-    field("txtSMTPPort")->setText(port(account.smtpPort));
+    const std::pair<QLineEdit*, const std::string*> texts[] = {
+        {txtAccName_, &account.name},
+        {txtPOP3Address_, &account.pop3Server},
+        {txtPOP3User_, &account.pop3User},
+        {txtPOP3Pass_, &account.pop3Pass},
+        {txtSMTPAddress_, &account.smtpServer},
+        {txtCAFile_, &account.caFile},
+        {txtUsername_, &account.userFullName},
+        {txtOrganisation_, &account.userOrganisation},
+        {txtMailAddress_, &account.mailAddress},
+        {txtReplyTo_, &account.replyTo},
+        {txtSMTPUser_, &account.smtpUsername},
+        {txtSMTPPass_, &account.smtpPassword},
+        {txtSenderAddress_, &account.senderAddress}};
+    for (const auto& [box, text] : texts) box->setText(FromUtf8(*text));
+    txtPOP3Port_->setText(port(account.pop3Port));
+    txtSMTPPort_->setText(port(account.smtpPort));
     pop3Security_ = static_cast<int>(account.pop3Security);
     smtpSecurity_ = static_cast<int>(account.smtpSecurity);
-    combo("cmbPOP3Security")->setCurrentIndex(pop3Security_);
-    combo("cmbSMTPSecurity")->setCurrentIndex(smtpSecurity_);
-    check("chkIncluded")->setChecked(account.included);
-    check("chkDeleteMail")->setChecked(account.deleteMail);
-    check("chkSMTPafterPOP3")->setChecked(account.smtpAfterPop3);
-    check("chkSMTPAuth")->setChecked(account.smtpAuth);
-    combo("cmbSignature")->setCurrentIndex(std::clamp(account.standardSig, 0, 4));
+    cmbPOP3Security_->setCurrentIndex(pop3Security_);
+    cmbSMTPSecurity_->setCurrentIndex(smtpSecurity_);
+    chkIncluded_->setChecked(account.included);
+    chkDeleteMail_->setChecked(account.deleteMail);
+    chkSMTPafterPOP3_->setChecked(account.smtpAfterPop3);
+    chkSMTPAuth_->setChecked(account.smtpAuth);
+    cmbSignature_->setCurrentIndex(std::clamp(account.standardSig, 0, 4));
 }
 
 Account AccountWindow::enteredAccount() const {
     Account account = ReadAccount(key_, AccountReader::Window);
-    const auto text = [this](const char* name) { return ToUtf8(field(name)->text()); };
-    account.name = text("txtAccName");
-    account.pop3Server = Trim(text("txtPOP3Address"));
-    account.pop3Port = PortOf(field("txtPOP3Port"));
-    account.pop3User = text("txtPOP3User");
-    account.pop3Pass = text("txtPOP3Pass");
-    account.pop3Security = static_cast<Security>(combo("cmbPOP3Security")->currentIndex());
-    account.smtpServer = Trim(text("txtSMTPAddress"));
-    account.smtpPort = PortOf(field("txtSMTPPort"));
-    account.smtpSecurity = static_cast<Security>(combo("cmbSMTPSecurity")->currentIndex());
-    account.smtpAuth = check("chkSMTPAuth")->isChecked();
-    account.smtpUsername = text("txtSMTPUser");
-    account.smtpPassword = text("txtSMTPPass");
-    account.smtpAfterPop3 = check("chkSMTPafterPOP3")->isChecked();
-    account.mailAddress = text("txtMailAddress");
-    account.senderAddress = text("txtSenderAddress");
-    account.replyTo = text("txtReplyTo");
-    account.userFullName = text("txtUsername");
-    account.userOrganisation = text("txtOrganisation");
-    account.included = check("chkIncluded")->isChecked();
-    account.standardSig = combo("cmbSignature")->currentIndex();
-    account.deleteMail = check("chkDeleteMail")->isChecked();
-    account.caFile = text("txtCAFile");
+    const auto text = [](const QLineEdit* box) { return ToUtf8(box->text()); };
+    account.name = text(txtAccName_);
+    account.pop3Server = Trim(text(txtPOP3Address_));
+    account.pop3Port = PortOf(txtPOP3Port_);
+    account.pop3User = text(txtPOP3User_);
+    account.pop3Pass = text(txtPOP3Pass_);
+    account.pop3Security = static_cast<Security>(cmbPOP3Security_->currentIndex());
+    account.smtpServer = Trim(text(txtSMTPAddress_));
+    account.smtpPort = PortOf(txtSMTPPort_);
+    account.smtpSecurity = static_cast<Security>(cmbSMTPSecurity_->currentIndex());
+    account.smtpAuth = chkSMTPAuth_->isChecked();
+    account.smtpUsername = text(txtSMTPUser_);
+    account.smtpPassword = text(txtSMTPPass_);
+    account.smtpAfterPop3 = chkSMTPafterPOP3_->isChecked();
+    account.mailAddress = text(txtMailAddress_);
+    account.senderAddress = text(txtSenderAddress_);
+    account.replyTo = text(txtReplyTo_);
+    account.userFullName = text(txtUsername_);
+    account.userOrganisation = text(txtOrganisation_);
+    account.included = chkIncluded_->isChecked();
+    account.standardSig = cmbSignature_->currentIndex();
+    account.deleteMail = chkDeleteMail_->isChecked();
+    account.caFile = text(txtCAFile_);
     return account;
 }
 
@@ -292,15 +311,15 @@ void AccountWindow::securityChosen(QComboBox* security, QLineEdit* port, bool sm
 }
 
 void AccountWindow::smtpAuthClick() {
-    const bool on = check("chkSMTPAuth")->isChecked();
+    const bool on = chkSMTPAuth_->isChecked();
     const char* color = on ? kRequiredColor : kOptionalColor;
-    for (const char* name : {"txtSMTPUser", "txtSMTPPass"}) {
-        field(name)->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(color));
-        field(name)->setProperty("restColor", QString::fromLatin1(color));
+    for (QLineEdit* box : {txtSMTPUser_, txtSMTPPass_}) {
+        box->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(color));
+        box->setProperty("restColor", QString::fromLatin1(color));
     }
-    if (on && field("txtSMTPUser")->text().isEmpty() && field("txtSMTPPass")->text().isEmpty()) {
-        field("txtSMTPUser")->setText(field("txtPOP3User")->text());
-        field("txtSMTPPass")->setText(field("txtPOP3Pass")->text());
+    if (on && txtSMTPUser_->text().isEmpty() && txtSMTPPass_->text().isEmpty()) {
+        txtSMTPUser_->setText(txtPOP3User_->text());
+        txtSMTPPass_->setText(txtPOP3Pass_->text());
     }
 }
 
@@ -328,32 +347,32 @@ void AccountWindow::warnOnBox(QLineEdit* box, const QString& hint, const char* c
 
 bool AccountWindow::okClick() {
     const struct {
-        const char* box;
+        QLineEdit* box;
         const char* hint;
         const char* color;
-    } required[] = {{"txtAccName", "Please enter an account name", kRequiredColor},
-                    {"txtPOP3Address", "Please enter the server address", kOptionalColor},
-                    {"txtSMTPAddress", "Please enter the server address", kOptionalColor}};
+    } required[] = {{txtAccName_, "Please enter an account name", kRequiredColor},
+                    {txtPOP3Address_, "Please enter the server address", kOptionalColor},
+                    {txtSMTPAddress_, "Please enter the server address", kOptionalColor}};
     for (const auto& entry : required) {
-        if (!field(entry.box)->text().isEmpty()) continue;
-        warnOnBox(field(entry.box), QString::fromLatin1(entry.hint), entry.color);
+        if (!entry.box->text().isEmpty()) continue;
+        warnOnBox(entry.box, QString::fromLatin1(entry.hint), entry.color);
         return false;
     }
     for (const auto& [box, title] :
-         {std::pair{"txtPOP3Port", "POP3 Port"}, std::pair{"txtSMTPPort", "SMTP Port"}}) {
-        if (PortOf(field(box)) != 0) continue;
+         {std::pair{txtPOP3Port_, "POP3 Port"}, std::pair{txtSMTPPort_, "SMTP Port"}}) {
+        if (PortOf(box) != 0) continue;
         ProgSound(sound::kRefused);
         OrvMsgBox("Please enter the port number", "OK", title);
-        field(box)->setFocus();
+        box->setFocus();
         return false;
     }
-    if (field("txtUsername")->text().isEmpty()) {
-        warnOnBox(field("txtUsername"), QStringLiteral("Please enter your name"), kOptionalColor);
+    if (txtUsername_->text().isEmpty()) {
+        warnOnBox(txtUsername_, QStringLiteral("Please enter your name"), kOptionalColor);
         return false;
     }
-    const std::string address = ToUtf8(field("txtMailAddress")->text());
+    const std::string address = ToUtf8(txtMailAddress_->text());
     if (address.empty()) {
-        warnOnBox(field("txtMailAddress"), QStringLiteral("Please enter your e-mail address"),
+        warnOnBox(txtMailAddress_, QStringLiteral("Please enter your e-mail address"),
                   kOptionalColor);
         return false;
     }
@@ -397,7 +416,7 @@ void AccountWindow::browseCaFileClick() {
     const std::string path = OrvChooseFile("Choose CA file", types, this, fdtLoadFile,
                                            "Please choose the certificate (PEM) of the authority "
                                            "that signed your server's certificate.");
-    if (!path.empty()) field("txtCAFile")->setText(FromPath(path));
+    if (!path.empty()) txtCAFile_->setText(FromPath(path));
 }
 
 }  // namespace orv::ui

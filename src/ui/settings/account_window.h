@@ -43,7 +43,7 @@ class AccountWindow : public ThemedDialog {
     const std::string& lastTestReport() const { return testReport_; }
     void browseCaFileClick();
 
-    // Controls by their names.
+    // Controls by their names, for tests.
     QLineEdit* field(const QString& name) const;
     QCheckBox* check(const QString& name) const;
     QComboBox* combo(const QString& name) const;
@@ -62,6 +62,33 @@ class AccountWindow : public ThemedDialog {
     std::string testReport_;
     int pop3Security_ = 0;
     int smtpSecurity_ = 0;
+
+    QLineEdit* txtAccName_ = nullptr;
+    QLineEdit* txtPOP3Address_ = nullptr;
+    QLineEdit* txtPOP3Port_ = nullptr;
+    QComboBox* cmbPOP3Security_ = nullptr;
+    QLineEdit* txtPOP3User_ = nullptr;
+    QLineEdit* txtPOP3Pass_ = nullptr;
+    QLineEdit* txtSMTPAddress_ = nullptr;
+    QLineEdit* txtSMTPPort_ = nullptr;
+    QComboBox* cmbSMTPSecurity_ = nullptr;
+    QLineEdit* txtCAFile_ = nullptr;
+    BarButton* cmdCAFile_ = nullptr;
+    QLineEdit* txtUsername_ = nullptr;
+    QLineEdit* txtOrganisation_ = nullptr;
+    QLineEdit* txtMailAddress_ = nullptr;
+    QLineEdit* txtReplyTo_ = nullptr;
+    QCheckBox* chkIncluded_ = nullptr;
+    QCheckBox* chkDeleteMail_ = nullptr;
+    QCheckBox* chkSMTPafterPOP3_ = nullptr;
+    QCheckBox* chkSMTPAuth_ = nullptr;
+    QLineEdit* txtSMTPUser_ = nullptr;
+    QLineEdit* txtSMTPPass_ = nullptr;
+    QLineEdit* txtSenderAddress_ = nullptr;
+    BarButton* cmdTest_ = nullptr;
+    BarButton* cmdOK_ = nullptr;
+    BarButton* cmdCancel_ = nullptr;
+    QComboBox* cmbSignature_ = nullptr;
 };
 
 // The standard port of a server for a security choice (0 plain, 1 STARTTLS, 2 TLS).

@@ -15,13 +15,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
+#include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/secrets/keyring_store.h"
-#include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
-#include "core/settings/settings.h"
-#include "core/settings/settings_backup.h"
+#include "core/settings/setting_catalogue.h"
+#include "core/sound_ids.h"
+#include "ui/desktop/help_page.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/stationery_folder.h"
 #include "ui/settings/kept_choice.h"
@@ -44,15 +45,7 @@ const QStringList kCharsets = {"ISO-8859-1 (Western Europe, English)",
                                "UTF-8"};
 const char* const kSampleCaptions[] = {"Message sample", "Quotation sample", "Link sample",
                                        "Header sample",  "Quotation sample", "Link sample"};
-const char* const kColorSettings[] = {setting::kMsgColor,           setting::kMsgQuoteColor,
-                                      setting::kMsgLinkColor,       setting::kMsgHeaderColor,
-                                      setting::kPrintMsgQuoteColor, setting::kPrintMsgLinkColor};
-const char* const kColorDefaults[] = {"16750751", "6318031", "7788790",
-                                      "255",      "4210752", "12582912"};
 const char* const kMarginCaptions[] = {"Top:", "Bottom:", "Left:", "Right:"};
-const char* const kMarginSettings[] = {setting::kPrintMarginTop, setting::kPrintMarginBottom,
-                                       setting::kPrintMarginLeft, setting::kPrintMarginRight};
-const char* const kMarginDefaults[] = {"900", "1200", "900", "900"};
 
 QLabel* Caption(QWidget* parent, const QString& text) {
     return MakeThemeLabel(parent, palette::link, 11, text);
@@ -62,8 +55,10 @@ QLabel* Heading(QWidget* parent, const QString& text) {
     return MakeThemeLabel(parent, palette::redOrange, 14, text);
 }
 
-BarButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+BarButton* Button(QWidget* parent, const QString& name, const QString& caption,
+                  const std::function<void()>& onClick) {
     auto* button = new BarButton(caption, parent);
+    QObject::connect(button, &BarButton::clicked, parent, onClick);
     button->setObjectName(name);
     button->setFillColor(palette::peach);
     button->setEnds(BarButton::Ends::RoundBoth);
@@ -124,47 +119,57 @@ QVBoxLayout* ButtonColumn(std::initializer_list<QWidget*> buttons) {
     return column;
 }
 
-bool SettingOn(const char* name, const char* def) {
-    return Val(Setting(name, def)) != 0;
-}
-
 QString MultiLine(const std::string& stored) {
     return FromUtf8(ReplaceChars(stored, "\r\n", "\n"));
 }
 
+QListWidget* FilledList(QWidget* parent, const QString& name,
+                        const std::vector<std::string>& entries) {
+    QListWidget* list = List(parent, name);
+    for (const std::string& entry : entries) list->addItem(FromUtf8(entry));
+    return list;
+}
+
 }  // namespace
 
-const std::vector<CheckSetting>& CheckSettings() {
-    static const std::vector<CheckSetting> settings = {
-        {"chkAtStart", "Send && Receive at every start up", setting::kCheckAtStart, "0"},
-        {"chkNewMail", "Send && Receive every", setting::kCheckForNewMail, "0"},
-        {"chkNMOnline", "Only if Dial Up Connection is open", setting::kCFNMOnlyIfActive, "0"},
-        {"chkHideSaR", "Hide Send&&Receive window", setting::kCFNMHideWindow, "0"},
-        {"chkUseDUN", "If no Dial up connection is open, ORVAN Mail uses the following connection:",
-         setting::kUseDUN, "0"},
-        {"chkNewVersion", "Check for new version every", setting::kCheckForNewVersion, "1"},
-        {"chkMinimizeToTray", "Minimize ORVAN Mail to Tray Area", setting::kMininimizeToTray, "1"},
-        {"chkKeyring", "Keep account passwords in the desktop's keyring",
-         setting::kPasswordsInKeyring, "1"},
-        {"chkNoHTML", "Do not display HTML, display plain text instead", setting::kNoHTML, "0"},
-        {"chkNoScripts", "Deactivate scripts (strongly recommended)", setting::kNoHTMLScripts, "1"},
-        {"chkHTMLScrollbar", "Do not display scrollbar in ORVAN colors", setting::kNoHTMLScrollbar,
-         "0"},
-        {"chkHTMLHeaderTrans", "transparent background of Headers table",
-         setting::kHTMLHeadersTrans, "0"},
-        {"chkBGPicture", "Do not show background pictures", setting::kDontShowBG, "0"},
-        {"chkHTML", "Use default colors even if other colors are set",
-         setting::kOverwriteHTMLColors, "0"},
-        {"chklvMsgsUnreadBold", "Display unread messages bold", setting::kMsgListFontBold, "0"},
-        {"chkText0", "Italic", setting::kPrintMsgQuoteItalic, "1"},
-        {"chkText1", "Bold", setting::kPrintMsgHeaderBold, "1"},
-        {"chkHardLinebreak", "Hard line break", setting::kLineBreakHard, "0"},
-        {"chkOrvMailStandard", "Check if ORVAN Mail is standard mail client",
-         setting::kCheckStandard, "1"},
-        {"chkStandardHTML", "Standard Format for outgoing mails is HTML", setting::kStandardHTML,
-         "0"},
-    };
-    return settings;
+const std::array<const setting::NumberSetting*, 4>& MarginSettings() {
+    static const std::array<const setting::NumberSetting*, 4> margins = {
+        &setting::kPrintMarginTop, &setting::kPrintMarginBottom, &setting::kPrintMarginLeft,
+        &setting::kPrintMarginRight};
+    return margins;
+}
+
+const std::array<const setting::ColourSetting*, 6>& SampleColorSettings() {
+    static const std::array<const setting::ColourSetting*, 6> colours = {
+        &setting::kMsgColor,       &setting::kMsgQuoteColor,      &setting::kMsgLinkColor,
+        &setting::kMsgHeaderColor, &setting::kPrintMsgQuoteColor, &setting::kPrintMsgLinkColor};
+    return colours;
+}
+
+QCheckBox* SettingsWindow::boundCheck(QWidget* page, const char* name,
+                                      const setting::FlagSetting& entry, const char* caption) {
+    QCheckBox* box = Check(page, name, caption);
+    flags_.push_back({box, &entry});
+    return box;
+}
+
+QLineEdit* SettingsWindow::boundDigits(QWidget* page, const char* name,
+                                       const setting::NumberSetting& entry, int maxLength) {
+    QLineEdit* field = DigitsField(page, name, maxLength);
+    numbers_.push_back({field, &entry});
+    return field;
+}
+
+QCheckBox* SettingsWindow::flag(const setting::FlagSetting& entry) const {
+    for (const FlagBinding& binding : flags_)
+        if (binding.entry == &entry) return binding.box;
+    return nullptr;
+}
+
+QLineEdit* SettingsWindow::numberField(const setting::NumberSetting& entry) const {
+    for (const NumberBinding& binding : numbers_)
+        if (binding.entry == &entry) return binding.field;
+    return nullptr;
 }
 
 void SettingsWindow::buildGeneralPage(QWidget* page) {
@@ -177,94 +182,121 @@ void SettingsWindow::buildGeneralPage(QWidget* page) {
         "QTreeWidget { background: black; color: white; border: 1px solid #9F98FF; }"));
     grid->addWidget(Heading(page, QStringLiteral("Mail accounts")), 0, 0);
     grid->addWidget(lvPOP3_, 1, 0);
-    grid->addLayout(ButtonColumn({Button(page, "cmdAddAccount", "Add..."),
-                                  Button(page, "cmdEditAccount", "Edit..."),
-                                  Button(page, "cmdDeleteAccount", "Delete"),
-                                  Button(page, "cmdStandardAccount", "standard")}),
-                    1, 1);
+    grid->addLayout(
+        ButtonColumn(
+            {Button(page, "cmdAddAccount", "Add...", [this] { addAccountClick(); }),
+             Button(page, "cmdEditAccount", "Edit...", [this] { editAccountClick(); }),
+             Button(page, "cmdDeleteAccount", "Delete", [this] { deleteAccountClick(); }),
+             Button(page, "cmdStandardAccount", "standard", [this] { standardAccountClick(); })}),
+        1, 1);
     auto* options = new QVBoxLayout;
-    for (const char* name : {"chkAtStart"}) options->addWidget(Check(page, name, ""));
-    options->addLayout(Row({Check(page, "chkNewMail", ""), DigitsField(page, "txtNewMail", 5),
-                            Caption(page, "minutes")}));
-    options->addWidget(Check(page, "chkNMOnline", ""));
-    options->addWidget(Check(page, "chkHideSaR", ""));
-    options->addWidget(Check(page, "chkUseDUN", ""));
-    options->addWidget(Combo(page, "lstConnections", {}));
-    options->addLayout(Row({Check(page, "chkNewVersion", ""), DigitsField(page, "txtNewVersion", 3),
-                            Caption(page, "days")}));
+    options->addWidget(boundCheck(page, "chkAtStart", setting::kCheckAtStart,
+                                  "Send && Receive at every start up"));
     options->addLayout(Row(
-        {Check(page, "chkUseHTTPProxy", "Use HTTP Proxy"), Button(page, "cmdSetProxy", "Set...")}));
-    options->addWidget(Check(page, "chkMinimizeToTray", ""));
-    options->addWidget(Check(page, "chkKeyring", ""));
-    options->addLayout(Row({Button(page, "cmdExportSettings", "Export settings..."),
-                            Button(page, "cmdImportSettings", "Import settings...")}));
+        {boundCheck(page, "chkNewMail", setting::kCheckForNewMail, "Send && Receive every"),
+         boundDigits(page, "txtNewMail", setting::kCFNMInterval, 5), Caption(page, "minutes")}));
+    // No dial-up networking here: its controls stay hidden and their settings unchanged.
+    QCheckBox* onlyOnline = boundCheck(page, "chkNMOnline", setting::kCFNMOnlyIfActive,
+                                       "Only if Dial Up Connection is open");
+    options->addWidget(onlyOnline);
+    options->addWidget(
+        boundCheck(page, "chkHideSaR", setting::kCFNMHideWindow, "Hide Send&&Receive window"));
+    QCheckBox* useDialUp =
+        boundCheck(page, "chkUseDUN", setting::kUseDUN,
+                   "If no Dial up connection is open, ORVAN Mail uses the following connection:");
+    options->addWidget(useDialUp);
+    lstConnections_ = Combo(page, "lstConnections", {});
+    options->addWidget(lstConnections_);
+    options->addLayout(Row({boundCheck(page, "chkNewVersion", setting::kCheckForNewVersion,
+                                       "Check for new version every"),
+                            boundDigits(page, "txtNewVersion", setting::kCFNVInterval, 3),
+                            Caption(page, "days")}));
+    chkUseHTTPProxy_ = Check(page, "chkUseHTTPProxy", "Use HTTP Proxy");
+    cmdSetProxy_ = Button(page, "cmdSetProxy", "Set...", [this] { setProxyClick(); });
+    options->addLayout(Row({chkUseHTTPProxy_, cmdSetProxy_}));
+    options->addWidget(boundCheck(page, "chkMinimizeToTray", setting::kMininimizeToTray,
+                                  "Minimize ORVAN Mail to Tray Area"));
+    options->addWidget(boundCheck(page, "chkKeyring", setting::kPasswordsInKeyring,
+                                  "Keep account passwords in the desktop's keyring"));
+    options->addLayout(Row(
+        {Button(page, "cmdExportSettings", "Export settings...", [this] { exportSettingsClick(); }),
+         Button(page, "cmdImportSettings", "Import settings...",
+                [this] { importSettingsClick(); })}));
     options->addStretch(1);
     grid->addLayout(options, 0, 2, 3, 1);
-    // No dial-up networking here: its controls stay hidden and their settings unchanged.
-    for (const char* name : {"chkNMOnline", "chkUseDUN", "lstConnections"})
-        page->findChild<QWidget*>(name)->hide();
+    for (QWidget* dialUp : std::initializer_list<QWidget*>{onlyOnline, useDialUp, lstConnections_})
+        dialUp->hide();
 }
 
 void SettingsWindow::buildAppearancePage(QWidget* page) {
     auto* grid = new QGridLayout(page);
     const QStringList families = QFontDatabase::families();
     grid->addWidget(Heading(page, QStringLiteral("Messages")), 0, 0);
-    grid->addLayout(
-        Row({Combo(page, "cmbMsgFont", families), Combo(page, "cmbMsgFontSize", kFontSizes)}), 1,
-        0);
+    cmbMsgFont_ = Combo(page, "cmbMsgFont", families);
+    cmbMsgFontSize_ = Combo(page, "cmbMsgFontSize", kFontSizes);
+    grid->addLayout(Row({cmbMsgFont_, cmbMsgFontSize_}), 1, 0);
     auto* colors = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         samples_[i] = Caption(page, kSampleCaptions[i]);
         samples_[i]->setObjectName(QStringLiteral("lblSample%1").arg(i));
-        BarButton* select = Button(page, QStringLiteral("cmdColor%1").arg(i), "Select color...");
-        connect(select, &BarButton::clicked, this, [this, i] { colorClick(i); });
+        BarButton* select = Button(page, QStringLiteral("cmdColor%1").arg(i), "Select color...",
+                                   [this, i] { colorClick(i); });
         const int row = i < 4 ? i : i - 4;
         const int column = i < 4 ? 0 : 3;
         colors->addWidget(samples_[i], row, column);
         colors->addWidget(select, row, column + 1);
     }
     grid->addLayout(colors, 2, 0);
-    BarButton* faster = Button(page, "imAniFaster", "<<");
-    BarButton* slower = Button(page, "imAniSlower", ">>");
+    BarButton* faster = Button(page, "imAniFaster", "<<", [this] { aniSpeedClick(true); });
+    BarButton* slower = Button(page, "imAniSlower", ">>", [this] { aniSpeedClick(false); });
     lblAniSpeed_ = Caption(page, {});
     lblAniSpeed_->setObjectName(QStringLiteral("lblAniSpeed"));
-    connect(faster, &BarButton::clicked, this, [this] { aniSpeedClick(true); });
-    connect(slower, &BarButton::clicked, this, [this] { aniSpeedClick(false); });
     grid->addLayout(Row({Caption(page, "Animation Speed:"), faster, lblAniSpeed_, slower}), 3, 0);
     auto* html = new QVBoxLayout;
     html->addWidget(Heading(page, QStringLiteral("HTML")));
-    for (const char* name : {"chkNoHTML", "chkNoScripts", "chkHTMLScrollbar", "chkHTMLHeaderTrans",
-                             "chkBGPicture", "chkHTML"})
-        html->addWidget(Check(page, name, ""));
+    html->addWidget(boundCheck(page, "chkNoHTML", setting::kNoHTML,
+                               "Do not display HTML, display plain text instead"));
+    html->addWidget(boundCheck(page, "chkNoScripts", setting::kNoHTMLScripts,
+                               "Deactivate scripts (strongly recommended)"));
+    html->addWidget(boundCheck(page, "chkHTMLScrollbar", setting::kNoHTMLScrollbar,
+                               "Do not display scrollbar in ORVAN colors"));
+    html->addWidget(boundCheck(page, "chkHTMLHeaderTrans", setting::kHTMLHeadersTrans,
+                               "transparent background of Headers table"));
+    html->addWidget(
+        boundCheck(page, "chkBGPicture", setting::kDontShowBG, "Do not show background pictures"));
+    html->addWidget(boundCheck(page, "chkHTML", setting::kOverwriteHTMLColors,
+                               "Use default colors even if other colors are set"));
     html->addWidget(Heading(page, QStringLiteral("Message list")));
-    html->addLayout(Row(
-        {Combo(page, "cmblvMsgsFont", families), Combo(page, "cmblvMsgsFontSize", kFontSizes)}));
-    html->addWidget(Check(page, "chklvMsgsUnreadBold", ""));
+    cmbListFont_ = Combo(page, "cmblvMsgsFont", families);
+    cmbListFontSize_ = Combo(page, "cmblvMsgsFontSize", kFontSizes);
+    html->addLayout(Row({cmbListFont_, cmbListFontSize_}));
+    html->addWidget(boundCheck(page, "chklvMsgsUnreadBold", setting::kMsgListFontBold,
+                               "Display unread messages bold"));
     html->addStretch(1);
     grid->addLayout(html, 0, 1, 5, 1);
     auto* print = new QGridLayout;
     print->addWidget(Heading(page, QStringLiteral("Printing")), 0, 0, 1, 4);
-    print->addWidget(Check(page, "chkText0", ""), 1, 0);
-    print->addWidget(Check(page, "chkText1", ""), 1, 1);
+    print->addWidget(boundCheck(page, "chkText0", setting::kPrintMsgQuoteItalic, "Italic"), 1, 0);
+    print->addWidget(boundCheck(page, "chkText1", setting::kPrintMsgHeaderBold, "Bold"), 1, 1);
     lblMargins_ = Caption(page, {});
     lblMargins_->setObjectName(QStringLiteral("lblMargins"));
     print->addWidget(lblMargins_, 2, 0, 1, 4);
     auto* decimal = new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,4}(\\.[0-9]{0,6})?")), page);
     for (int i = 0; i < 4; ++i) {
-        QLineEdit* margin = Field(page, QStringLiteral("txtPrintMargin%1").arg(i), 10, 90);
-        margin->setValidator(decimal);
+        margins_[i] = Field(page, QStringLiteral("txtPrintMargin%1").arg(i), 10, 90);
+        margins_[i]->setValidator(decimal);
         print->addWidget(Caption(page, kMarginCaptions[i]), 3 + i / 2, (i % 2) * 2);
-        print->addWidget(margin, 3 + i / 2, (i % 2) * 2 + 1);
+        print->addWidget(margins_[i], 3 + i / 2, (i % 2) * 2 + 1);
     }
     grid->addLayout(print, 4, 0);
-    for (const char* name : {"cmbMsgFont", "cmbMsgFontSize"}) {
-        connect(combo(name), &QComboBox::currentTextChanged, this, [this] {
+    for (QComboBox* fontChoice : {cmbMsgFont_, cmbMsgFontSize_}) {
+        connect(fontChoice, &QComboBox::currentTextChanged, this, [this] {
             if (loading_) return;
             for (QLabel* label : samples_) {
                 QFont font = label->font();
-                font.setFamily(ChosenValue(combo("cmbMsgFont")));
-                font.setPointSize(ChosenValue(combo("cmbMsgFontSize")).toInt());
+                font.setFamily(ChosenValue(cmbMsgFont_));
+                font.setPointSize(ChosenValue(cmbMsgFontSize_).toInt());
                 label->setFont(font);
             }
         });
@@ -274,92 +306,89 @@ void SettingsWindow::buildAppearancePage(QWidget* page) {
 void SettingsWindow::buildReceivingPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
     grid->addWidget(Heading(page, QStringLiteral("Filter rules")), 0, 0);
-    grid->addWidget(List(page, "lstFilters"), 1, 0);
+    lstFilters_ = FilledList(page, "lstFilters", ReadSetting(setting::kFilterRules));
+    grid->addWidget(lstFilters_, 1, 0);
+    // No window makes, changes or deletes a rule: these three buttons answer with the refusal
+    // sound.
+    const auto refused = [] { ProgSound(sound::kRefused); };
     grid->addLayout(
-        ButtonColumn({Button(page, "cmdAddFilter", "Add..."), Button(page, "cmdEditFilter", "Edit"),
-                      Button(page, "cmdDeleteFilter", "Delete"), Button(page, "cmdFilterUp", "Up"),
-                      Button(page, "cmdFilterDown", "Down")}),
+        ButtonColumn({Button(page, "cmdAddFilter", "Add...", refused),
+                      Button(page, "cmdEditFilter", "Edit", refused),
+                      Button(page, "cmdDeleteFilter", "Delete", refused),
+                      Button(page, "cmdFilterUp", "Up", [this] { moveFilterClick(-1); }),
+                      Button(page, "cmdFilterDown", "Down", [this] { moveFilterClick(1); })}),
         1, 1);
-    grid->addLayout(Row({Check(page, "chkMaxRec",
-                               "Ask before downloading if an incoming message is bigger than"),
-                         DigitsField(page, "txtMaxRec", 7), Caption(page, "KB.")}),
+    chkMaxRec_ =
+        Check(page, "chkMaxRec", "Ask before downloading if an incoming message is bigger than");
+    grid->addLayout(Row({chkMaxRec_, boundDigits(page, "txtMaxRec", setting::kMaxRec, 7),
+                         Caption(page, "KB.")}),
                     2, 0, 1, 2);
     grid->addWidget(Heading(page, QStringLiteral("Shown Headers")), 3, 0);
-    grid->addWidget(List(page, "lstHeaders"), 4, 0);
+    lstHeaders_ = FilledList(page, "lstHeaders", ReadSetting(setting::kShownHeaders));
+    grid->addWidget(lstHeaders_, 4, 0);
     grid->addLayout(
-        ButtonColumn({Button(page, "cmdAddHeader", "Add..."),
-                      Button(page, "cmdDeleteHeader", "Delete"), Button(page, "cmdHeaderUp", "Up"),
-                      Button(page, "cmdHeaderDown", "Down")}),
+        ButtonColumn({Button(page, "cmdAddHeader", "Add...", [this] { addHeaderClick(); }),
+                      Button(page, "cmdDeleteHeader", "Delete", [this] { deleteHeaderClick(); }),
+                      Button(page, "cmdHeaderUp", "Up", [this] { moveHeaderClick(-1); }),
+                      Button(page, "cmdHeaderDown", "Down", [this] { moveHeaderClick(1); })}),
         4, 1);
 }
 
 void SettingsWindow::buildSendingPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
-    grid->addLayout(Row({Caption(page, "Used charset:"), Combo(page, "cmbCharset", kCharsets)}), 0,
-                    0);
-    grid->addLayout(Row({Caption(page, "Line break after"), DigitsField(page, "txtLinebreak", 3),
+    cmbCharset_ = Combo(page, "cmbCharset", kCharsets);
+    grid->addLayout(Row({Caption(page, "Used charset:"), cmbCharset_}), 0, 0);
+    grid->addLayout(Row({Caption(page, "Line break after"),
+                         boundDigits(page, "txtLinebreak", setting::kLineBreak, 3),
                          Caption(page, "CHARACTERs")}),
                     1, 0);
-    for (int row = 2;
-         const char* name : {"chkHardLinebreak", "chkOrvMailStandard", "chkStandardHTML"})
-        grid->addWidget(Check(page, name, ""), row++, 0);
-    grid->addLayout(Row({Check(page, "chkUseStationary", "Standard stationary is"),
-                         Combo(page, "cmbStationaries", {})}),
-                    5, 0);
+    grid->addWidget(
+        boundCheck(page, "chkHardLinebreak", setting::kLineBreakHard, "Hard line break"), 2, 0);
+    grid->addWidget(boundCheck(page, "chkOrvMailStandard", setting::kCheckStandard,
+                               "Check if ORVAN Mail is standard mail client"),
+                    3, 0);
+    grid->addWidget(boundCheck(page, "chkStandardHTML", setting::kStandardHTML,
+                               "Standard Format for outgoing mails is HTML"),
+                    4, 0);
+    chkUseStationary_ = Check(page, "chkUseStationary", "Standard stationary is");
+    cmbStationaries_ = Combo(page, "cmbStationaries", {});
+    grid->addLayout(Row({chkUseStationary_, cmbStationaries_}), 5, 0);
     grid->addWidget(Heading(page, QStringLiteral("Introductory Lines")), 6, 0);
     grid->addWidget(Caption(page, "For replies:"), 7, 0);
     txtIntroReply_ = new QPlainTextEdit(page);
     txtIntroReply_->setObjectName(QStringLiteral("txtIntroReply"));
     grid->addWidget(txtIntroReply_, 8, 0);
     grid->addWidget(Caption(page, "For forwarded messages:"), 9, 0);
-    grid->addLayout(
-        Row({Field(page, "txtIntroFW", 200, 300), Button(page, "cmdIntroHelp", "Get help")}), 10,
-        0);
+    txtIntroFW_ = Field(page, "txtIntroFW", 200, 300);
+    grid->addLayout(Row({txtIntroFW_, Button(page, "cmdIntroHelp", "Get help",
+                                             [] { OpenHelpPage("III-send", "IntroLines"); })}),
+                    10, 0);
     auto* signatures = new QVBoxLayout;
     signatures->addWidget(Heading(page, QStringLiteral("Signatures")));
-    signatures->addWidget(List(page, "lstSigs"));
+    lstSigs_ = List(page, "lstSigs");
+    signatures->addWidget(lstSigs_);
     signatures->addWidget(Caption(page, "Signature's Name:"));
-    signatures->addWidget(Field(page, "txtSigName", 60, 300));
+    txtSigName_ = Field(page, "txtSigName", 60, 300);
+    signatures->addWidget(txtSigName_);
     signatures->addWidget(Caption(page, "Content:"));
     txtSig_ = new QPlainTextEdit(page);
     txtSig_->setObjectName(QStringLiteral("txtSig"));
     signatures->addWidget(txtSig_);
-    signatures->addWidget(Button(page, "cmdBrowseSig", "Browse..."));
+    signatures->addWidget(
+        Button(page, "cmdBrowseSig", "Browse...", [this] { browseSignatureClick(); }));
     grid->addLayout(signatures, 0, 1, 11, 1);
 }
 
 void SettingsWindow::loadValues() {
     loading_ = true;
-    for (const CheckSetting& entry : CheckSettings()) {
-        check(entry.control)->setText(entry.caption);
-        check(entry.control)->setChecked(SettingOn(entry.setting, entry.def));
-    }
-    field("txtNewMail")->setText(FromUtf8(Setting(setting::kCFNMInterval, "10")));
-    field("txtNewVersion")->setText(FromUtf8(Setting(setting::kCFNVInterval, "2")));
-    QComboBox* connections = combo("lstConnections");
-    const QString used = FromUtf8(Setting(setting::kUsedConnection, ""));
-    if (!used.isEmpty()) connections->addItem(used);
-    check("chkUseHTTPProxy")
-        ->setChecked(QueryValue(SettingsBackupKey(), setting::kUseProxyServer) == "1");
-    const std::string maxRec = Setting(setting::kMaxRec, "0");
-    field("txtMaxRec")->setText(FromUtf8(maxRec));
-    check("chkMaxRec")->setChecked(ValLong(maxRec) != 0);
-    QListWidget* headers = list("lstHeaders");
-    const long shown = ValLong(GetINIString(setting::kShownHeaders, "", "8", kProgramSettings));
-    const char* const defaults[] = {"Subject",     "Date", "Resent-Date", "From",
-                                    "Resent-From", "To",   "Resent-to",   "CC"};
-    for (long i = 0; i < shown; ++i) {
-        const std::string def = i < 8 ? defaults[i] : "";
-        headers->addItem(FromUtf8(
-            GetINIString(setting::kShownHeaders, std::to_string(i), def, kProgramSettings)));
-    }
-    QListWidget* filters = list("lstFilters");
-    const long rules = ValLong(GetINIString(setting::kFilterRules, "", "0", kProgramSettings));
-    for (long i = 0; i < rules; ++i) {
-        filters->addItem(
-            FromUtf8(GetINIString(setting::kFilterRules, std::to_string(i), "", kProgramSettings)));
-    }
-    if (filters->count() > 0) filters->setCurrentRow(0);
+    for (const FlagBinding& binding : flags_) binding.box->setChecked(ReadSetting(*binding.entry));
+    for (const NumberBinding& binding : numbers_)
+        binding.field->setText(QString::number(ReadSetting(*binding.entry)));
+    const QString used = FromUtf8(ReadSetting(setting::kUsedConnection));
+    if (!used.isEmpty()) lstConnections_->addItem(used);
+    chkUseHTTPProxy_->setChecked(ReadSetting(setting::kUseProxyServer));
+    chkMaxRec_->setChecked(ReadSetting(setting::kMaxRec) != 0);
+    if (lstFilters_->count() > 0) lstFilters_->setCurrentRow(0);
     loadAppearance();
     loadSending();
     applyEnablingRules();
@@ -369,47 +398,40 @@ void SettingsWindow::loadValues() {
 
 void SettingsWindow::loadAppearance() {
     const QString notInstalled = QStringLiteral("(not installed)");
-    SelectKeeping(combo("cmbMsgFont"),
-                  FromUtf8(Setting(setting::kMsgFont, setting::kDefaultMsgFont)), notInstalled);
-    SelectKeeping(combo("cmbMsgFontSize"), FromUtf8(Setting(setting::kMsgFontSize, "11")));
-    SelectKeeping(combo("cmblvMsgsFont"),
-                  FromUtf8(Setting(setting::kMsgListFont, "Trek TNG Monitors")), notInstalled);
-    SelectKeeping(combo("cmblvMsgsFontSize"), FromUtf8(Setting(setting::kMsgListFontSize, "11")));
+    SelectKeeping(cmbMsgFont_, FromUtf8(ReadSetting(setting::kMsgFont)), notInstalled);
+    SelectKeeping(cmbMsgFontSize_,
+                  FromUtf8(StoredText(setting::kMsgFontSize, ReadSetting(setting::kMsgFontSize))));
+    SelectKeeping(cmbListFont_, FromUtf8(ReadSetting(setting::kMsgListFont)), notInstalled);
+    SelectKeeping(cmbListFontSize_, FromUtf8(StoredText(setting::kMsgListFontSize,
+                                                        ReadSetting(setting::kMsgListFontSize))));
     for (int i = 0; i < 6; ++i) {
-        const long value = ValLong(Setting(kColorSettings[i], kColorDefaults[i]));
+        const std::uint32_t value = ReadSetting(*SampleColorSettings()[i]);
         setSampleColor(i, QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
     }
-    aniSpeed_ = Val(Setting(setting::kAniSpeed, "1"));
+    aniSpeed_ = ReadSetting(setting::kAniSpeed);
     lblAniSpeed_->setText(AniSpeedCaption(aniSpeed_));
     const bool metric = metricMargins();
     lblMargins_->setText(metric ? QStringLiteral("Page Margins (centimeters):")
                                 : QStringLiteral("Page Margins (inches):"));
     for (int i = 0; i < 4; ++i) {
-        double value = Val(Setting(kMarginSettings[i], kMarginDefaults[i])) / 1440;
+        double value = static_cast<double>(ReadSetting(*MarginSettings()[i])) / 1440;
         if (metric) value *= 2.54;
-        field(QStringLiteral("txtPrintMargin%1").arg(i))->setText(QString::number(value, 'g', 10));
+        margins_[i]->setText(QString::number(value, 'g', 10));
     }
 }
 
 void SettingsWindow::loadSending() {
-    combo("cmbCharset")
-        ->setCurrentIndex(
-            static_cast<int>(std::clamp(ValLong(Setting(setting::kCharset, "6")), 0L, 6L)));
-    field("txtLinebreak")->setText(FromUtf8(Setting(setting::kLineBreak, "70")));
-    QComboBox* stationeries = combo("cmbStationaries");
+    cmbCharset_->setCurrentIndex(static_cast<int>(
+        std::clamp(ReadSetting(setting::kCharset), 0L, long{kCharsets.size() - 1})));
+    txtIntroFW_->setText(FromUtf8(ReadSetting(setting::kIntroFW)));
     for (const StationeryFile& page : StationeryFiles(StationeryFolder()))
-        stationeries->addItem(FromUtf8(page.name));
-    const QString stationery = FromUtf8(Setting(setting::kStandardStationary, ""));
-    SelectKeeping(stationeries, stationery, QStringLiteral("(not found)"));
-    check("chkUseStationary")->setChecked(!stationery.isEmpty());
-    txtIntroReply_->setPlainText(
-        MultiLine(Setting(setting::kIntroReply, "Hi %GN,\r\non %DA you wrote:")));
-    field("txtIntroFW")->setText(FromUtf8(Setting(setting::kIntroFW, "On %DA, %EN <%MA> wrote:")));
-    QListWidget* sigs = list("lstSigs");
-    for (int i = 0; i < 4; ++i) {
-        sigs->addItem(FromUtf8(Setting(setting::kSignatureName + std::to_string(i),
-                                       "Signature #" + std::to_string(i + 1))));
-    }
+        cmbStationaries_->addItem(FromUtf8(page.name));
+    const QString stationery = FromUtf8(ReadSetting(setting::kStandardStationary));
+    SelectKeeping(cmbStationaries_, stationery, QStringLiteral("(not found)"));
+    chkUseStationary_->setChecked(!stationery.isEmpty());
+    txtIntroReply_->setPlainText(MultiLine(ReadSetting(setting::kIntroReply)));
+    for (int i = 0; i < setting::kSignatureCount; ++i)
+        lstSigs_->addItem(FromUtf8(ReadSetting(setting::kSignatureName, i)));
     chooseSignature(0);
 }
 

@@ -18,12 +18,8 @@
 #include "core/accounts/accounts.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
-#include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
-#include "core/settings/settings.h"
-#include "core/settings/settings_backup.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/sound_ids.h"
-#include "ui/desktop/help_page.h"
 #include "ui/desktop/pause_with_events.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/color_picker.h"
@@ -290,75 +286,49 @@ void SettingsWindow::setSampleColor(int index, const QColor& color) {
 }
 
 void SettingsWindow::connectEnablingRules() {
-    const char* const ruled[] = {"chkNewMail",     "chkUseDUN",       "chkNewVersion",
-                                 "chkNoHTML",      "chkStandardHTML", "chkUseStationary",
-                                 "chkUseHTTPProxy"};
-    for (const char* name : ruled)
-        connect(check(name), &QCheckBox::toggled, this, &SettingsWindow::applyEnablingRules);
-    connect(check("chkUseHTTPProxy"), &QCheckBox::clicked, this, &SettingsWindow::proxyCheckClick);
-    connect(button("cmdSetProxy"), &BarButton::clicked, this, &SettingsWindow::setProxyClick);
-    connect(check("chkMaxRec"), &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) field("txtMaxRec")->setText(QStringLiteral("0"));
+    for (QCheckBox* ruled : {flag(setting::kCheckForNewMail), flag(setting::kUseDUN),
+                             flag(setting::kCheckForNewVersion), flag(setting::kNoHTML),
+                             flag(setting::kStandardHTML), chkUseStationary_, chkUseHTTPProxy_})
+        connect(ruled, &QCheckBox::toggled, this, &SettingsWindow::applyEnablingRules);
+    connect(chkUseHTTPProxy_, &QCheckBox::clicked, this, &SettingsWindow::proxyCheckClick);
+    QLineEdit* maxRec = numberField(setting::kMaxRec);
+    connect(chkMaxRec_, &QCheckBox::toggled, this, [maxRec](bool on) {
+        if (!on) maxRec->setText(QStringLiteral("0"));
     });
-    connect(field("txtMaxRec"), &QLineEdit::textChanged, this, [this](const QString& text) {
-        QSignalBlocker block(check("chkMaxRec"));
-        check("chkMaxRec")->setChecked(text != QStringLiteral("0"));
+    connect(maxRec, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QSignalBlocker block(chkMaxRec_);
+        chkMaxRec_->setChecked(text != QStringLiteral("0"));
     });
-    connect(button("cmdAddAccount"), &BarButton::clicked, this, &SettingsWindow::addAccountClick);
-    connect(button("cmdEditAccount"), &BarButton::clicked, this, &SettingsWindow::editAccountClick);
-    connect(button("cmdDeleteAccount"), &BarButton::clicked, this,
-            &SettingsWindow::deleteAccountClick);
-    connect(button("cmdStandardAccount"), &BarButton::clicked, this,
-            &SettingsWindow::standardAccountClick);
-    connect(button("cmdExportSettings"), &BarButton::clicked, this,
-            &SettingsWindow::exportSettingsClick);
-    connect(button("cmdImportSettings"), &BarButton::clicked, this,
-            &SettingsWindow::importSettingsClick);
-    connect(button("cmdAddHeader"), &BarButton::clicked, this, &SettingsWindow::addHeaderClick);
-    connect(button("cmdDeleteHeader"), &BarButton::clicked, this,
-            &SettingsWindow::deleteHeaderClick);
-    connect(button("cmdHeaderUp"), &BarButton::clicked, this, [this] { moveHeaderClick(-1); });
-    connect(button("cmdHeaderDown"), &BarButton::clicked, this, [this] { moveHeaderClick(1); });
-    connect(button("cmdFilterUp"), &BarButton::clicked, this, [this] { moveFilterClick(-1); });
-    connect(button("cmdFilterDown"), &BarButton::clicked, this, [this] { moveFilterClick(1); });
-    // No window here makes, changes or deletes a rule: these buttons answer with the refusal
-    // sound.
-    for (const char* name : {"cmdAddFilter", "cmdEditFilter", "cmdDeleteFilter"})
-        connect(button(name), &BarButton::clicked, this, [] { ProgSound(sound::kRefused); });
-    connect(list("lstSigs"), &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(lstSigs_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!loading_ && row >= 0) chooseSignature(row);
     });
-    connect(field("txtSigName"), &QLineEdit::textEdited, this,
-            [this] { signatureChanged_ = true; });
+    connect(txtSigName_, &QLineEdit::textEdited, this, [this] { signatureChanged_ = true; });
     connect(txtSig_, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) signatureChanged_ = true;
     });
-    connect(button("cmdBrowseSig"), &BarButton::clicked, this,
-            &SettingsWindow::browseSignatureClick);
-    connect(button("cmdIntroHelp"), &BarButton::clicked, this,
-            [] { OpenHelpPage("III-send", "IntroLines"); });
     for (QWidget* watched :
-         {static_cast<QWidget*>(field("txtSigName")), static_cast<QWidget*>(txtSig_),
-          static_cast<QWidget*>(field("txtLinebreak"))})
+         std::initializer_list<QWidget*>{txtSigName_, txtSig_, numberField(setting::kLineBreak)})
         watched->installEventFilter(this);
 }
 
 void SettingsWindow::applyEnablingRules() {
-    const bool newMail = check("chkNewMail")->isChecked();
-    for (QWidget* ruled :
-         {static_cast<QWidget*>(field("txtNewMail")), static_cast<QWidget*>(check("chkNMOnline")),
-          static_cast<QWidget*>(check("chkHideSaR"))})
+    const bool newMail = flag(setting::kCheckForNewMail)->isChecked();
+    for (QWidget* ruled : std::initializer_list<QWidget*>{numberField(setting::kCFNMInterval),
+                                                          flag(setting::kCFNMOnlyIfActive),
+                                                          flag(setting::kCFNMHideWindow)})
         ruled->setEnabled(newMail);
-    combo("lstConnections")->setEnabled(check("chkUseDUN")->isChecked());
-    field("txtNewVersion")->setEnabled(check("chkNewVersion")->isChecked());
-    const bool html = !check("chkNoHTML")->isChecked();
-    for (const char* name :
-         {"chkNoScripts", "chkHTML", "chkBGPicture", "chkHTMLHeaderTrans", "chkHTMLScrollbar"})
-        check(name)->setEnabled(html);
-    const bool standardHtml = check("chkStandardHTML")->isChecked();
-    check("chkUseStationary")->setEnabled(standardHtml);
-    combo("cmbStationaries")->setEnabled(standardHtml && check("chkUseStationary")->isChecked());
-    button("cmdSetProxy")->setCaptionEnabled(check("chkUseHTTPProxy")->isChecked());
+    lstConnections_->setEnabled(flag(setting::kUseDUN)->isChecked());
+    numberField(setting::kCFNVInterval)
+        ->setEnabled(flag(setting::kCheckForNewVersion)->isChecked());
+    const bool html = !flag(setting::kNoHTML)->isChecked();
+    for (const setting::FlagSetting* entry :
+         {&setting::kNoHTMLScripts, &setting::kOverwriteHTMLColors, &setting::kDontShowBG,
+          &setting::kHTMLHeadersTrans, &setting::kNoHTMLScrollbar})
+        flag(*entry)->setEnabled(html);
+    const bool standardHtml = flag(setting::kStandardHTML)->isChecked();
+    chkUseStationary_->setEnabled(standardHtml);
+    cmbStationaries_->setEnabled(standardHtml && chkUseStationary_->isChecked());
+    cmdSetProxy_->setCaptionEnabled(chkUseHTTPProxy_->isChecked());
 }
 
 void SettingsWindow::aniSpeedClick(bool faster) {
@@ -371,16 +341,15 @@ void SettingsWindow::aniSpeedClick(bool faster) {
     }
     aniSpeed_ = faster ? *(at + 1) : *(at - 1);
     lblAniSpeed_->setText(AniSpeedCaption(aniSpeed_));
-    WriteSetting(setting::kAniSpeed, ToUtf8(QString::number(aniSpeed_)));
+    WriteSetting(setting::kAniSpeed, aniSpeed_);
 }
 
 void SettingsWindow::proxyCheckClick() {
-    SetKeyValue(SettingsBackupKey(), setting::kUseProxyServer,
-                check("chkUseHTTPProxy")->isChecked() ? "1" : "0");
+    WriteSetting(setting::kUseProxyServer, chkUseHTTPProxy_->isChecked());
 }
 
 void SettingsWindow::setProxyClick() {
-    if (!check("chkUseHTTPProxy")->isChecked()) {
+    if (!chkUseHTTPProxy_->isChecked()) {
         ProgSound(sound::kRefused);
         return;
     }
@@ -388,10 +357,9 @@ void SettingsWindow::setProxyClick() {
         "Please enter the address of the HTTP proxy server you want to use. If the server "
         "does not connect on port 8080, enter it after a colon (e.g. "
         "\"proxy.example.com:1026\").",
-        "OK;Cancel", "Proxy server", ExtraControl::InputLine,
-        QueryValue(SettingsBackupKey(), setting::kProxyServer));
+        "OK;Cancel", "Proxy server", ExtraControl::InputLine, ReadSetting(setting::kProxyServer));
     if (AnswerButton(answer) == 2) return;
-    SetKeyValue(SettingsBackupKey(), setting::kProxyServer, AnswerValue(answer));
+    WriteSetting(setting::kProxyServer, AnswerValue(answer));
 }
 
 void SettingsWindow::addHeaderClick() {
@@ -402,21 +370,19 @@ void SettingsWindow::addHeaderClick() {
         "OK;Cancel", "New header", ExtraControl::InputLine);
     const std::string label = AnswerValue(answer);
     if (AnswerButton(answer) == 2 || label.size() < kMinHeaderLength) return;
-    QListWidget* headers = list("lstHeaders");
-    const int row = headers->currentRow();
-    headers->insertItem(row >= 0 ? row : headers->count(), FromUtf8(label));
+    const int row = lstHeaders_->currentRow();
+    lstHeaders_->insertItem(row >= 0 ? row : lstHeaders_->count(), FromUtf8(label));
 }
 
 void SettingsWindow::deleteHeaderClick() {
-    QListWidget* headers = list("lstHeaders");
-    const int row = headers->currentRow();
+    const int row = lstHeaders_->currentRow();
     if (row < 0) {
         ProgSound(sound::kRefused);
         return;
     }
     ProgSound(sound::kClick);
-    delete headers->takeItem(row);
-    if (headers->count() > 0) headers->setCurrentRow(std::max(0, row - 1));
+    delete lstHeaders_->takeItem(row);
+    if (lstHeaders_->count() > 0) lstHeaders_->setCurrentRow(std::max(0, row - 1));
 }
 
 namespace {
@@ -438,37 +404,33 @@ void MoveSelected(QListWidget* list, int step) {
 }  // namespace
 
 void SettingsWindow::moveHeaderClick(int step) {
-    MoveSelected(list("lstHeaders"), step);
+    MoveSelected(lstHeaders_, step);
 }
 
 void SettingsWindow::moveFilterClick(int step) {
-    MoveSelected(list("lstFilters"), step);
+    MoveSelected(lstFilters_, step);
 }
 
 void SettingsWindow::chooseSignature(int index) {
     if (signatureChanged_) saveSignature();
     const bool wasLoading = std::exchange(loading_, true);
     signature_ = index;
-    const std::string number = std::to_string(index);
     txtSig_->setPlainText(
-        FromUtf8(ReplaceChars(Setting(setting::kSignature + number, ""), "\r\n", "\n")));
-    field("txtSigName")
-        ->setText(FromUtf8(
-            Setting(setting::kSignatureName + number, "Signature #" + std::to_string(index + 1))));
-    QSignalBlocker block(list("lstSigs"));
-    list("lstSigs")->setCurrentRow(index);
+        FromUtf8(ReplaceChars(ReadSetting(setting::kSignature, index), "\r\n", "\n")));
+    txtSigName_->setText(FromUtf8(ReadSetting(setting::kSignatureName, index)));
+    QSignalBlocker block(lstSigs_);
+    lstSigs_->setCurrentRow(index);
     signatureChanged_ = false;
     loading_ = wasLoading;
 }
 
 void SettingsWindow::saveSignature() {
     if (signature_ < 0) return;
-    const std::string number = std::to_string(signature_);
-    const std::string name = ToUtf8(field("txtSigName")->text());
-    WriteSetting(setting::kSignature + number,
+    const std::string name = ToUtf8(txtSigName_->text());
+    WriteSetting(setting::kSignature, signature_,
                  ReplaceChars(ToUtf8(txtSig_->toPlainText()), "\n", "\r\n"));
-    WriteSetting(setting::kSignatureName + number, name);
-    list("lstSigs")->item(signature_)->setText(FromUtf8(name));
+    WriteSetting(setting::kSignatureName, signature_, name);
+    lstSigs_->item(signature_)->setText(FromUtf8(name));
     signatureChanged_ = false;
 }
 
@@ -503,10 +465,11 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusOut || loading_ || closed_)
         return ThemedDialog::eventFilter(watched, event);
-    if (watched == field("txtLinebreak")) {
-        if (field("txtLinebreak")->text().toInt() < kMinLineBreak) {
+    QLineEdit* lineBreak = numberField(setting::kLineBreak);
+    if (watched == lineBreak) {
+        if (lineBreak->text().toInt() < kMinLineBreak) {
             OrvMsgBox("Line break can be after at least 50 characters", "OK", "Error");
-            field("txtLinebreak")->setFocus();
+            lineBreak->setFocus();
         }
     } else if (signatureChanged_) {
         saveSignature();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/setting_catalogue.h"
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;
@@ -26,15 +27,10 @@ namespace orv::ui {
 
 class BarButton;
 
-// A check box whose state is a "0"/"1" setting, written when the window closes.
-struct CheckSetting {
-    const char* control;
-    const char* caption;
-    const char* setting;
-    const char* def;
-};
-// The check boxes of the four pages that follow that rule.
-const std::vector<CheckSetting>& CheckSettings();
+// The settings of the four message colour samples and the two print samples, and of the
+// four page margins (top, bottom, left, right, in twips).
+const std::array<const setting::ColourSetting*, 6>& SampleColorSettings();
+const std::array<const setting::NumberSetting*, 4>& MarginSettings();
 
 // The animation speed levels, slowest first, and the caption of a factor.
 const std::array<double, 5>& AniSpeedLevels();
@@ -61,7 +57,7 @@ class SettingsWindow : public ThemedDialog {
     // Whether the message list's font or size changed (the list takes it at the next start).
     bool listFontChanged() const { return listFontChanged_; }
 
-    // Controls by their names, for the pages' own code and for tests.
+    // Controls by their names, for tests.
     QWidget* page(int index) const { return pages_[index]; }
     BarButton* tabButton(int index) const { return tabs_[index]; }
     BarButton* closeButton() const { return cmdClose_; }
@@ -126,12 +122,33 @@ class SettingsWindow : public ThemedDialog {
     void rememberShownValues();
     void writeOnClose();
     void write(const std::string& name, const std::string& value);
+    void writeFlag(const setting::FlagSetting& entry);
+    void writeNumber(const setting::NumberSetting& entry);
     void writeColorsAndFonts();
     void writeMargins();
     void writeGeneralValues();
     void writeLists();
     void writeSendingValues();
     bool metricMargins() const;
+
+    // The controls bound to settings: made with their entry, loaded when the window opens,
+    // written on Close.
+    QCheckBox* boundCheck(QWidget* page, const char* name, const setting::FlagSetting& entry,
+                          const char* caption);
+    QLineEdit* boundDigits(QWidget* page, const char* name, const setting::NumberSetting& entry,
+                           int maxLength);
+    QCheckBox* flag(const setting::FlagSetting& entry) const;
+    QLineEdit* numberField(const setting::NumberSetting& entry) const;
+    struct FlagBinding {
+        QCheckBox* box;
+        const setting::FlagSetting* entry;
+    };
+    struct NumberBinding {
+        QLineEdit* field;
+        const setting::NumberSetting* entry;
+    };
+    std::vector<FlagBinding> flags_;
+    std::vector<NumberBinding> numbers_;
 
     QWidget* panel_;
     std::array<QWidget*, PageCount> pages_{};
@@ -144,6 +161,23 @@ class SettingsWindow : public ThemedDialog {
     QLabel* lblMargins_ = nullptr;
     QPlainTextEdit* txtSig_ = nullptr;
     QPlainTextEdit* txtIntroReply_ = nullptr;
+    QLineEdit* txtIntroFW_ = nullptr;
+    QLineEdit* txtSigName_ = nullptr;
+    std::array<QLineEdit*, 4> margins_{};  // top, bottom, left, right
+    QCheckBox* chkUseHTTPProxy_ = nullptr;
+    QCheckBox* chkMaxRec_ = nullptr;
+    QCheckBox* chkUseStationary_ = nullptr;
+    QComboBox* lstConnections_ = nullptr;
+    QComboBox* cmbMsgFont_ = nullptr;
+    QComboBox* cmbMsgFontSize_ = nullptr;
+    QComboBox* cmbListFont_ = nullptr;
+    QComboBox* cmbListFontSize_ = nullptr;
+    QComboBox* cmbCharset_ = nullptr;
+    QComboBox* cmbStationaries_ = nullptr;
+    QListWidget* lstHeaders_ = nullptr;
+    QListWidget* lstFilters_ = nullptr;
+    QListWidget* lstSigs_ = nullptr;
+    BarButton* cmdSetProxy_ = nullptr;
 
     int shownPage_ = -1;
     bool animating_ = false;

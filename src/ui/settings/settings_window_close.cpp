@@ -16,7 +16,7 @@
 #include "core/helpers.h"
 #include "core/program_error.h"
 #include "core/secrets/keyring_store.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "ui/desktop/qt_text.h"
@@ -43,10 +43,6 @@ void WriteStep(const std::function<void()>& write) {
             if (AnswerButton(answer) != 2) return;
         }
     }
-}
-
-std::string Flag(const QCheckBox* box) {
-    return box->isChecked() ? "1" : "0";
 }
 
 // The number a field holds, or nothing when it holds none (an empty field, a lone point).
@@ -85,23 +81,23 @@ bool SettingsWindow::closeClick() {
 }
 
 bool SettingsWindow::valuesAccepted() {
-    if (field("txtLinebreak")->text().toInt() < kMinLineBreak) {
-        return Refuse(field("txtLinebreak"), "Line break can be after at least 50 characters");
-    }
-    if (check("chkNewMail")->isChecked() && field("txtNewMail")->text().toInt() < 1) {
-        return Refuse(field("txtNewMail"),
+    QLineEdit* lineBreak = numberField(setting::kLineBreak);
+    if (lineBreak->text().toInt() < kMinLineBreak)
+        return Refuse(lineBreak, "Line break can be after at least 50 characters");
+    QLineEdit* minutes = numberField(setting::kCFNMInterval);
+    if (flag(setting::kCheckForNewMail)->isChecked() && minutes->text().toInt() < 1) {
+        return Refuse(minutes,
                       "Please enter how many minutes lie between two checks for new mail (at "
                       "least 1).");
     }
-    if (check("chkNewVersion")->isChecked() && field("txtNewVersion")->text().toInt() < 1) {
-        return Refuse(field("txtNewVersion"),
+    QLineEdit* days = numberField(setting::kCFNVInterval);
+    if (flag(setting::kCheckForNewVersion)->isChecked() && days->text().toInt() < 1) {
+        return Refuse(days,
                       "Please enter how many days lie between two checks for a new version (at "
                       "least 1).");
     }
-    for (int i = 0; i < 4; ++i) {
-        QLineEdit* margin = field(QStringLiteral("txtPrintMargin%1").arg(i));
+    for (QLineEdit* margin : margins_)
         if (!Number(margin)) return Refuse(margin, "Please enter the page margin as a number.");
-    }
     return true;
 }
 
@@ -122,14 +118,20 @@ void SettingsWindow::write(const std::string& name, const std::string& value) {
     WriteStep([&] { WriteSetting(name, value); });
 }
 
+void SettingsWindow::writeFlag(const setting::FlagSetting& entry) {
+    write(entry.name, StoredText(entry, flag(entry)->isChecked()));
+}
+
+void SettingsWindow::writeNumber(const setting::NumberSetting& entry) {
+    write(entry.name, StoredText(entry, numberField(entry)->text().toLong()));
+}
+
 void SettingsWindow::writeOnClose() {
     writeColorsAndFonts();
-    write(setting::kNoHTML, Flag(check("chkNoHTML")));
-    write(setting::kNoHTMLScripts, Flag(check("chkNoScripts")));
-    write(setting::kNoHTMLScrollbar, Flag(check("chkHTMLScrollbar")));
-    write(setting::kHTMLHeadersTrans, Flag(check("chkHTMLHeaderTrans")));
-    write(setting::kDontShowBG, Flag(check("chkBGPicture")));
-    write(setting::kOverwriteHTMLColors, Flag(check("chkHTML")));
+    for (const setting::FlagSetting* entry :
+         {&setting::kNoHTML, &setting::kNoHTMLScripts, &setting::kNoHTMLScrollbar,
+          &setting::kHTMLHeadersTrans, &setting::kDontShowBG, &setting::kOverwriteHTMLColors})
+        writeFlag(*entry);
     writeMargins();
     writeGeneralValues();
     writeLists();
@@ -137,24 +139,24 @@ void SettingsWindow::writeOnClose() {
 }
 
 void SettingsWindow::writeColorsAndFonts() {
-    const char* const colors[] = {setting::kMsgColor,           setting::kMsgQuoteColor,
-                                  setting::kMsgLinkColor,       setting::kMsgHeaderColor,
-                                  setting::kPrintMsgQuoteColor, setting::kPrintMsgLinkColor};
     for (int i = 0; i < 6; ++i) {
         const QColor& c = sampleColors_[i];
-        write(colors[i], std::to_string(c.red() | (c.green() << 8) | (c.blue() << 16)));
+        const setting::ColourSetting& entry = *SampleColorSettings()[i];
+        write(entry.name, StoredText(entry, static_cast<std::uint32_t>(c.red() | (c.green() << 8) |
+                                                                       (c.blue() << 16))));
     }
-    write(setting::kPrintMsgQuoteItalic, Flag(check("chkText0")));
-    write(setting::kPrintMsgHeaderBold, Flag(check("chkText1")));
-    const std::string listFont = ToUtf8(ChosenValue(combo("cmblvMsgsFont")));
-    const std::string listSize = ToUtf8(ChosenValue(combo("cmblvMsgsFontSize")));
-    listFontChanged_ = listFont != Setting(setting::kMsgListFont, "Trek TNG Monitors") ||
-                       listSize != Setting(setting::kMsgListFontSize, "11");
-    write(setting::kMsgFont, ToUtf8(ChosenValue(combo("cmbMsgFont"))));
-    write(setting::kMsgFontSize, ToUtf8(ChosenValue(combo("cmbMsgFontSize"))));
-    write(setting::kMsgListFont, listFont);
-    write(setting::kMsgListFontSize, listSize);
-    write(setting::kMsgListFontBold, Flag(check("chklvMsgsUnreadBold")));
+    writeFlag(setting::kPrintMsgQuoteItalic);
+    writeFlag(setting::kPrintMsgHeaderBold);
+    const std::string listFont = ToUtf8(ChosenValue(cmbListFont_));
+    const double listSize = ChosenValue(cmbListFontSize_).toDouble();
+    listFontChanged_ = listFont != ReadSetting(setting::kMsgListFont) ||
+                       listSize != ReadSetting(setting::kMsgListFontSize);
+    write(setting::kMsgFont.name, ToUtf8(ChosenValue(cmbMsgFont_)));
+    write(setting::kMsgFontSize.name,
+          StoredText(setting::kMsgFontSize, ChosenValue(cmbMsgFontSize_).toDouble()));
+    write(setting::kMsgListFont.name, listFont);
+    write(setting::kMsgListFontSize.name, StoredText(setting::kMsgListFontSize, listSize));
+    writeFlag(setting::kMsgListFontBold);
     if (listFontChanged_ && !recording_) {
         OrvMsgBox(
             "You changed the font or font size of the message list. This setting will not "
@@ -165,33 +167,33 @@ void SettingsWindow::writeColorsAndFonts() {
 
 // Twips from the shown inches or centimetres.
 void SettingsWindow::writeMargins() {
-    const char* const margins[] = {setting::kPrintMarginTop, setting::kPrintMarginBottom,
-                                   setting::kPrintMarginLeft, setting::kPrintMarginRight};
     for (int i = 0; i < 4; ++i) {
-        double inches = Number(field(QStringLiteral("txtPrintMargin%1").arg(i))).value_or(0);
+        double inches = Number(margins_[i]).value_or(0);
         if (metricMargins()) inches /= kCentimetersPerInch;
-        write(margins[i], std::to_string(std::lround(inches * kTwipsPerInch)));
+        const setting::NumberSetting& entry = *MarginSettings()[i];
+        write(entry.name, StoredText(entry, std::lround(inches * kTwipsPerInch)));
     }
 }
 
 void SettingsWindow::writeGeneralValues() {
     if (signatureChanged_) saveSignature();
-    write(setting::kIntroReply, ReplaceChars(ToUtf8(txtIntroReply_->toPlainText()), "\n", "\r\n"));
-    write(setting::kIntroFW, ToUtf8(field("txtIntroFW")->text()));
-    write(setting::kMaxRec, std::to_string(field("txtMaxRec")->text().toLong()));
-    write(setting::kUseDUN, Flag(check("chkUseDUN")));
-    write(setting::kUsedConnection, ToUtf8(combo("lstConnections")->currentText()));
-    write(setting::kCheckAtStart, Flag(check("chkAtStart")));
-    write(setting::kCheckForNewMail, Flag(check("chkNewMail")));
-    write(setting::kCFNMInterval, std::to_string(field("txtNewMail")->text().toLong()));
-    write(setting::kCFNMOnlyIfActive, Flag(check("chkNMOnline")));
-    write(setting::kCFNMHideWindow, Flag(check("chkHideSaR")));
-    write(setting::kMininimizeToTray, Flag(check("chkMinimizeToTray")));
-    write(setting::kCheckStandard, Flag(check("chkOrvMailStandard")));
-    write(setting::kStandardHTML, Flag(check("chkStandardHTML")));
-    const std::string keyring = Flag(check("chkKeyring"));
-    if (!recording_ && keyring != Setting(setting::kPasswordsInKeyring, "1")) {
-        write(setting::kPasswordsInKeyring, keyring);
+    write(setting::kIntroReply.name,
+          ReplaceChars(ToUtf8(txtIntroReply_->toPlainText()), "\n", "\r\n"));
+    write(setting::kIntroFW.name, ToUtf8(txtIntroFW_->text()));
+    writeNumber(setting::kMaxRec);
+    writeFlag(setting::kUseDUN);
+    write(setting::kUsedConnection.name, ToUtf8(lstConnections_->currentText()));
+    writeFlag(setting::kCheckAtStart);
+    writeFlag(setting::kCheckForNewMail);
+    writeNumber(setting::kCFNMInterval);
+    writeFlag(setting::kCFNMOnlyIfActive);
+    writeFlag(setting::kCFNMHideWindow);
+    writeFlag(setting::kMininimizeToTray);
+    writeFlag(setting::kCheckStandard);
+    writeFlag(setting::kStandardHTML);
+    const bool keyring = flag(setting::kPasswordsInKeyring)->isChecked();
+    if (!recording_ && keyring != ReadSetting(setting::kPasswordsInKeyring)) {
+        writeFlag(setting::kPasswordsInKeyring);
         WriteStep([] { SettlePasswordHome(); });
     }
 }
@@ -199,33 +201,28 @@ void SettingsWindow::writeGeneralValues() {
 // A list as a sub-key: the number of entries as its default value, then each entry under its
 // index.
 void SettingsWindow::writeLists() {
-    for (const auto& [name, key] : {std::pair{"lstHeaders", setting::kShownHeaders},
-                                    std::pair{"lstFilters", setting::kFilterRules}}) {
-        QListWidget* entries = list(name);
-        const std::string listed = ToUtf8(ListTexts(entries).join(QChar(0)));
-        if (recording_ || shownValues_[key] == listed) {
-            shownValues_[key] = listed;
+    for (const auto& [entries, entry] : {std::pair{lstHeaders_, &setting::kShownHeaders},
+                                         std::pair{lstFilters_, &setting::kFilterRules}}) {
+        const QStringList texts = ListTexts(entries);
+        const std::string listed = ToUtf8(texts.join(QChar(0)));
+        if (recording_ || shownValues_[entry->name] == listed) {
+            shownValues_[entry->name] = listed;
             continue;
         }
-        WriteStep([&] {
-            WriteINIString(key, "", std::to_string(entries->count()), kProgramSettings);
-            for (int i = 0; i < entries->count(); ++i) {
-                WriteINIString(key, std::to_string(i), ToUtf8(entries->item(i)->text()),
-                               kProgramSettings);
-            }
-        });
+        std::vector<std::string> stored;
+        for (const QString& text : texts) stored.push_back(ToUtf8(text));
+        WriteStep([&] { WriteSetting(*entry, stored); });
     }
 }
 
 void SettingsWindow::writeSendingValues() {
-    write(setting::kCheckForNewVersion, Flag(check("chkNewVersion")));
-    write(setting::kCFNVInterval, std::to_string(field("txtNewVersion")->text().toLong()));
-    write(setting::kStandardStationary, check("chkUseStationary")->isChecked()
-                                            ? ToUtf8(ChosenValue(combo("cmbStationaries")))
-                                            : "");
-    write(setting::kCharset, std::to_string(combo("cmbCharset")->currentIndex()));
-    write(setting::kLineBreak, std::to_string(field("txtLinebreak")->text().toLong()));
-    write(setting::kLineBreakHard, Flag(check("chkHardLinebreak")));
+    writeFlag(setting::kCheckForNewVersion);
+    writeNumber(setting::kCFNVInterval);
+    write(setting::kStandardStationary.name,
+          chkUseStationary_->isChecked() ? ToUtf8(ChosenValue(cmbStationaries_)) : "");
+    write(setting::kCharset.name, StoredText(setting::kCharset, cmbCharset_->currentIndex()));
+    writeNumber(setting::kLineBreak);
+    writeFlag(setting::kLineBreakHard);
 }
 
 }  // namespace orv::ui

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "core/accounts/accounts.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/compose_windows.h"
 #include "support/scripted_desktop.h"
@@ -49,7 +49,7 @@ class ComposePictureTest : public QObject {
         WriteAccountValue("k0000", account_item::kName, "Home");
         WriteAccountValue("k0000", account_item::kUserFullName, "Jörg Müller");
         WriteAccountValue("k0000", account_item::kMailAddress, "joerg@example.net");
-        WriteSetting(setting::kHTMLWarning, "1");
+        WriteSetting(setting::kHTMLWarning.name, "1");
         const std::string file = home.file("Reiseplan.pdf");
         test::TempHome::WriteFile(file, std::string(40000, 'x'));
 

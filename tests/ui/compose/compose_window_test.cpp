@@ -16,7 +16,7 @@
 #include "core/accounts/accounts.h"
 #include "core/command_line.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_files.h"
@@ -194,7 +194,7 @@ class ComposeWindowTest : public QObject {
         QPointer<ComposeWindow> window = NewMessage(test::ComposeArgs(kSubject, kTo));
         window->textBox()->setText("Ελληνικά");
         QVERIFY(window->switchToHTML(""));
-        QCOMPARE(Setting(setting::kHTMLWarning), std::string("1"));
+        QCOMPARE(Setting(setting::kHTMLWarning.name), std::string("1"));
         QCOMPARE(desktop_->boxes.back().title, std::string("Attention!"));
         QCOMPARE(desktop_->boxes.back().extraText, std::string("Don't show this message again"));
         HtmlEditControl* editor = window->htmlEditor()->control();
@@ -301,7 +301,7 @@ class ComposeWindowTest : public QObject {
         window->sendClick(false);
         Settle();
         QVERIFY(!window);
-        QCOMPARE(Setting(setting::kRemindAttachments), std::string("0"));
+        QCOMPARE(Setting(setting::kRemindAttachments.name), std::string("0"));
         QCOMPARE(Listing("Outbox").live(), 1);
     }
 
@@ -331,14 +331,14 @@ class ComposeWindowTest : public QObject {
                                   "<!--Stardate--></p></body></html>");
         SetKeyValue("Software\\Microsoft\\Shared Tools\\Stationery", "Stationery Folder", folder,
                     regtype::String, RegRoot::LocalMachine);
-        WriteSetting(setting::kStandardStationary, "Blue");
-        WriteSetting(setting::kHTMLWarning, "1");
+        WriteSetting(setting::kStandardStationary.name, "Blue");
+        WriteSetting(setting::kHTMLWarning.name, "1");
         // A saved stationery alone does not make new messages HTML.
         ComposeWindow* plain = NewMessage(test::ComposeArgs("", "", "", "Hallo"));
         QVERIFY(!plain->isHTML());
         QCOMPARE(plain->textBox()->text(), std::string("Hallo"));
         test::CloseComposeWindows();
-        WriteSetting(setting::kStandardHTML, "1");
+        WriteSetting(setting::kStandardHTML.name, "1");
         ComposeWindow* window = NewMessage(test::ComposeArgs("", "", "", "Hallo & Tschüss"));
         QVERIFY(window->isHTML());
         const std::string html = window->htmlEditor()->control()->documentHTML();
@@ -349,7 +349,7 @@ class ComposeWindowTest : public QObject {
     }
 
     void backToPlainAsksAndKeepsTheText() {
-        WriteSetting(setting::kHTMLWarning, "1");
+        WriteSetting(setting::kHTMLWarning.name, "1");
         ComposeWindow* window = NewMessage({});
         window->textBox()->setText("line one");
         QVERIFY(window->switchToHTML(""));

@@ -10,7 +10,7 @@
 
 #include "core/paths.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/scoped_variable.h"
 #include "support/scripted_desktop.h"
@@ -29,7 +29,7 @@ TEST(DesktopRegistration, ADataFolderOfItsOwnLeavesTheDesktopAlone) {
     ScopedVariable config("XDG_CONFIG_HOME", home.file("xdg/config").c_str());
     ScriptedDesktop desk;
     desk.boxAnswers = {"2;", "2;"};  // should a question come, nothing is changed
-    WriteSetting(setting::kCheckStandard, "1");
+    WriteSetting(setting::kCheckStandard.name, "1");
 
     ui::RegisterAsMailClient();
     ui::AskToBecomeStandard();

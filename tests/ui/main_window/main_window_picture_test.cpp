@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
 #include "message/mail_headers.h"
@@ -53,7 +53,7 @@ void StoreLetter(const std::string& folder, const Letter& letter, const std::str
 }
 
 void AlreadyIntroduced() {
-    WriteSetting(setting::kIntroduced + std::to_string(kVersionMajor) + "." +
+    WriteSetting(setting::kIntroduced.name + std::to_string(kVersionMajor) + "." +
                      (kVersionMinor < 10 ? "0" : "") + std::to_string(kVersionMinor),
                  "1");
 }

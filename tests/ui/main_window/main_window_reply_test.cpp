@@ -17,7 +17,7 @@
 
 #include "core/accounts/accounts.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
@@ -234,8 +234,8 @@ class MainWindowReplyTest : public QObject {
         cursor.setPosition(text.indexOf(QStringLiteral("www.example")) + 1);
         QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0, 0xC0));
         // Stored colours are decimal numbers with red in the low byte, as settings keep them.
-        WriteSetting(setting::kPrintMsgQuoteColor, "32768");
-        WriteSetting(setting::kPrintMsgLinkColor, "255");
+        WriteSetting(setting::kPrintMsgQuoteColor.name, "32768");
+        WriteSetting(setting::kPrintMsgLinkColor.name, "255");
         window->fillPrintText();
         cursor.setPosition(text.indexOf(QStringLiteral("earlier")) + 1);
         QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0x80, 0));

@@ -11,7 +11,7 @@
 #include <clocale>
 #include <filesystem>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/startup.h"
 #include "message/mail_headers.h"
@@ -257,8 +257,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->listPanel()->model()->sortOrder(), 0);
 
         window->exitClick();
-        QCOMPARE(Setting(setting::kSortKey), std::string("0"));
-        QCOMPARE(Setting(setting::kSortOrder), std::string("0"));
+        QCOMPARE(Setting(setting::kSortKey.name), std::string("0"));
+        QCOMPARE(Setting(setting::kSortOrder.name), std::string("0"));
     }
 
     void unreadMessageIsMarkedReadOnTheSixthTickAndTheCountRestartsOnAnotherSelection() {
@@ -625,7 +625,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!std::filesystem::exists(home.file("~ovtest.htm")));
         QVERIFY(!std::filesystem::exists(home.file("~OV_page.html")));
         QCOMPARE(desk.sounds.back(), std::string("15"));
-        QVERIFY(!Setting(setting::kSubject).empty());
+        QVERIFY(!Setting(setting::kSubject.name).empty());
     }
 
     void handOverBringsTheWindowBackAndRunsTheCommandLine() {
@@ -748,7 +748,7 @@ class MainWindowTest : public QObject {
         window->dragSplitter(400);
         QVERIFY(window->folderPanel()->width() != before);
         window->releaseSplitter();
-        const double stored = std::atof(Setting(setting::kFolderWidth).c_str());
+        const double stored = std::atof(Setting(setting::kFolderWidth.name).c_str());
         QVERIFY(std::abs(stored - window->folderPanel()->width() * 100.0 / 1000) < 0.01);
 
         ui::MessageListPanel* list = window->listPanel();
@@ -759,8 +759,8 @@ class MainWindowTest : public QObject {
         list->dragColumnEdge(1, 5000);  // and so does the date column
         QCOMPARE(list->headerButton(2)->width(), 15);
         window->exitClick();
-        QCOMPARE(std::atoi(Setting(setting::kSubject).c_str()), list->currentShares()[0]);
-        QCOMPARE(std::atoi(Setting(setting::kAuthor).c_str()), list->currentShares()[1]);
+        QCOMPARE(std::atoi(Setting(setting::kSubject.name).c_str()), list->currentShares()[0]);
+        QCOMPARE(std::atoi(Setting(setting::kAuthor.name).c_str()), list->currentShares()[1]);
     }
 
     void unreadRowsInBoldKeepTheListFont() {
@@ -799,14 +799,14 @@ class MainWindowTest : public QObject {
         for (const int width : {1013, 1111, 1234, 1357}) {
             test::TempHome home;
             test::ScriptedDesktop desk;
-            WriteSetting(setting::kSubject, "486");
-            WriteSetting(setting::kAuthor, "307");
+            WriteSetting(setting::kSubject.name, "486");
+            WriteSetting(setting::kAuthor.name, "307");
             auto window = test::LoadedMainWindow();
             window->resize(width, 700);
             window->exitClick();
-            QCOMPARE(Setting(setting::kSubject), std::string("486"));
-            QCOMPARE(Setting(setting::kAuthor), std::string("307"));
-            QCOMPARE(Setting(setting::kDate), std::string("207"));
+            QCOMPARE(Setting(setting::kSubject.name), std::string("486"));
+            QCOMPARE(Setting(setting::kAuthor.name), std::string("307"));
+            QCOMPARE(Setting(setting::kDate.name), std::string("207"));
         }
     }
 
@@ -816,7 +816,7 @@ class MainWindowTest : public QObject {
         // The program runs with the desktop's number format; the setting is written with ".".
         const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("no German locale installed");
-        WriteSetting(setting::kFolderWidth, "30.5");
+        WriteSetting(setting::kFolderWidth.name, "30.5");
         auto window = test::LoadedMainWindow();
         window->resize(1000, 600);
         const int width = window->folderPanel()->width();

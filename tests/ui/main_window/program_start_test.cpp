@@ -11,7 +11,7 @@
 #include "core/activity_log.h"
 #include "core/command_line.h"
 #include "core/paths.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/startup.h"
 #include "store/folder_files.h"
@@ -47,7 +47,7 @@ class ProgramStartTest : public QObject {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
-        WriteSetting(setting::kCheckStandard, "0");
+        WriteSetting(setting::kCheckStandard.name, "0");
         QVERIFY(!app::PrepareStart({}, 799));
         QCOMPARE(desk.notices, std::vector<std::string>{kScreenTooSmall});
         QVERIFY(app::PrepareStart({}, 800));
@@ -59,7 +59,7 @@ class ProgramStartTest : public QObject {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
-        WriteSetting(setting::kCheckStandard, "0");
+        WriteSetting(setting::kCheckStandard.name, "0");
         // A folder in the probe file's place makes the probe fail, even for root.
         QCOMPARE(mkdir(home.file(kWriteProbeFile).c_str(), 0700), 0);
         desk.boxAnswers = {"1;"};
@@ -67,7 +67,7 @@ class ProgramStartTest : public QObject {
         QCOMPARE(desk.boxes.at(0).title, std::string("Write-protected drive?"));
         desk.boxAnswers = {"2;"};
         QVERIFY(app::PrepareStart({}, 1024));
-        QCOMPARE(Setting(setting::kWriteProtectedWarning), std::string("1"));
+        QCOMPARE(Setting(setting::kWriteProtectedWarning.name), std::string("1"));
         QVERIFY(app::PrepareStart({}, 1024));
         QCOMPARE(desk.boxes.size(), std::size_t(2));
     }
@@ -78,7 +78,7 @@ class ProgramStartTest : public QObject {
         test::TempHome home;
         UseTestDataHome(home);
         test::ScriptedDesktop desk;
-        WriteSetting(setting::kCheckStandard, "0");
+        WriteSetting(setting::kCheckStandard.name, "0");
         test::TempHome::WriteFile(IndexPath("Trash"), std::string(614, '\0'));
         QVERIFY(app::PrepareStart({"/LOG"}, 1280));
         QVERIFY(desk.boxes.empty());

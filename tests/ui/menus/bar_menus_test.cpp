@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/accounts/accounts.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/startup.h"
 #include "message/mail_headers.h"
@@ -158,7 +158,7 @@ class BarMenusTest : public QObject {
         QVERIFY(!menu->item("mnuOrvMailSound")->isChecked());
         menu->item("mnuOrvMailSound")->trigger();
         QVERIFY(!Program().soundOff);
-        QCOMPARE(Setting(setting::kSound), std::string("1"));
+        QCOMPARE(Setting(setting::kSound.name), std::string("1"));
         menu->close();
     }
 
@@ -188,7 +188,7 @@ class BarMenusTest : public QObject {
 
     void passwordProtectionAsksAndVersionCheckRunsAlone() {
         MakeAccount("k0000", "Home", true);
-        WriteSetting(setting::kCheckForNewVersion, "0");
+        WriteSetting(setting::kCheckForNewVersion.name, "0");
         auto window = test::LoadedMainWindow();
         desk_->boxAnswers = {"2;", "2;"};
         window->programMenu()->item("mnuOrvMailPassword")->trigger();
@@ -255,8 +255,8 @@ class BarMenusTest : public QObject {
         MakeAccount("k0000", "Home", true);
         MakeAccount("k0001", "Spare", false);
         test::QueueInOutbox("1;k0000");
-        WriteSetting(setting::kCheckForNewVersion, "1");
-        WriteSetting(setting::kCFNVInterval, "0");  // a version check is due on every run
+        WriteSetting(setting::kCheckForNewVersion.name, "1");
+        WriteSetting(setting::kCFNVInterval.name, "0");  // a version check is due on every run
         auto window = test::LoadedMainWindow();
         window->showSendReceiveMenu({});
         window->sendReceiveMenu()->item(item)->trigger();
@@ -306,8 +306,8 @@ class BarMenusTest : public QObject {
         QFETCH(QString, defaultItem);
         WriteStationery(*home_, "Autumn.htm", "<html></html>");
         WriteStationery(*home_, "Blue.htm", "<html></html>");
-        WriteSetting(setting::kStandardHTML, standardHTML.toStdString());
-        WriteSetting(setting::kStandardStationary, standardStationary.toStdString());
+        WriteSetting(setting::kStandardHTML.name, standardHTML.toStdString());
+        WriteSetting(setting::kStandardStationary.name, standardStationary.toStdString());
         auto window = test::LoadedMainWindow();
         StationeryMenu* menu = window->stationeryMenu();
         QTest::mouseClick(window->topBar()->button(MainWindowTopBar::NewMsg), Qt::RightButton);
@@ -434,9 +434,9 @@ class BarMenusTest : public QObject {
     // Through the main window: the compose window starts as chosen, whatever the settings say.
     void newMessageMenuOpensTheComposeWindow() {
         MakeAccount("k0000", "Home", true);
-        WriteSetting(setting::kHTMLWarning, "1");
-        WriteSetting(setting::kStandardHTML, "1");
-        WriteSetting(setting::kStandardStationary, "Blue");
+        WriteSetting(setting::kHTMLWarning.name, "1");
+        WriteSetting(setting::kStandardHTML.name, "1");
+        WriteSetting(setting::kStandardStationary.name, "Blue");
         WriteStationery(*home_, "Blue.htm",
                         "<html><body bgcolor=#000080><p>Blue page</p></body></html>");
         auto window = test::LoadedMainWindow();

@@ -16,7 +16,7 @@
 
 #include "addressbook/address_store.h"
 #include "core/accounts/accounts.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
 #include "display/html_page.h"
@@ -233,9 +233,9 @@ class TextMenuTest : public QObject {
     }
 
     void signaturesAreCaptionedAndInserted() {
-        WriteSetting(std::string(setting::kSignatureName) + "0", "Short");
-        WriteSetting(std::string(setting::kSignature) + "0", "-- \r\nAnna");
-        WriteSetting(std::string(setting::kSignature) + "1",
+        WriteSetting(std::string(setting::kSignatureName.name) + "0", "Short");
+        WriteSetting(std::string(setting::kSignature.name) + "0", "-- \r\nAnna");
+        WriteSetting(std::string(setting::kSignature.name) + "1",
                      "\r\n<HTML><b>Bold</b> <i>sig</i></html>\r\n");
         TextMenu& menu = SharedTextMenu();
         ComposeWindow* window = NewMessage({});
@@ -309,15 +309,15 @@ class TextMenuTest : public QObject {
         TextMenu& menu = SharedTextMenu();
         ComposeWindow* window = NewMessage({});
         QVERIFY(window);
-        WriteSetting(setting::kEditsound, "1");
+        WriteSetting(setting::kEditsound.name, "1");
         RightClick(window->textBox());
         QAction* sound = menu.item(QStringLiteral("mnuRTFSound"));
         QVERIFY(sound->isChecked());
         sound->trigger();
-        QCOMPARE(Setting(setting::kEditsound), std::string("0"));
+        QCOMPARE(Setting(setting::kEditsound.name), std::string("0"));
         QVERIFY(!sound->isChecked());
         sound->trigger();
-        QCOMPARE(Setting(setting::kEditsound), std::string("1"));
+        QCOMPARE(Setting(setting::kEditsound.name), std::string("1"));
     }
 
   private:

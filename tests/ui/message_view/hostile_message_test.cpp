@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "display/display_settings.h"
 #include "display/html_page.h"
@@ -110,7 +110,7 @@ class HostileMessageTest : public QObject {
         QFETCH(QString, fixture);
         QFETCH(bool, scripts);
         QFETCH(QString, pictures);
-        WriteSetting(setting::kNoHTMLScripts, scripts ? "0" : "1");
+        WriteSetting(setting::kNoHTMLScripts.name, scripts ? "0" : "1");
         HtmlMessageView view;
         show(view, page(fixture.toStdString()));
         if (scripts && fixture != QLatin1String("markup_and_css.html") &&
@@ -136,7 +136,7 @@ class HostileMessageTest : public QObject {
     }
 
     void javascriptLinksRunNothing() {
-        WriteSetting(setting::kNoHTMLScripts, "0");
+        WriteSetting(setting::kNoHTMLScripts.name, "0");
         HtmlMessageView view;
         show(view,
              "<html><head><style>body { margin: 0 } a, button { display: block; position: "
@@ -160,12 +160,12 @@ class HostileMessageTest : public QObject {
         const std::string html = "<p>text</p><img src=\"" + http_->base().toStdString() +
                                  "/real.gif\"><script>document.documentElement.dataset.ran = "
                                  "'yes';</script>";
-        WriteSetting(setting::kNoHTMLScripts, "0");
+        WriteSetting(setting::kNoHTMLScripts.name, "0");
         HtmlMessageView view;
         show(view, page(html));
         QCOMPARE(RootData(view.browser()->page(), QStringLiteral("ran")), QStringLiteral("yes"));
 
-        WriteSetting(setting::kNoHTMLScripts, "1");
+        WriteSetting(setting::kNoHTMLScripts.name, "1");
         QTRY_VERIFY_WITH_TIMEOUT(view.remoteBar()->isVisible(), kLoadMs);
         QSignalSpy loaded(&view, &HtmlMessageView::pageLoaded);
         QTest::mouseClick(view.remoteBar()->showButton(), Qt::LeftButton);
@@ -267,7 +267,7 @@ class HostileMessageTest : public QObject {
 
     // The main window showing a message file with a remote picture, its page loaded.
     std::unique_ptr<MainWindow> openInMainWindow() {
-        WriteSetting(setting::kNoHTMLScripts, "1");
+        WriteSetting(setting::kNoHTMLScripts.name, "1");
         auto window = test::LoadedMainWindow();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) return window;

@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "display/html_page.h"
 #include "support/loopback_listeners.h"
@@ -120,7 +120,7 @@ class HtmlMessageViewTest : public QObject {
             QVERIFY(loaded.wait(10000));
             QTRY_COMPARE_WITH_TIMEOUT(server_->requests.size(), 1, 5000);
         }
-        QCOMPARE(Setting(setting::kRemotePicturesSenders), std::string("bob@example.org"));
+        QCOMPARE(Setting(setting::kRemotePicturesSenders.name), std::string("bob@example.org"));
         HtmlMessageView again;
         show(again, page, "bob@example.org", false);
         QVERIFY(again.remoteBar()->isHidden());

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "core/accounts/accounts.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_reader.h"
@@ -118,7 +118,7 @@ class SendReceiveWindowTest : public QObject {
     void init() {
         home_ = std::make_unique<test::TempHome>();
         desktop_ = std::make_unique<test::ScriptedDesktop>();
-        WriteSetting(setting::kCheckForNewVersion, "0");
+        WriteSetting(setting::kCheckForNewVersion.name, "0");
         owner_ = std::make_unique<QWidget>();
         launcher_ = std::make_unique<ui::SendReceiveLauncher>(owner_.get());
         servers_ = {};
@@ -288,9 +288,9 @@ class SendReceiveWindowTest : public QObject {
 
     void periodicTimerStartsAHiddenRun() {
         MakeAccount("k0000", "Home");
-        WriteSetting(setting::kCheckForNewMail, "1");
-        WriteSetting(setting::kCFNMInterval, "2");
-        WriteSetting(setting::kCFNMHideWindow, "1");
+        WriteSetting(setting::kCheckForNewMail.name, "1");
+        WriteSetting(setting::kCFNMInterval.name, "2");
+        WriteSetting(setting::kCFNMHideWindow.name, "1");
         servers_.conversations.push_back({Pop3Mailbox({}), ""});
         launcher_->ArmPeriodicCheck();
         QVERIFY(launcher_->periodicTimer()->isActive());
@@ -311,7 +311,7 @@ class SendReceiveWindowTest : public QObject {
         QTRY_VERIFY(!window);
 
         // Periodic runs switched off: the next run stops the timer.
-        WriteSetting(setting::kCheckForNewMail, "0");
+        WriteSetting(setting::kCheckForNewMail.name, "0");
         servers_.conversations.push_back({Pop3Mailbox({}), ""});
         launcher_->Request(RequestMode::Click, true);
         QTRY_COMPARE(finished.count(), 2);

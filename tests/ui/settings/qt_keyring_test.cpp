@@ -18,7 +18,7 @@
 #include "core/secrets/keyring_store.h"
 #include "core/secrets/secret_box.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "support/dovecot_server.h"
 #include "support/scoped_variable.h"
@@ -109,11 +109,11 @@ void KeyringTest::accountPasswordsLiveInTheKeyring() {
         orv::test::TempHome::ReadFile(orv::RegistryFilePath(orv::RegRoot::CurrentUser));
     QVERIFY(file.find("secret") == std::string::npos);
 
-    orv::WriteSetting(orv::setting::kPasswordsInKeyring, "0");
+    orv::WriteSetting(orv::setting::kPasswordsInKeyring.name, "0");
     QCOMPARE(orv::SettlePasswordHome(), orv::PasswordHome::KeyFile);
     QVERIFY(orv::IsSealedSecret(orv::AccountValue("k0000", orv::account_item::kPOP3Pass, "")));
     QVERIFY(!keyring_->Read(orv::KeyringEntry("k0000", orv::account_item::kPOP3Pass)));
-    orv::WriteSetting(orv::setting::kPasswordsInKeyring, "1");
+    orv::WriteSetting(orv::setting::kPasswordsInKeyring.name, "1");
     QCOMPARE(orv::SettlePasswordHome(), orv::PasswordHome::Keyring);
     QCOMPARE(orv::ReadAccount("k0000", orv::AccountReader::Run).pop3Pass, account.pop3Pass);
     keyring_->Remove(orv::KeyringEntry("k0000", orv::account_item::kPOP3Pass));

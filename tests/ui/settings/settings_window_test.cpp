@@ -17,7 +17,7 @@
 
 #include "core/accounts/accounts.h"
 #include "core/settings/registry.h"
-#include "core/settings/setting_names.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_backup.h"
 #include "core/version.h"
@@ -42,6 +42,7 @@ class SettingsWindowTest : public QObject {
     void init();
     void cleanup();
     void checkBoxesAreWrittenOnClose();
+    void otherControlsShowTheStoredDefaults();
     void fieldsListsAndColorsAreWrittenOnClose();
     void closingWithoutAChangeLeavesTheSettingsFile();
     void stationeryListOffersThePages();
@@ -71,23 +72,101 @@ void SettingsWindowTest::cleanup() {
     home_.reset();
 }
 
+namespace {
+
+// The check boxes that show a "0"/"1" setting, with the values stored settings have always
+// started from.
+const struct {
+    const char* control;
+    const char* caption;
+    const char* stored;
+    bool def;
+} kCheckBoxes[] = {
+    {"chkAtStart", "Send && Receive at every start up", "CheckAtStart", false},
+    {"chkNewMail", "Send && Receive every", "CheckForNewMail", false},
+    {"chkNMOnline", "Only if Dial Up Connection is open", "CFNMOnlyIfActive", false},
+    {"chkHideSaR", "Hide Send&&Receive window", "CFNMHideWindow", false},
+    {"chkUseDUN", "If no Dial up connection is open, ORVAN Mail uses the following connection:",
+     "UseDUN", false},
+    {"chkNewVersion", "Check for new version every", "CheckForNewVersion", true},
+    {"chkMinimizeToTray", "Minimize ORVAN Mail to Tray Area", "MininimizeToTray", true},
+    {"chkKeyring", "Keep account passwords in the desktop's keyring", "PasswordsInKeyring", true},
+    {"chkNoHTML", "Do not display HTML, display plain text instead", "NoHTML", false},
+    {"chkNoScripts", "Deactivate scripts (strongly recommended)", "NoHTMLScripts", true},
+    {"chkHTMLScrollbar", "Do not display scrollbar in ORVAN colors", "NoHTMLScrollbar", false},
+    {"chkHTMLHeaderTrans", "transparent background of Headers table", "HTMLHeadersTrans", false},
+    {"chkBGPicture", "Do not show background pictures", "DontShowBG", false},
+    {"chkHTML", "Use default colors even if other colors are set", "OverwriteHTMLColors", false},
+    {"chklvMsgsUnreadBold", "Display unread messages bold", "MsgListFontBold", false},
+    {"chkText0", "Italic", "PrintMsgQuoteItalic", true},
+    {"chkText1", "Bold", "PrintMsgHeaderBold", true},
+    {"chkHardLinebreak", "Hard line break", "LineBreakHard", false},
+    {"chkOrvMailStandard", "Check if ORVAN Mail is standard mail client", "CheckStandard", true},
+    {"chkStandardHTML", "Standard Format for outgoing mails is HTML", "StandardHTML", false},
+};
+
+}  // namespace
+
 void SettingsWindowTest::checkBoxesAreWrittenOnClose() {
     SettingsWindow window;
-    for (const orv::ui::CheckSetting& entry : orv::ui::CheckSettings()) {
+    for (const auto& entry : kCheckBoxes) {
         QCheckBox* box = window.check(entry.control);
         QVERIFY2(box != nullptr, entry.control);
         QCOMPARE(box->text(), QString::fromLatin1(entry.caption));
-        QCOMPARE(box->isChecked(), QString::fromLatin1(entry.def) == "1");
+        QVERIFY2(box->isChecked() == entry.def, entry.control);
         box->setChecked(!box->isChecked());
     }
-    for (const orv::ui::CheckSetting& entry : orv::ui::CheckSettings())
-        QVERIFY2(Setting(entry.setting).empty(), entry.setting);
+    for (const auto& entry : kCheckBoxes) QVERIFY2(Setting(entry.stored).empty(), entry.stored);
     QVERIFY(window.closeClick());
-    for (const orv::ui::CheckSetting& entry : orv::ui::CheckSettings()) {
-        const std::string flipped = std::string(entry.def) == "1" ? "0" : "1";
-        QVERIFY2(Setting(entry.setting) == flipped, entry.setting);
-    }
+    for (const auto& entry : kCheckBoxes)
+        QVERIFY2(Setting(entry.stored) == (entry.def ? "0" : "1"), entry.stored);
     QVERIFY(window.closed());
+}
+
+// Without stored settings every other control shows the value the program has always
+// started from.
+void SettingsWindowTest::otherControlsShowTheStoredDefaults() {
+    SettingsWindow window;
+    const struct {
+        const char* field;
+        const char* shown;
+    } fields[] = {
+        {"txtNewMail", "10"},
+        {"txtNewVersion", "2"},
+        {"txtMaxRec", "0"},
+        {"txtLinebreak", "70"},
+        {"txtIntroFW", "On %DA, %EN <%MA> wrote:"},
+        {"txtPrintMargin0", "0.625"},
+        {"txtPrintMargin1", "0.83333333"},
+        {"txtPrintMargin2", "0.625"},
+        {"txtPrintMargin3", "0.625"},
+    };
+    for (const auto& f : fields)
+        QCOMPARE(window.field(f.field)->text(), QString::fromUtf8(f.shown));
+    QCOMPARE(window.findChild<QPlainTextEdit*>("txtIntroReply")->toPlainText(),
+             QStringLiteral("Hi %GN,\non %DA you wrote:"));
+    QCOMPARE(window.combo("cmbCharset")->currentIndex(), 6);
+    QCOMPARE(orv::ui::ChosenValue(window.combo("cmbMsgFont")), QStringLiteral("Liberation Mono"));
+    QCOMPARE(window.combo("cmbMsgFontSize")->currentText(), QStringLiteral("11"));
+    QCOMPARE(orv::ui::ChosenValue(window.combo("cmblvMsgsFont")),
+             QStringLiteral("Trek TNG Monitors"));
+    QCOMPARE(window.combo("cmblvMsgsFontSize")->currentText(), QStringLiteral("11"));
+    QVERIFY(!window.check("chkMaxRec")->isChecked());
+    QVERIFY(!window.check("chkUseStationary")->isChecked());
+    QVERIFY(!window.check("chkUseHTTPProxy")->isChecked());
+    const long colours[] = {16750751, 6318031, 7788790, 255, 4210752, 12582912};
+    for (int i = 0; i < 6; ++i) {
+        const QColor expected(colours[i] & 0xFF, colours[i] >> 8 & 0xFF, colours[i] >> 16 & 0xFF);
+        QCOMPARE(window.sampleColor(i), expected);
+    }
+    QStringList headers;
+    for (int i = 0; i < window.list("lstHeaders")->count(); ++i)
+        headers << window.list("lstHeaders")->item(i)->text();
+    QCOMPARE(headers, QStringList({"Subject", "Date", "Resent-Date", "From", "Resent-From", "To",
+                                   "Resent-to", "CC"}));
+    QCOMPARE(window.list("lstFilters")->count(), 0);
+    QCOMPARE(window.list("lstSigs")->item(0)->text(), QStringLiteral("Signature #1"));
+    QCOMPARE(window.findChild<QLabel*>("lblAniSpeed")->text(), QStringLiteral("normal - 3"));
 }
 
 void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
@@ -98,13 +177,13 @@ void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
         const char* setting;
         const char* written;
     } fields[] = {
-        {"txtNewMail", "15", setting::kCFNMInterval, "15"},
-        {"txtNewVersion", "7", setting::kCFNVInterval, "7"},
-        {"txtMaxRec", "250", setting::kMaxRec, "250"},
-        {"txtLinebreak", "72", setting::kLineBreak, "72"},
-        {"txtIntroFW", "Forwarded from %EN:", setting::kIntroFW, "Forwarded from %EN:"},
-        {"txtPrintMargin0", "1", setting::kPrintMarginTop, "1440"},
-        {"txtPrintMargin3", "0.5", setting::kPrintMarginRight, "720"},
+        {"txtNewMail", "15", setting::kCFNMInterval.name, "15"},
+        {"txtNewVersion", "7", setting::kCFNVInterval.name, "7"},
+        {"txtMaxRec", "250", setting::kMaxRec.name, "250"},
+        {"txtLinebreak", "72", setting::kLineBreak.name, "72"},
+        {"txtIntroFW", "Forwarded from %EN:", setting::kIntroFW.name, "Forwarded from %EN:"},
+        {"txtPrintMargin0", "1", setting::kPrintMarginTop.name, "1440"},
+        {"txtPrintMargin3", "0.5", setting::kPrintMarginRight.name, "720"},
     };
     for (const auto& f : fields) window.field(f.field)->setText(QString::fromUtf8(f.typed));
     window.findChild<QPlainTextEdit*>("txtIntroReply")->setPlainText("Hello,\nyou wrote:");
@@ -116,18 +195,18 @@ void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
     QCOMPARE(headers->count(), 8);
     headers->setCurrentRow(0);
     window.moveHeaderClick(1);
-    QVERIFY(Setting(setting::kMaxRec).empty());
+    QVERIFY(Setting(setting::kMaxRec.name).empty());
     QVERIFY(window.closeClick());
     for (const auto& f : fields) QVERIFY2(Setting(f.setting) == f.written, f.setting);
-    QCOMPARE(Setting(setting::kIntroReply), std::string("Hello,\r\nyou wrote:"));
-    QCOMPARE(Setting(setting::kCharset), std::string("2"));
-    QCOMPARE(Setting(setting::kMsgFontSize), std::string("14"));
-    QCOMPARE(Setting(setting::kMsgColor), std::to_string(0x332211));
-    QCOMPARE(orv::GetINIString(setting::kShownHeaders, "", "", orv::kProgramSettings),
+    QCOMPARE(Setting(setting::kIntroReply.name), std::string("Hello,\r\nyou wrote:"));
+    QCOMPARE(Setting(setting::kCharset.name), std::string("2"));
+    QCOMPARE(Setting(setting::kMsgFontSize.name), std::string("14"));
+    QCOMPARE(Setting(setting::kMsgColor.name), std::to_string(0x332211));
+    QCOMPARE(orv::GetINIString(setting::kShownHeaders.name, "", "", orv::kProgramSettings),
              std::string("8"));
-    QCOMPARE(orv::GetINIString(setting::kShownHeaders, "0", "", orv::kProgramSettings),
+    QCOMPARE(orv::GetINIString(setting::kShownHeaders.name, "0", "", orv::kProgramSettings),
              std::string("Date"));
-    QCOMPARE(orv::GetINIString(setting::kShownHeaders, "1", "", orv::kProgramSettings),
+    QCOMPARE(orv::GetINIString(setting::kShownHeaders.name, "1", "", orv::kProgramSettings),
              std::string("Subject"));
 }
 
@@ -139,14 +218,14 @@ void SettingsWindowTest::closingWithoutAChangeLeavesTheSettingsFile() {
     {
         SettingsWindow window;
         QCOMPARE(orv::ui::ChosenValue(window.combo("cmbMsgFont")),
-                 QString::fromLatin1(setting::kDefaultMsgFont));
+                 QString::fromLatin1(setting::kMsgFont.def));
         QVERIFY(!window.combo("cmbMsgFont")->currentText().contains("not installed"));
         QVERIFY(window.closeClick());
-        QVERIFY(Setting(setting::kMsgFont).empty());
+        QVERIFY(Setting(setting::kMsgFont.name).empty());
     }
-    orv::WriteSetting(setting::kMsgFont, "Courier Nonesuch");
-    orv::WriteSetting(setting::kMsgFontSize, "13");
-    orv::WriteSetting(setting::kPrintMarginTop, "1000");
+    orv::WriteSetting(setting::kMsgFont.name, "Courier Nonesuch");
+    orv::WriteSetting(setting::kMsgFontSize.name, "13");
+    orv::WriteSetting(setting::kPrintMarginTop.name, "1000");
     const std::string before = orv::test::TempHome::ReadFile(file);
     SettingsWindow window;
     QCOMPARE(window.combo("cmbMsgFont")->currentText(),
@@ -163,8 +242,8 @@ void SettingsWindowTest::stationeryListOffersThePages() {
     std::filesystem::create_directories(folder);
     for (const char* page : {"Sunset.htm", "Autumn.htm", "notes.txt"})
         orv::test::TempHome::WriteFile(folder + page, "<html></html>");
-    orv::WriteSetting(setting::kStandardHTML, "1");
-    orv::WriteSetting(setting::kStandardStationary, "Sunset");
+    orv::WriteSetting(setting::kStandardHTML.name, "1");
+    orv::WriteSetting(setting::kStandardStationary.name, "Sunset");
     SettingsWindow window;
     QComboBox* stationeries = window.combo("cmbStationaries");
     QCOMPARE(stationeries->count(), 2);
@@ -173,7 +252,7 @@ void SettingsWindowTest::stationeryListOffersThePages() {
     QVERIFY(window.check("chkUseStationary")->isChecked());
     stationeries->setCurrentIndex(0);
     QVERIFY(window.closeClick());
-    QCOMPARE(Setting(setting::kStandardStationary), std::string("Autumn"));
+    QCOMPARE(Setting(setting::kStandardStationary.name), std::string("Autumn"));
 }
 
 void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
@@ -181,24 +260,25 @@ void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
     QLabel* speed = window.findChild<QLabel*>("lblAniSpeed");
     QCOMPARE(speed->text(), QStringLiteral("normal - 3"));
     window.aniSpeedClick(true);
-    QCOMPARE(Setting(setting::kAniSpeed), std::string("1.5"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("1.5"));
     window.aniSpeedClick(true);
     desk_->sounds.clear();
     window.aniSpeedClick(true);
     QCOMPARE(desk_->sounds, std::vector<std::string>{"05"});
     QCOMPARE(speed->text(), QStringLiteral("very fast - 5"));
-    QCOMPARE(Setting(setting::kAniSpeed), std::string("2"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("2"));
     for (int i = 0; i < 4; ++i) window.aniSpeedClick(false);
-    QCOMPARE(Setting(setting::kAniSpeed), std::string("0.5"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("0.5"));
 
     window.setProxyClick();  // greyed while unticked
     QVERIFY(desk_->boxes.empty());
     window.check("chkUseHTTPProxy")->click();
-    QCOMPARE(orv::QueryValue(orv::SettingsBackupKey(), setting::kUseProxyServer), std::string("1"));
+    QCOMPARE(orv::QueryValue(orv::SettingsBackupKey(), setting::kUseProxyServer.name),
+             std::string("1"));
     desk_->boxAnswers = {"1;proxy.local:1026"};
     window.setProxyClick();
     QCOMPARE(desk_->boxes.back().title, std::string("Proxy server"));
-    QCOMPARE(orv::QueryValue(orv::SettingsBackupKey(), setting::kProxyServer),
+    QCOMPARE(orv::QueryValue(orv::SettingsBackupKey(), setting::kProxyServer.name),
              std::string("proxy.local:1026"));
 }
 
@@ -232,7 +312,7 @@ void SettingsWindowTest::wrongNumbersKeepTheWindowOpen() {
     QCOMPARE(desk_->boxes.size(), std::size_t{1});
     QVERIFY(QString::fromStdString(desk_->boxes[0].prompt).startsWith(message));
     QCOMPARE(desk_->boxes[0].title, std::string("Error"));
-    QVERIFY(Setting(setting::kCheckForNewMail).empty());
+    QVERIFY(Setting(setting::kCheckForNewMail.name).empty());
     window.field(field)->setText(field == "txtLinebreak" ? "50" : "1");
     QVERIFY(window.closeClick());
 }
@@ -259,8 +339,8 @@ void SettingsWindowTest::metricMarginsComeBackAsTheSameTwips() {
     window.field("txtPrintMargin1")->setText(QStringLiteral("2.54"));
     QVERIFY(window.closeClick());
     // 1.5875 cm are the 900 twips shown, so nothing is rewritten; a typed value is.
-    QCOMPARE(Setting(setting::kPrintMarginTop), std::string());
-    QCOMPARE(Setting(setting::kPrintMarginBottom), std::string("1440"));
+    QCOMPARE(Setting(setting::kPrintMarginTop.name), std::string());
+    QCOMPARE(Setting(setting::kPrintMarginBottom.name), std::string("1440"));
 }
 
 void SettingsWindowTest::signaturesAreSavedWhenAnotherIsChosen() {
@@ -350,7 +430,7 @@ void SettingsWindowTest::settingsButtonRearmsThePeriodicTimer() {
     });
     main.topBar()->button(orv::ui::MainWindowTopBar::Settings)->clicked();
     QVERIFY(timerRested);
-    QCOMPARE(Setting(setting::kCFNMInterval), std::string("3"));
+    QCOMPARE(Setting(setting::kCFNMInterval.name), std::string("3"));
     QVERIFY(timer->isActive());
 }
 
