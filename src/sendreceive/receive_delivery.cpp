@@ -4,6 +4,7 @@
 
 #include "core/program_error.h"
 #include "store/folder_holds.h"
+#include "store/standard_folders.h"
 
 namespace orv::sendreceive {
 
@@ -15,6 +16,7 @@ pop3::Delivery ReceiveDelivery::Deliver(MailMessage& record, const std::string& 
     pop3::Delivery delivery;
     delivery.folder =
         rules::UseRules(rules_, record, mail, accountKey_, rules::kDefaultRulePath, &outgoing_);
+    delivery.trash = StandardFolderOf(delivery.folder) == StandardFolder::Trash;
     delivery.error = batch_.add(record, mail, delivery.folder);
     return delivery;
 }

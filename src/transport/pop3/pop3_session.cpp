@@ -509,7 +509,7 @@ class ReceiveSession : public Session {
     void deliver(long number, const std::string& mail) {
         MailMessage record = ReceivedRecord(mail, Now());
         const Delivery delivery = host_.Deliver(record, mail);
-        if (delivery.folder == "Trash") host_.AddNewMail(-1);
+        if (delivery.trash) host_.AddNewMail(-1);
         // A message that cannot be stored (a full disk, a full folder) ends the session: the
         // ones before it are kept, it and the rest stay on the server, and the run fails.
         if (!delivery.error.empty()) throw SessionStop{SessionEnd::Failed, delivery.error};

@@ -14,7 +14,8 @@ namespace orv::pop3 {
 
 // Where a fetched message went, or why it could not be filed.
 struct Delivery {
-    std::string folder;  // the destination the rules chose ("Inbox", "Trash", ...)
+    std::string folder;  // the destination the rules chose
+    bool trash = false;  // the rules sent it to the Trash: it is not new mail
     std::string error;   // "" when the message is staged for the next commit
 };
 

@@ -44,7 +44,9 @@ class MemoryReceiveHost : public pop3::ReceiveHost {
 
     pop3::Delivery Deliver(MailMessage& record, const std::string& mail) override {
         records.push_back(record);
-        pop3::Delivery delivery{route ? route(mail) : "Inbox", ""};
+        pop3::Delivery delivery;
+        delivery.folder = route ? route(mail) : "Inbox";
+        delivery.trash = delivery.folder == "Trash";
         if (deliveryError) delivery.error = deliveryError(mail);
         if (delivery.error.empty()) {
             staged.push_back(mail);
