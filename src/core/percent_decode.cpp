@@ -1,17 +1,8 @@
 #include "core/percent_decode.h"
 
+#include "core/hex_digit.h"
+
 namespace orv {
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::string PercentDecode(std::string_view text, DoublePercent doublePercent) {
     std::string out;
     out.reserve(text.size());
@@ -20,9 +11,9 @@ std::string PercentDecode(std::string_view text, DoublePercent doublePercent) {
         if (escape && text[i + 1] == '%' && doublePercent == DoublePercent::OnePercent) {
             out += '%';
             ++i;
-        } else if (escape && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-                   HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        } else if (escape && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+                   HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];

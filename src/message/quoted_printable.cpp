@@ -2,15 +2,10 @@
 
 #include <cmath>
 
+#include "core/hex_digit.h"
+
 namespace orv {
 namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Where the text after a soft line break starting at "=" (index eq) continues, or npos when
 // the "=" does not start one: a CR within the two characters after it, taken with its LF

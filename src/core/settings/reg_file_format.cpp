@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/hex_digit.h"
 #include "core/text_codec.h"
 
 namespace orv {
@@ -120,10 +121,7 @@ std::string HexBytes(const std::string& list) {
     unsigned current = 0;
     int digits = 0;
     for (char c : list) {
-        int nibble = (c >= '0' && c <= '9')   ? c - '0'
-                     : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                     : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                              : -1;
+        const int nibble = HexDigitValue(c);
         if (nibble < 0) {
             if (digits) bytes += static_cast<char>(current);
             current = 0;
