@@ -12,6 +12,7 @@
 #include "core/files/temp_files.h"
 #include "core/helpers.h"
 #include "core/program_error.h"
+#include "core/settings/setting_catalogue.h"
 #include "core/sound_ids.h"
 #include "display/html_encode.h"
 #include "display/html_to_text.h"
@@ -31,7 +32,6 @@ namespace orv::ui {
 namespace {
 
 constexpr double kEditExitSpeed = 12;
-constexpr int kSignatureCount = 4;
 constexpr std::uint32_t kSourceColor = 0xFF989F;  // lilac #9F98FF as 0x00BBGGRR
 
 // Files written on this system often end lines with a bare LF, which is taken as CR LF like
@@ -190,7 +190,7 @@ void MainWindow::EditMessage() {
 
 int MainWindow::takeSignatureOut() {
     const bool html = display_.htmlShown;
-    for (int number = 0; number < kSignatureCount; ++number) {
+    for (int number = 0; number < setting::kSignatureCount; ++number) {
         const std::string sig = GetSignature(number);
         const bool htmlSig = IsHTMLSignature(sig);
         const std::string text = (htmlSig ? HTML2Text(sig) : sig) + "\r\n\r\n";

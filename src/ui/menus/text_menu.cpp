@@ -52,7 +52,7 @@ void TextMenu::buildItems() {
     addItem(QStringLiteral("mnuRTFInsSD"), QStringLiteral("&Insert stardate"),
             QKeySequence(Qt::Key_F6));
     signatures_ = addSubMenu(QStringLiteral("mnuInsSigs"), QStringLiteral("I&nsert signature"));
-    for (int index = 0; index < kSignatureCount; ++index)
+    for (int index = 0; index < setting::kSignatureCount; ++index)
         signatures_->addIndexedItem(kSignatureItem, index, QStringLiteral("Sig %1").arg(index + 1));
     addNamedSeparator(QStringLiteral("mnuTrenn2"));
     QAction* sound = addItem(QStringLiteral("mnuRTFSound"), QStringLiteral("&Sound while editing"));
@@ -72,7 +72,7 @@ void TextMenu::connectCommands() {
     onClick("mnuAddToAB", [this] { addToAddressBookClick(); });
     onClick("mnuRTFInsSD", [this] { insertStardateClick(); });
     onClick("mnuRTFSound", [this](bool checked) { soundClick(checked); });
-    for (int index = 0; index < kSignatureCount; ++index)
+    for (int index = 0; index < setting::kSignatureCount; ++index)
         connect(signatures_->indexedItem(kSignatureItem, index), &QAction::triggered, this,
                 [this, index] { insertSignatureClick(index); });
     connect(signatures_, &QMenu::aboutToShow, this, &TextMenu::captionSignatures);
@@ -128,7 +128,7 @@ void TextMenu::applyStates(QWidget* target, const ItemStates& states) {
 }
 
 void TextMenu::captionSignatures() {
-    for (int index = 0; index < kSignatureCount; ++index)
+    for (int index = 0; index < setting::kSignatureCount; ++index)
         signatures_->indexedItem(kSignatureItem, index)->setText(FromUtf8(SignatureName(index)));
 }
 

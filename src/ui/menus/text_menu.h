@@ -22,8 +22,6 @@ class TextMenu : public ThemedMenu {
     Q_OBJECT
 
   public:
-    static constexpr int kSignatureCount = 4;
-
     explicit TextMenu(QWidget* parent = nullptr);
 
     // The states of the four places. The editing commands act on the control given here.

@@ -134,7 +134,7 @@ class TextMenuTest : public QObject {
                               "mnuRTFSelect|S&elect all|Ctrl+A", "mnuAddToAB|&Add to Address Book|",
                               "mnuRTFInsSD|&Insert stardate|F6", "mnuInsSigs|I&nsert signature|",
                               "mnuTrenn2||", "mnuRTFSound|&Sound while editing|"}));
-        QCOMPARE(menu.signatureMenu()->actions().size(), TextMenu::kSignatureCount);
+        QCOMPARE(menu.signatureMenu()->actions().size(), setting::kSignatureCount);
         QVERIFY(menu.item(QStringLiteral("mnuRTFSound"))->isCheckable());
     }
 
