@@ -16,6 +16,7 @@
 #include "ui/addressbook/address_autocomplete.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/theme_widgets.h"
 
@@ -65,6 +66,7 @@ void ConditionWindow::buildControls() {
     grid->addWidget(lblIntro_, 1, 0, 1, 3);
     txtFilterName_ = new QLineEdit(this);
     txtFilterName_->setObjectName(QStringLiteral("txtFilterName"));
+    UseFieldFonts(txtFilterName_, 11);
     txtFilterName_->setToolTip(QStringLiteral("You can use the NOT parameter (major case only)"));
     grid->addWidget(txtFilterName_, 2, 0, 1, 2);
     cmdAdd_ = Button(this, "cmdAdd", QStringLiteral("Add"));
@@ -111,6 +113,10 @@ void ConditionWindow::setEntries(const std::vector<std::string>& entries) {
     lstFilterEntrys_->clear();
     for (const std::string& entry : entries) lstFilterEntrys_->addItem(FromUtf8(entry));
     if (lstFilterEntrys_->count() > 0) lstFilterEntrys_->setCurrentRow(0);
+}
+
+void ConditionWindow::setAllEntries(bool all) {
+    (all ? optAnd_ : optOr_)->setChecked(true);
 }
 
 void ConditionWindow::showAccounts(const std::vector<std::pair<std::string, std::string>>& accounts,

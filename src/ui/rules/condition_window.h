@@ -32,6 +32,8 @@ class ConditionWindow : public ThemedDialog {
     // Address completion in the input box.
     void setTextAddress(bool on) { textAddress_ = on; }
     void setEntries(const std::vector<std::string>& entries);
+    // Chooses "And" or "Or".
+    void setAllEntries(bool all);
     // Account mode: the accounts (key, name) to tick; the input, the entry list and "Add" and
     // "Delete" are hidden.
     void showAccounts(const std::vector<std::pair<std::string, std::string>>& accounts,

@@ -22,6 +22,7 @@
 #include "ui/main_window/list_icons.h"
 #include "ui/rules/condition_window.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/theme_font.h"
 #include "ui/theme/theme_palette.h"
 #include "ui/theme/theme_widgets.h"
 
@@ -142,6 +143,7 @@ void RuleWindow::buildControls() {
     grid->addWidget(MakeThemeLabel(this, palette::link, 11, QStringLiteral("Rule name:")), 1, 0);
     txtFilterName_ = new QLineEdit(this);
     txtFilterName_->setObjectName(QStringLiteral("txtFilterName"));
+    UseFieldFonts(txtFilterName_, 11);
     grid->addWidget(txtFilterName_, 1, 1, 1, 3);
     lstConditions_ = CheckList(this, "lstConditions");
     lstOrders_ = CheckList(this, "lstOrders");
@@ -341,6 +343,8 @@ void RuleWindow::editCondition(int n) {
         setUpAccounts(window, n);
     } else {
         window.setEntries(condition.entries);
+        // The stored link is chosen, so that "OK" keeps it unless the user changes it.
+        window.setAllEntries(condition.allEntries);
         window.setTextAddress(item.kind == Kind::AddressPatterns);
     }
     runDialog(window);

@@ -165,7 +165,7 @@ void RuleWindowsTest::cancelledNewRuleIsOfferedForDeletion() {
 void RuleWindowsTest::editShowsTheStoredRuleAndRenames() {
     rules::EditedRule rule;
     rule.name = "spam";
-    rule.conditions[rules::kFromCondition] = {true, false, {"offers@"}};
+    rule.conditions[rules::kFromCondition] = {true, true, {"offers@"}};
     rule.actions[rules::kDeleteAction] = {true, ""};
     rules::StoreEditedRule(0, rule);
     orv::RegDelValue(rules::RuleListKeyPath() + "\\k0000", "RuleAnd");
@@ -180,6 +180,17 @@ void RuleWindowsTest::editShowsTheStoredRuleAndRenames() {
         QCOMPARE(window.conditionList()->item(0)->checkState(), Qt::Checked);
         QCOMPARE(window.conditionList()->item(0)->text(),
                  QStringLiteral("If sender (From) contains \"offers@\""));
+        // The condition window opens with the stored link chosen.
+        bool openedWithAnd = false;
+        window.runDialog = [&](ThemedDialog& dialog) {
+            auto* condition = qobject_cast<ConditionWindow*>(&dialog);
+            openedWithAnd = condition->andOption()->isChecked();
+            condition->okClick();
+        };
+        window.conditionList()->setCurrentRow(rules::kFromCondition);
+        window.editClick();
+        QVERIFY(openedWithAnd);
+        QVERIFY(window.editedRule().conditions[rules::kFromCondition].allEntries);
         window.nameBox()->setText(QStringLiteral("Spam"));  // only the case differs
         window.okClick();
         QVERIFY(!window.stored());
