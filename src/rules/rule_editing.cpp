@@ -1,5 +1,7 @@
 #include "rules/rule_editing.h"
 
+#include <algorithm>
+
 #include "core/helpers.h"
 #include "core/settings/registry.h"
 #include "rules/rule_engine.h"
@@ -94,10 +96,16 @@ int FirstFreeRuleKey() {
     return number;
 }
 
+// Only the keys that exist can carry the name, so the search walks them in number order.
 std::optional<int> FindRuleKeyByName(const std::string& name) {
     const auto subKeys = RegGetSubKeys(RegRoot::CurrentUser, RuleListKeyPath());
-    if (!subKeys || subKeys->empty()) return std::nullopt;
-    for (int number = 0; number <= kHighestRuleKey; ++number) {
+    if (!subKeys) return std::nullopt;
+    std::vector<int> numbers;
+    for (const std::string& key : *subKeys) {
+        if (const auto number = RuleKeyNumber(key)) numbers.push_back(*number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int number : numbers) {
         if (EqualsNoCase(StoredRuleName(number), name)) return number;
     }
     return std::nullopt;

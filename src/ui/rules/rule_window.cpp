@@ -1,6 +1,5 @@
 #include "ui/rules/rule_window.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -463,12 +462,6 @@ void RuleWindow::askFolder() {
     if (action.parameter.size() < 2) tickRow(lstOrders_, rules::kMoveAction, false);
 }
 
-std::string RuleWindow::pickFolder() {
-    MailFolderPicker picker("", ListImage, this);
-    runDialog(picker);
-    return picker.cancelled() ? std::string() : picker.selectedKey();
-}
-
 void RuleWindow::okClick() {
     Click();
     rule_.name = ToUtf8(txtFilterName_->text());
@@ -492,48 +485,6 @@ void RuleWindow::cancelClick() {
 void RuleWindow::helpClick() {
     Click();
     OpenHelpPage(kHelpPage);
-}
-
-void RuleWindow::testAgainstFolder(const std::string& folder) {
-    lstMatches_->clear();
-    rules::RuleSet single;
-    single.add(rules::ToEngineRule(keyNumber_, rule_));
-    const auto matches = rules::MatchStoredMessages(single, folder);
-    for (const rules::FolderMatch& match : matches) {
-        auto* row = new QListWidgetItem(
-            FromUtf8(match.from + "  " + match.subject + "  -> " + match.destination), lstMatches_);
-        row->setToolTip(FromUtf8(match.explanation));
-    }
-    lblProgress_->setText(
-        FromUtf8(std::to_string(matches.size()) + " message(s) in " + folder + " match the rule."));
-}
-
-void RuleWindow::runNowOnFolder(const std::string& folder) {
-    const rules::RuleSet ruleSet = rules::RuleSet::Load();
-    const auto result = rules::ApplyRulesToFolder(ruleSet, folder, [this](int done, int total) {
-        lblProgress_->setText(FromUtf8("Applying the rules: " + std::to_string(done) + " of " +
-                                       std::to_string(total)));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    lastRun_ = result.moves;
-    cmdUndoRun_->setEnabled(!lastRun_.empty());
-    std::string line = std::to_string(lastRun_.size()) + " message(s) moved.";
-    for (const std::string& error : result.errors) line += " " + error;
-    lblProgress_->setText(FromUtf8(line));
-}
-
-void RuleWindow::undoRunClick() {
-    if (lastRun_.empty()) {
-        ProgSound(sound::kRefused);
-        return;
-    }
-    Click();
-    const auto errors = rules::UndoRuleMoves(lastRun_);
-    std::string line = std::to_string(lastRun_.size()) + " move(s) undone.";
-    for (const std::string& error : errors) line += " " + error;
-    lastRun_.clear();
-    cmdUndoRun_->setEnabled(false);
-    lblProgress_->setText(FromUtf8(line));
 }
 
 }  // namespace orv::ui
