@@ -234,7 +234,7 @@ QString RuleWindow::conditionRowText(int n) const {
     std::string summary;
     for (const std::string& entry : condition.entries) {
         if (!summary.empty()) summary += link;
-        summary += Quoted(accounts ? AccountValue(entry, "Name", entry) : entry);
+        summary += Quoted(accounts ? AccountValue(entry, account_item::kName, entry) : entry);
     }
     return FromUtf8(caption + summary);
 }
@@ -359,7 +359,7 @@ void RuleWindow::editCondition(int n) {
 void RuleWindow::setUpAccounts(ConditionWindow& window, int n) {
     std::vector<std::pair<std::string, std::string>> accounts;
     for (const std::string& key : AccountKeys())
-        accounts.emplace_back(key, AccountValue(key, "Name", key));
+        accounts.emplace_back(key, AccountValue(key, account_item::kName, key));
     window.showAccounts(accounts, rule_.conditions[n].entries);
 }
 
