@@ -42,7 +42,8 @@ QListWidget* List(QWidget* parent, const char* name) {
 
 ConditionWindow::ConditionWindow(QWidget* parent) : ThemedDialog(parent) {
     setObjectName(QStringLiteral("frmFilterSettings"));
-    setStyleSheet(ThemeFieldStyleSheet());
+    setStyleSheet(ThemeFieldStyleSheet() +
+                  QStringLiteral(" QRadioButton { color: %1; }").arg(palette::link.name()));
     buildControls();
     connect(cmdAdd_, &BarButton::clicked, this, &ConditionWindow::addClick);
     connect(cmdDelete_, &BarButton::clicked, this, &ConditionWindow::deleteClick);

@@ -63,6 +63,7 @@ const std::array<Item, rules::kActionCount> kActions{{
 }};
 
 const std::string kNotYetSet = "[...]";
+constexpr int kWideButtonWidth = 180;
 constexpr char kHelpPage[] = "III-rcvrule";
 
 std::string Quoted(const std::string& text) {
@@ -112,7 +113,8 @@ RuleWindow::RuleWindow(int keyNumber, bool loadStored, QWidget* parent)
     : ThemedDialog(parent), keyNumber_(keyNumber) {
     setObjectName(QStringLiteral("frmFilters"));
     setWindowTitle(QStringLiteral("Mail filtering Rule"));
-    setStyleSheet(ThemeFieldStyleSheet());
+    setStyleSheet(ThemeFieldStyleSheet() +
+                  QStringLiteral(" QRadioButton { color: %1; }").arg(palette::link.name()));
     runDialog = [](ThemedDialog& dialog) { dialog.showModalCentered(); };
     chooseFile = [this](const std::string& title, const std::string& types) {
         return OrvChooseFile(title, types, this, fdtLoadFile,
@@ -170,14 +172,15 @@ void RuleWindow::buildControls() {
     BarButton* run = Button(this, "cmdRunFolder", QStringLiteral("Run now on a folder"));
     cmdUndoRun_ = Button(this, "cmdUndoRun", QStringLiteral("Undo run"));
     cmdUndoRun_->setEnabled(false);
+    for (BarButton* wide : {test, run}) wide->setFixedSize(kWideButtonWidth, wide->height());
     connect(test, &BarButton::clicked, this, [this] {
         Click();
-        const std::string folder = pickFolder();
+        const std::string folder = pickFolder(QStringLiteral("Test against a folder"));
         if (!folder.empty()) testAgainstFolder(folder);
     });
     connect(run, &BarButton::clicked, this, [this] {
         Click();
-        const std::string folder = pickFolder();
+        const std::string folder = pickFolder(QStringLiteral("Run now on a folder"));
         if (!folder.empty()) runNowOnFolder(folder);
     });
     connect(cmdUndoRun_, &BarButton::clicked, this, &RuleWindow::undoRunClick);
@@ -455,6 +458,9 @@ void RuleWindow::askFolder() {
     rules::EditedAction& action = rule_.actions[rules::kMoveAction];
     MailFolderPicker picker("", ListImage, this);
     picker.captionLabel()->setText(QStringLiteral("move rule"));
+    picker.introLabel()->setText(
+        FromUtf8("If all conditions are fulfilled, " +
+                 WithoutTrailingBlank(rules::ActionText(rules::kMoveAction)) + ":"));
     if (!action.parameter.empty()) picker.selectNode(ReplaceChars(action.parameter, "\\", "-"));
     runDialog(picker);
     if (!picker.cancelled() && !picker.selectedKey().empty())

@@ -84,7 +84,7 @@ class RuleWindow : public ThemedDialog {
     void askFile(int m);
     void askFolder();
     bool rowTicked(QListWidget* list, int row) const;
-    std::string pickFolder();
+    std::string pickFolder(const QString& purpose);
 
     int keyNumber_;
     rules::EditedRule rule_;

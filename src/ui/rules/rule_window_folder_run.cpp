@@ -24,8 +24,10 @@ std::string WithErrors(std::string line, const std::vector<std::string>& errors)
 
 }  // namespace
 
-std::string RuleWindow::pickFolder() {
+std::string RuleWindow::pickFolder(const QString& purpose) {
     MailFolderPicker picker("", ListImage, this);
+    picker.captionLabel()->setText(purpose);
+    picker.introLabel()->setText(QStringLiteral("Please mark the folder."));
     runDialog(picker);
     return picker.cancelled() ? std::string() : picker.selectedKey();
 }
