@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/desktop.h"
@@ -28,13 +29,16 @@ void PlaceOver(RuleWindow& window, QWidget* owner) {
     if (owner) window.setGeometry(owner->window()->geometry());
 }
 
-void AskAndDeleteSelected(QListWidget* list) {
+// Deletes the selected row and its rule key after asking; the key is looked up by the row's
+// name unless the caller knows it.
+void AskAndDeleteSelected(QListWidget* list, std::optional<int> key = std::nullopt) {
     const std::string name = SelectedName(list);
     const std::string answer =
         OrvMsgBox("Do you really want to delete mail filtering rule \"" + name + "\"?", "No;Yes",
                   "Delete rule?");
     if (ValLong(answer.substr(0, answer.find(';'))) != kYesButton) return;
-    if (const auto key = rules::FindRuleKeyByName(name)) rules::DeleteRuleKey(*key);
+    if (!key) key = rules::FindRuleKeyByName(name);
+    if (key) rules::DeleteRuleKey(*key);
     const int row = list->currentRow();
     delete list->takeItem(row);
     if (list->count() > 0) list->setCurrentRow(std::max(0, row - 1));
@@ -59,8 +63,11 @@ void AddRuleClick(QListWidget* list, QWidget* owner, const RuleWindowRun& run) {
         list->currentItem()->setText(FromUtf8(name));
         return;
     }
+    // The placeholder name may also be the name of an older rule; the question is about this
+    // new rule's own key.
     rules::StoreRuleName(number, SelectedName(list));
-    DeleteRuleClick(list);
+    ProgSound(sound::kClick);
+    AskAndDeleteSelected(list, number);
 }
 
 void EditRuleClick(QListWidget* list, QWidget* owner, const RuleWindowRun& run) {

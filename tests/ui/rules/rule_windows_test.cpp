@@ -38,6 +38,7 @@ class RuleWindowsTest : public QObject {
     void cleanup();
     void ruleMadeInTheWindowRoutesMessages();
     void cancelledNewRuleIsOfferedForDeletion();
+    void cancelledNewRuleNeverDeletesARuleOfTheSameName();
     void editShowsTheStoredRuleAndRenames();
     void refusalsKeepTheWindowOpen();
     void moveAndDeleteExcludeEachOther();
@@ -160,6 +161,18 @@ void RuleWindowsTest::cancelledNewRuleIsOfferedForDeletion() {
     QCOMPARE(list->count(), 1);
     QCOMPARE(rules::StoredRuleName(3), std::string());
     QCOMPARE(rules::FindRuleKeyByName("Filterregel 3"), std::nullopt);
+}
+
+// A rule the user named "Filterregel 1" in key k0000 makes the next new rule's placeholder
+// read the same: deleting the cancelled new rule removes its own key, not the user's rule.
+void RuleWindowsTest::cancelledNewRuleNeverDeletesARuleOfTheSameName() {
+    orv::SetKeyValue(rules::RuleListKeyPath() + "\\k0000", "", "Filterregel 1");
+    orv::ui::SettingsWindow settings;
+    settings.runRuleWindow = [](RuleWindow& window) { window.cancelClick(); };
+    desk_->boxAnswers = {"2;"};
+    settings.button(QStringLiteral("cmdAddFilter"))->clicked();
+    QCOMPARE(rules::StoredRuleName(0), std::string("Filterregel 1"));
+    QCOMPARE(rules::StoredRuleName(1), std::string());
 }
 
 void RuleWindowsTest::editShowsTheStoredRuleAndRenames() {
