@@ -8,12 +8,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/desktop.h"
 #include "core/sound_ids.h"
+#include "message/mail_addresses.h"
 #include "rules/like_pattern.h"
 #include "ui/addressbook/address_autocomplete.h"
+#include "ui/addressbook/address_book_entry_points.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_font.h"
@@ -47,6 +50,7 @@ ConditionWindow::ConditionWindow(QWidget* parent) : ThemedDialog(parent) {
     buildControls();
     connect(cmdAdd_, &BarButton::clicked, this, &ConditionWindow::addClick);
     connect(cmdDelete_, &BarButton::clicked, this, &ConditionWindow::deleteClick);
+    connect(cmdAddressBook_, &BarButton::clicked, this, &ConditionWindow::addressBookClick);
     connect(txtFilterName_, &QLineEdit::textChanged, this, &ConditionWindow::checkTypedEntry);
     connect(lstFilterEntrys_, &QListWidget::itemDoubleClicked, this,
             &ConditionWindow::entryDoubleClicked);
@@ -80,7 +84,13 @@ void ConditionWindow::buildControls() {
     lstFilterEntrys_->setSortingEnabled(true);
     grid->addWidget(lstFilterEntrys_, 4, 0, 1, 2);
     cmdDelete_ = Button(this, "cmdDelete", QStringLiteral("Delete"));
-    grid->addWidget(cmdDelete_, 4, 2, Qt::AlignTop);
+    cmdAddressBook_ = Button(this, "cmdAddressBook", QStringLiteral("Address book..."));
+    cmdAddressBook_->hide();
+    auto* entryButtons = new QVBoxLayout;
+    entryButtons->addWidget(cmdDelete_);
+    entryButtons->addWidget(cmdAddressBook_);
+    entryButtons->addStretch();
+    grid->addLayout(entryButtons, 4, 2);
     lstAccounts_ = List(this, "lstAccounts");
     lstAccounts_->hide();
     grid->addWidget(lstAccounts_, 5, 0, 1, 3);
@@ -114,6 +124,30 @@ void ConditionWindow::setEntries(const std::vector<std::string>& entries) {
     lstFilterEntrys_->clear();
     for (const std::string& entry : entries) lstFilterEntrys_->addItem(FromUtf8(entry));
     if (lstFilterEntrys_->count() > 0) lstFilterEntrys_->setCurrentRow(0);
+}
+
+void ConditionWindow::setTextAddress(bool on) {
+    textAddress_ = on;
+    cmdAddressBook_->setVisible(on);
+}
+
+void ConditionWindow::addressBookClick() {
+    ProgSound(sound::kClick);
+    AddressBookOptions options;
+    options.target = this;
+    OpenAddressBook(this, options);
+}
+
+void ConditionWindow::AddRecipients(Field /*field*/, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        for (const std::string& address : GetMailAdresses(entry, true)) {
+            const QString pattern = FromUtf8(address);
+            if (lstFilterEntrys_->findItems(pattern, Qt::MatchFixedString).isEmpty())
+                lstFilterEntrys_->addItem(pattern);
+        }
+    }
+    if (!lstFilterEntrys_->currentItem() && lstFilterEntrys_->count() > 0)
+        lstFilterEntrys_->setCurrentRow(0);
 }
 
 void ConditionWindow::setAllEntries(bool all) {

@@ -1,8 +1,9 @@
 // The condition window (frmFilterSettings): the patterns of one condition in a sorted list
 // with the choice whether all or one of them must match, or, for the account condition, the
 // accounts to tick. A regular expression is checked as it is typed and a refused one is shown
-// in the warning colour with the reason. The rule window sets it up, shows it modally and
-// reads it back unless tag() is "0" (cancelled).
+// in the warning colour with the reason. Address patterns can be picked from the address
+// book, which hands the chosen entries to the window as their bare addresses. The rule window sets
+// it up, shows it modally and reads it back unless tag() is "0" (cancelled).
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/addressbook/recipient_target.h"
 #include "ui/theme/themed_window.h"
 
 class QLabel;
@@ -21,7 +23,7 @@ namespace orv::ui {
 
 class BarButton;
 
-class ConditionWindow : public ThemedDialog {
+class ConditionWindow : public ThemedDialog, public RecipientTarget {
     Q_OBJECT
 
   public:
@@ -29,8 +31,8 @@ class ConditionWindow : public ThemedDialog {
 
     void setTitle(const QString& title);
     void setIntroduction(const QString& text);
-    // Address completion in the input box.
-    void setTextAddress(bool on) { textAddress_ = on; }
+    // Address completion in the input box, and the address book button.
+    void setTextAddress(bool on);
     void setEntries(const std::vector<std::string>& entries);
     // Chooses "And" or "Or".
     void setAllEntries(bool all);
@@ -57,6 +59,9 @@ class ConditionWindow : public ThemedDialog {
     void okClick();
     void cancelClick();
     void entryDoubleClicked();
+    void addressBookClick();
+    // The address book's chosen entries become patterns: their bare addresses.
+    void AddRecipients(Field field, const std::vector<std::string>& entries) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +83,7 @@ class ConditionWindow : public ThemedDialog {
     QRadioButton* optOr_;
     BarButton* cmdAdd_;
     BarButton* cmdDelete_;
+    BarButton* cmdAddressBook_;
 };
 
 }  // namespace orv::ui

@@ -43,6 +43,7 @@ class RuleWindowsTest : public QObject {
     void refusalsKeepTheWindowOpen();
     void moveAndDeleteExcludeEachOther();
     void refusedRegularExpressionIsShownWhileTyped();
+    void addressBookEntriesBecomeAddressPatterns();
     void tryingAndRunningOnAFolder();
 
   private:
@@ -283,6 +284,17 @@ void RuleWindowsTest::refusedRegularExpressionIsShownWhileTyped() {
     QVERIFY(window.inputBox()->styleSheet().isEmpty());
     window.addClick();
     QCOMPARE(window.entries(), std::vector<std::string>{"/offers?/i"});
+}
+
+void RuleWindowsTest::addressBookEntriesBecomeAddressPatterns() {
+    ConditionWindow window;
+    QVERIFY(window.findChild<orv::ui::BarButton*>(QStringLiteral("cmdAddressBook"))->isHidden());
+    window.setTextAddress(true);
+    QVERIFY(!window.findChild<orv::ui::BarButton*>(QStringLiteral("cmdAddressBook"))->isHidden());
+    window.setEntries({"ann@example.com"});
+    window.AddRecipients(orv::ui::RecipientTarget::Field::To,
+                         {"\"Ann\" <ann@example.com>", "\"Bob Jones\" <bob@example.org>"});
+    QCOMPARE(window.entries(), (std::vector<std::string>{"ann@example.com", "bob@example.org"}));
 }
 
 void RuleWindowsTest::tryingAndRunningOnAFolder() {
