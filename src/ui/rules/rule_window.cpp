@@ -417,7 +417,7 @@ void RuleWindow::actionTicked(int m, bool ticked) {
         rule_.actions[kDeleteAction].enabled = false;
     }
     action.enabled = rowTicked(lstOrders_, m);
-    lstOrders_->item(m)->setText(actionRowText(m));
+    refreshRows();
     rebuildSummary();
 }
 
