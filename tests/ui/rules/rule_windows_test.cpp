@@ -44,6 +44,7 @@ class RuleWindowsTest : public QObject {
     void moveAndDeleteExcludeEachOther();
     void refusedRegularExpressionIsShownWhileTyped();
     void addressBookEntriesBecomeAddressPatterns();
+    void accountConditionNeedsSomeButNotEveryAccount();
     void tryingAndRunningOnAFolder();
 
   private:
@@ -295,6 +296,30 @@ void RuleWindowsTest::addressBookEntriesBecomeAddressPatterns() {
     window.AddRecipients(orv::ui::RecipientTarget::Field::To,
                          {"\"Ann\" <ann@example.com>", "\"Bob Jones\" <bob@example.org>"});
     QCOMPARE(window.entries(), (std::vector<std::string>{"ann@example.com", "bob@example.org"}));
+}
+
+void RuleWindowsTest::accountConditionNeedsSomeButNotEveryAccount() {
+    RuleWindow rule(0, false);
+    rule.setConditionTicked(rules::kAccountCondition, true);
+    QCOMPARE(desk_->boxes.back().prompt, std::string("Please set up accounts first."));
+    QCOMPARE(desk_->boxes.back().title, std::string("No accounts"));
+    QCOMPARE(rule.conditionList()->item(rules::kAccountCondition)->checkState(), Qt::Unchecked);
+
+    ConditionWindow window;
+    window.showAccounts({{"k0001", "Work"}, {"k0002", "Home"}}, {"k0002"});
+    QListWidget* accounts = window.accountList();
+    QCOMPARE(accounts->item(1)->checkState(), Qt::Checked);
+    accounts->item(0)->setCheckState(Qt::Checked);  // every account
+    desk_->sounds.clear();
+    window.okClick();
+    accounts->item(0)->setCheckState(Qt::Unchecked);
+    accounts->item(1)->setCheckState(Qt::Unchecked);  // none
+    window.okClick();
+    QCOMPARE(desk_->sounds, (std::vector<std::string>{"05", "05"}));
+    accounts->item(0)->setCheckState(Qt::Checked);
+    window.okClick();
+    QCOMPARE(window.tickedAccounts(), std::vector<std::string>{"k0001"});
+    QCOMPARE(window.tag(), QString());
 }
 
 void RuleWindowsTest::tryingAndRunningOnAFolder() {
