@@ -28,19 +28,6 @@ bool IsSet(const std::string& value) {
     return Val(value) != 0;
 }
 
-// The number of a rule key name ("k0042" -> 42), or nothing for any other sub-key.
-std::optional<int> RuleKeyNumber(const std::string& name) {
-    if (name.size() != kRuleKeyDigits + 1 ||
-        !StartsWithNoCase(name, std::string(1, kRuleKeyPrefix)))
-        return std::nullopt;
-    const std::string digits = name.substr(1);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const int number = std::stoi(digits);
-    if (number > kHighestRuleKey) return std::nullopt;
-    return number;
-}
-
 // Lower-cased rule name -> the rule key with the lowest number that carries it.
 std::map<std::string, std::string> RuleKeysByName() {
     std::map<std::string, std::string> keys;
@@ -80,6 +67,18 @@ std::string RuleKeyName(int number) {
     const std::string digits = std::to_string(number);
     const std::size_t padding = kRuleKeyDigits - std::min(kRuleKeyDigits, digits.size());
     return kRuleKeyPrefix + std::string(padding, '0') + digits;
+}
+
+std::optional<int> RuleKeyNumber(const std::string& name) {
+    if (name.size() != kRuleKeyDigits + 1 ||
+        !StartsWithNoCase(name, std::string(1, kRuleKeyPrefix)))
+        return std::nullopt;
+    const std::string digits = name.substr(1);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int number = std::stoi(digits);
+    if (number > kHighestRuleKey) return std::nullopt;
+    return number;
 }
 
 std::vector<std::string> SplitEntries(const std::string& entries) {

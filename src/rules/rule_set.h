@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct Rule {
 // The registry path of the rule list, and of one rule's key ("k" + four digits).
 std::string RuleListKeyPath();
 std::string RuleKeyName(int number);
+// The number of a rule key name ("k0042" -> 42), or nothing for any other sub-key.
+std::optional<int> RuleKeyNumber(const std::string& name);
 
 // Splits a condition's entries at TAB characters: empty pieces between two TABs count, a TAB
 // at the very end adds none.

@@ -7,8 +7,10 @@
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
+#include "rules/rule_editing.h"
 #include "rules/rule_set.h"
 #include "run_fixture.h"
+#include "store/folder_props.h"
 #include "store/folder_reader.h"
 #include "store/message_store.h"
 
@@ -86,6 +88,33 @@ TEST_F(SendReceiveRunTest, FetchedMailGoesThroughTheRulesAndTheTrashIsNoNewMail)
     EXPECT_EQ(view_.orderEvents.at(1), "0 working Receiving mail from \"Work\"");
     EXPECT_EQ(Count(desktop_.sounds, sound::kFirstNewMail), 1);
     EXPECT_GT(Count(desktop_.sounds, kStatusSound), 3);
+}
+
+// The rule editor stores an account condition and a sender condition; a real receive routes
+// by them.
+TEST_F(SendReceiveRunTest, ARuleStoredByTheEditorRoutesFetchedMail) {
+    MakeAccount("k0001", "Work");
+    MakeAccount("k0002", "Home");
+    MailMessage seed;
+    ASSERT_EQ(SaveMsg(seed, kPlain, "Inbox-Boss"), "");
+    rules::EditedRule rule;
+    rule.name = "Boss";
+    rule.conditions[rules::kFromCondition] = {true, false, {"boss@"}};
+    rule.conditions[rules::kAccountCondition] = {true, false, {"k0001"}};
+    rule.actions[rules::kMoveAction] = {true, "Inbox\\Boss"};
+    rule.actions[rules::kMarkReadAction] = {true, ""};
+    rules::StoreEditedRule(0, rule);
+    SetKeyValue(rules::RuleListKeyPath(), "", "1");
+    SetKeyValue(rules::RuleListKeyPath(), "0", "Boss");
+    servers_.conversations.push_back({Pop3Mailbox({kPlain, kProject}), ""});
+    servers_.conversations.push_back({Pop3Mailbox({kProject}), ""});
+
+    RunOrders();
+
+    ExpectAllPlayed();
+    EXPECT_EQ(FolderSize("Inbox-Boss"), 2u);  // the seed and the project plan fetched for Work
+    EXPECT_EQ(FolderSize("Inbox"), 2u);       // hello, and the project plan fetched for Home
+    EXPECT_EQ(GetFolderProp("Inbox-Boss", "Unread"), 1);  // only the seed: the rule marks read
 }
 
 TEST_F(SendReceiveRunTest, ARuleWithARefusedExpressionIsSkippedWithALineInTheErrorBox) {

@@ -36,6 +36,8 @@ class MailFolderPicker : public PickerDialog {
     const std::string& notAllowed() const { return notAllowed_; }
 
     QTreeWidget* tree() const { return tvFolders_; }
+    // The line above the tree; callers that pick a folder for another purpose set its text.
+    QLabel* introLabel() const { return lblIntro_; }
     // The selected node's key; "" when none is selected.
     std::string selectedKey() const;
     // Selects the node; false when there is none of that key.

@@ -21,7 +21,6 @@
 #include "core/helpers.h"
 #include "core/secrets/keyring_store.h"
 #include "core/settings/setting_catalogue.h"
-#include "core/sound_ids.h"
 #include "ui/desktop/help_page.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/stationery_folder.h"
@@ -308,15 +307,15 @@ void SettingsWindow::buildReceivingPage(QWidget* page) {
     grid->addWidget(Heading(page, QStringLiteral("Filter rules")), 0, 0);
     lstFilters_ = FilledList(page, "lstFilters", ReadSetting(setting::kFilterRules));
     grid->addWidget(lstFilters_, 1, 0);
-    // No window makes, changes or deletes a rule: these three buttons answer with the refusal
-    // sound.
-    const auto refused = [] { ProgSound(sound::kRefused); };
     grid->addLayout(
-        ButtonColumn({Button(page, "cmdAddFilter", "Add...", refused),
-                      Button(page, "cmdEditFilter", "Edit", refused),
-                      Button(page, "cmdDeleteFilter", "Delete", refused),
-                      Button(page, "cmdFilterUp", "Up", [this] { moveFilterClick(-1); }),
-                      Button(page, "cmdFilterDown", "Down", [this] { moveFilterClick(1); })}),
+        ButtonColumn(
+            {Button(page, "cmdAddFilter", "Add...",
+                    [this] { AddRuleClick(lstFilters_, this, runRuleWindow); }),
+             Button(page, "cmdEditFilter", "Edit",
+                    [this] { EditRuleClick(lstFilters_, this, runRuleWindow); }),
+             Button(page, "cmdDeleteFilter", "Delete", [this] { DeleteRuleClick(lstFilters_); }),
+             Button(page, "cmdFilterUp", "Up", [this] { moveFilterClick(-1); }),
+             Button(page, "cmdFilterDown", "Down", [this] { moveFilterClick(1); })}),
         1, 1);
     chkMaxRec_ =
         Check(page, "chkMaxRec", "Ask before downloading if an incoming message is bigger than");

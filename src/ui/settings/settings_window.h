@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/settings/setting_catalogue.h"
+#include "ui/rules/rule_list_commands.h"
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;
@@ -79,6 +80,8 @@ class SettingsWindow : public ThemedDialog {
     void deleteHeaderClick();
     void moveHeaderClick(int step);
     void moveFilterClick(int step);
+    // Shows the rule window of "Add..." and "Edit"; tests replace it.
+    RuleWindowRun runRuleWindow = RunRuleWindowModally;
     void chooseSignature(int index);
     void saveSignature();
     void browseSignatureClick();
