@@ -15,6 +15,7 @@
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_command_box.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
 #include "ui/search/search_results_window.h"
 #include "ui/search/search_window.h"

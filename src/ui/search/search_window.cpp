@@ -87,7 +87,7 @@ search::Criteria SearchWindow::criteria() const {
 }
 
 bool SearchWindow::criteriaEmpty() const {
-    return from().empty() && recipient().empty() && subject().empty() && message().empty();
+    return criteria().empty();
 }
 
 bool SearchWindow::allFolders() const {

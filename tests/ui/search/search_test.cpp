@@ -45,9 +45,8 @@ void Store(const std::string& folder, const std::vector<Mail>& mails) {
             "From: " + mail.from + "\r\nTo: you@example.org\r\nSubject: " + mail.subject +
             "\r\nDate: Mon, 7 Dec 2026 10:00:00 +0000\r\n\r\nBody of " + mail.subject + "\r\n";
         MailMessage headers = GetMailHeaders(source);
-        char rdate[16];
-        std::snprintf(rdate, sizeof rdate, "2026120710%02d", minute++);
-        headers.RDate = rdate;
+        headers.RDate = "2026120710" + std::string(minute < 10 ? "0" : "") + std::to_string(minute);
+        ++minute;
         headers.Read = 1;
         QCOMPARE(SaveMsg(headers, source, folder), std::string());
     }
