@@ -303,6 +303,38 @@ class SearchTest : public QObject {
         QVERIFY(!results->isVisible());
     }
 
+    // "Stop" ends a running search at once: what was found stays listed, the window says the
+    // search was stopped, and the button reads "Close" again.
+    void stopEndsARunningAllFolderSearch() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        StoreInbox();
+        auto window = test::LoadedMainWindow();
+        ShowFolder(*window, "Inbox");
+        bool stopShown = false;
+        // Escape as soon as the results window runs: its first progress lets events run.
+        const auto stop = [&] {
+            ui::SearchResultsWindow* results = window->searchResults();
+            QVERIFY(results != nullptr && results->running());
+            stopShown = results->closeButton()->caption() == QStringLiteral("Stop");
+            QTest::keyClick(results->view(), Qt::Key_Escape);
+        };
+        WhenSearchWindowShows([&](SearchWindow& search) {
+            Type(search, QStringLiteral("boss"), {});
+            search.allFoldersBox()->setChecked(true);
+            search.okClick();
+            QTimer::singleShot(0, stop);
+        });
+        window->searchForClick();
+        ui::SearchResultsWindow* results = window->searchResults();
+        QVERIFY(stopShown);
+        QCOMPARE(results->model()->rowCount(), 0);
+        QCOMPARE(results->progressLabel()->text(),
+                 QStringLiteral("No message found. The search was stopped."));
+        QCOMPARE(results->closeButton()->caption(), QStringLiteral("Close"));
+        QVERIFY(results->isVisible());
+    }
+
     // Hits in several folders, and a second search through the same window starts afresh.
     void allFolderSearchCoversSeveralFolders() {
         test::TempHome home;
