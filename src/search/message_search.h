@@ -11,7 +11,7 @@ namespace orv::search {
 
 // The four criteria as the user typed them; an empty one is no criterion.
 struct Criteria {
-    std::string from, to, subject, message;
+    std::string from{}, to{}, subject{}, message{};
     bool empty() const;
 };
 
