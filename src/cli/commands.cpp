@@ -6,11 +6,11 @@
 namespace orv::cli {
 
 std::vector<const Command*> AllCommands() {
-    return {&FoldersCommand(),  &ListCommand(),    &ShowCommand(),    &AttachmentsCommand(),
-            &HeadersCommand(),  &ImportCommand(),  &ExportCommand(),  &RenderCommand(),
-            &CheckCommand(),    &RepairCommand(),  &ComposeCommand(), &RulesCommand(),
-            &AccountsCommand(), &FetchCommand(),   &SendCommand(),    &CompressCommand(),
-            &BackupCommand(),   &ContactsCommand()};
+    return {&FoldersCommand(),  &ListCommand(),     &ShowCommand(),    &AttachmentsCommand(),
+            &HeadersCommand(),  &ImportCommand(),   &ExportCommand(),  &RenderCommand(),
+            &CheckCommand(),    &RepairCommand(),   &ComposeCommand(), &RulesCommand(),
+            &SearchCommand(),   &AccountsCommand(), &FetchCommand(),   &SendCommand(),
+            &CompressCommand(), &BackupCommand(),   &ContactsCommand()};
 }
 
 }  // namespace orv::cli

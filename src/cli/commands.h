@@ -18,6 +18,7 @@ const Command& CheckCommand();
 const Command& RepairCommand();
 const Command& ComposeCommand();
 const Command& RulesCommand();
+const Command& SearchCommand();
 const Command& AccountsCommand();
 const Command& FetchCommand();
 const Command& SendCommand();

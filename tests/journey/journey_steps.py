@@ -159,7 +159,8 @@ class NewcomerJourney:
     def close_windows(self):
         closers = [("frmOrvMsgBox", "shButton1"), ("frmServerSettings", "cmdCancel"),
                    ("frmOrvFileDialog", "cmdCancel"), ("frmAddressbook", "cmdClose"),
-                   ("frmOptions", "cmdClose"), ("frmSndRcv", "imCancel")]
+                   ("frmOptions", "cmdClose"), ("frmSndRcv", "imCancel"),
+                   ("frmSearch", "cmdCancel"), ("frmSearchResults", "cmdClose")]
         for _ in range(3):
             for window, button in closers:
                 thing = self.screen.find(button, window)
@@ -184,6 +185,7 @@ class NewcomerJourney:
                 ("fetch it back", self.fetch_it_back),
                 ("reply", self.reply),
                 ("forward", self.forward),
+                ("search all folders and show a hit", self.search_all_folders),
                 ("pick from the address book by keyboard", self.pick_from_address_book),
                 ("open and close the settings without a change", self.settings_unchanged),
                 ("account Test against a server that asks for a login", self.account_test)]
@@ -230,9 +232,9 @@ class NewcomerJourney:
             self.expect_alive("opening %r" % subject)
             raise
 
-    def wait_until_read(self, subject, what):
+    def wait_until_read(self, subject, what, folder="Inbox"):
         def read():
-            return any(row[1] for row in self.data.messages("Inbox") if subject in row[3])
+            return any(row[1] for row in self.data.messages(folder) if subject in row[3])
 
         try:
             self.screen.wait(read, "%s to be marked read in the store" % subject, 15)
@@ -536,6 +538,29 @@ class NewcomerJourney:
                   "moving to the folder \"Crew\" with the arrow keys and picking its contact "
                   "addressed the message to %s instead of %s: the list did not follow the "
                   "folder chosen by keyboard" % (to, address))
+
+    # ---- searching -------------------------------------------------------------------------
+    def search_all_folders(self):
+        """"All folders" lists a hit from a sub-folder; a double click on it shows the message
+        in its folder, where it becomes read like any message shown."""
+        subject = "Status of the hull"
+        self.show_folder("Inbox")
+        self.click("imSearch", "frmOrvMail")
+        self.type_into("txtSubject", subject, window="frmSearch")
+        self.click("chkAllFolders", "frmSearch")
+        self.screen.wait(lambda: "c" in self.screen.find("chkAllFolders", "frmSearch").flags,
+                         "\"All folders\" to be ticked", 10)
+        self.click("cmdSearch", "frmSearch")
+        try:
+            row = self.screen.wait_for("lvResults", "frmSearchResults", kind="row", text=subject,
+                                       timeout=20)
+        except Timeout:
+            raise StepFailed("searching all folders for the subject %r listed no hit" % subject)
+        self.screen.double_click(row)
+        self.wait_until_read(subject, "the message double-clicked in the search results",
+                             folder="Inbox-Projects")
+        self.click("cmdClose", "frmSearchResults")
+        self.screen.wait_gone("cmdClose", "frmSearchResults", timeout=10)
 
     # ---- settings --------------------------------------------------------------------------
     def open_and_close_settings(self):

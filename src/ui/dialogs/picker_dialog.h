@@ -27,6 +27,7 @@ class PickerDialog : public ThemedDialog {
 
     QLabel* captionLabel() const { return lblCaption_; }
     BarButton* okButton() const { return cmdOK_; }
+    BarButton* cancelButton() const { return cmdCancel_; }
 
     virtual void okClick() = 0;
     virtual void cancelClick();

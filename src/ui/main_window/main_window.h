@@ -18,6 +18,10 @@
 #include "ui/desktop/tray_icon.h"
 #include "ui/main_window/context_menu_dialogs.h"
 
+namespace orv::search {
+struct Criteria;
+}
+
 class QMimeData;
 class QPrinter;
 
@@ -37,6 +41,8 @@ class MainWindowTopBar;
 class MarkReadTimer;
 class MessageFrame;
 class MessageListPanel;
+class SearchResultsWindow;
+class SearchWindow;
 class SendReceiveLauncher;
 class FolderMenu;
 class MessageMenu;
@@ -97,6 +103,18 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void nextClick();
     void previousClick();
     void linkClick(const std::string& link);
+
+    // Message search: "Search" opens the search window and then searches the shown folder
+    // downward from the selected message (or lists the hits of all folders); F3 in the list
+    // searches again with the same criteria. The windows stay hidden between searches.
+    void searchForClick();
+    void searchFor();
+    // The search window once made (it is hidden between searches), else nullptr.
+    SearchWindow* madeSearchWindow() const { return searchWindow_; }
+    SearchResultsWindow* searchResults() const { return searchResults_; }
+    // Shows message `number` of the folder (base name): the folder in the tree and the list,
+    // the message selected in the list and shown in the message frame.
+    void showFoundMessage(const std::string& folder, int number);
 
     // Drag and drop onto a node of the tree. Messages are numbers of messages of the shown
     // folder; a folder is "Folder" + its base name.
@@ -264,6 +282,11 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     void saveListSettings();
     std::string messageSource(int row) const;
     int messageNumber(int row) const;
+    SearchWindow& searchWindow();
+    void selectFoundMessage(int row);
+    void searchAllFolders(const search::Criteria& criteria);
+    // The base names of every folder of the tree, in tree order.
+    std::vector<std::string> allFolderBases() const;
     bool handleListKey(QKeyEvent* key);
     bool handleTreeKey(QKeyEvent* key);
     void frameKeyDown(int key);
@@ -348,6 +371,8 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
     AttachmentMenu* attachmentMenu_ = nullptr;
     AttachmentCommands* attachmentCommands_ = nullptr;
     RichTextBox* printText_ = nullptr;
+    SearchWindow* searchWindow_ = nullptr;
+    SearchResultsWindow* searchResults_ = nullptr;
     bool htmlLoading_ = false;   // the HTML page shown has not finished loading
     bool printWaiting_ = false;  // an HTML print waits for that
     bool openedFile_ = false;

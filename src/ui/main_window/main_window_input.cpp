@@ -29,10 +29,6 @@
 namespace orv::ui {
 namespace {
 
-void RefuseForNow() {
-    ProgSound(sound::kRefused);
-}
-
 // The numbers of the dragged messages; a line that is no message key names none.
 std::vector<int> MessageNumbersOf(const QMimeData* mime) {
     std::vector<int> numbers;
@@ -109,7 +105,7 @@ void MainWindow::connectParts() {
     connect(listPanel_, &MessageListPanel::sortRequested, this, &MainWindow::sortByColumn);
     connect(listPanel_->markButton(), &StackedCaptionButton::clicked, this,
             &MainWindow::markButtonClick);
-    connect(listPanel_->searchButton(), &BarButton::clicked, this, RefuseForNow);
+    connect(listPanel_->searchButton(), &BarButton::clicked, this, &MainWindow::searchForClick);
     connect(listPanel_->deleteButton(), &BarButton::clicked, this, &MainWindow::deleteMessageClick);
     connect(listPanel_->frameButton(), &StackedCaptionButton::clicked, this,
             &MainWindow::frameButtonClick);
@@ -167,7 +163,7 @@ bool MainWindow::handleListKey(QKeyEvent* key) {
             }
             return true;
         case Qt::Key_F3:
-            RefuseForNow();
+            searchFor();
             return true;
         default:
             return false;
