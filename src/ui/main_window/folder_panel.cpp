@@ -9,9 +9,9 @@
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
 #include "ui/desktop/qt_text.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
+#include "ui/theme/list_icons.h"
 #include "ui/theme/theme_palette.h"
 
 namespace orv::ui {

@@ -2,8 +2,8 @@
 #include "core/desktop.h"
 #include "core/sound_ids.h"
 #include "ui/addressbook/address_book_entry_points.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/main_window/main_window.h"
+#include "ui/theme/list_icons.h"
 
 namespace orv::ui {
 

@@ -21,7 +21,6 @@
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/directory_picker.h"
 #include "ui/main_window/folder_panel.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/main_window/main_command_box.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/message_list_model.h"
@@ -30,6 +29,7 @@
 #include "ui/properties/folder_properties_window.h"
 #include "ui/properties/message_properties_window.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/list_icons.h"
 
 namespace orv::ui {
 namespace {

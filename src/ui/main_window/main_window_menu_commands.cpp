@@ -26,12 +26,12 @@
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/mail_folder_picker.h"
 #include "ui/main_window/folder_panel.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
 #include "ui/menus/folder_menu.h"
 #include "ui/settings/header_lines_editor.h"
+#include "ui/theme/list_icons.h"
 
 namespace orv::ui {
 namespace {

@@ -8,13 +8,13 @@
 #include "core/desktop.h"
 #include "core/sound_ids.h"
 #include "core/startup.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/menus/themed_menu.h"
 #include "ui/sendreceive/send_receive_launcher.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/list_icons.h"
 
 namespace orv::ui {
 namespace {

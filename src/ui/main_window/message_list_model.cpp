@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "ui/desktop/qt_text.h"
-#include "ui/main_window/list_icons.h"
+#include "ui/theme/list_icons.h"
 #include "ui/theme/theme_palette.h"
 
 namespace orv::ui {

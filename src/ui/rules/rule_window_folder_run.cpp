@@ -9,9 +9,9 @@
 #include "core/sound_ids.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/mail_folder_picker.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/rules/rule_window.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/list_icons.h"
 
 namespace orv::ui {
 

@@ -27,10 +27,10 @@
 #include "ui/addressbook/address_entry_window.h"
 #include "ui/addressbook/address_lists.h"
 #include "ui/main_window/folder_panel.h"
-#include "ui/main_window/list_icons.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_animations.h"
 #include "ui/theme/bar_button.h"
+#include "ui/theme/list_icons.h"
 #include "ui/theme/theme_palette.h"
 
 using orv::addressbook::ABEntry;

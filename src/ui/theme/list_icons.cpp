@@ -1,4 +1,4 @@
-#include "ui/main_window/list_icons.h"
+#include "ui/theme/list_icons.h"
 
 #include <QHash>
 #include <QPainter>
