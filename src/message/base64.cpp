@@ -47,20 +47,40 @@ std::string Base64Encode(std::string_view data, int lineLength) {
 }
 
 std::string Base64Decode(std::string_view data) {
-    std::string out;
-    out.reserve(data.size() / 4 * 3 + 3);
+    std::string out(data.size() / 4 * 3 + 3, '\0');
+    char* next = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
     std::uint32_t bits = 0;
     int bitCount = 0;
-    for (const char c : data) {
-        const int value = kDecodeTable[static_cast<unsigned char>(c)];
+    std::size_t i = 0;
+    while (i < data.size()) {
+        // Four alphabet characters on a byte boundary, the common case, make three bytes at
+        // once; anything else goes through the bit accumulator one character at a time.
+        if (bitCount == 0 && i + 4 <= data.size()) {
+            const int a = kDecodeTable[in[i]];
+            const int b = kDecodeTable[in[i + 1]];
+            const int c = kDecodeTable[in[i + 2]];
+            const int d = kDecodeTable[in[i + 3]];
+            if ((a | b | c | d) >= 0) {
+                const auto group = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+                next[0] = static_cast<char>(group >> 16);
+                next[1] = static_cast<char>((group >> 8) & 0xFF);
+                next[2] = static_cast<char>(group & 0xFF);
+                next += 3;
+                i += 4;
+                continue;
+            }
+        }
+        const int value = kDecodeTable[in[i++]];
         if (value < 0) continue;
         bits = ((bits << 6) | static_cast<std::uint32_t>(value)) & 0xFFFFFF;
         bitCount += 6;
         if (bitCount >= 8) {
             bitCount -= 8;
-            out += static_cast<char>((bits >> bitCount) & 0xFF);
+            *next++ = static_cast<char>((bits >> bitCount) & 0xFF);
         }
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 
