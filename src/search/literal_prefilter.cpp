@@ -1,30 +1,13 @@
 #include "search/literal_prefilter.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
+#include "core/byte_vectors.h"
 #include "core/helpers.h"
 #include "core/text_codec.h"
 
 namespace orv::search {
 namespace {
-
-// Sixteen bytes compared at once; the compiler turns these into the target's vector
-// instructions.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-
-Bytes16 Load16(const unsigned char* p) {
-    Bytes16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-Bytes16 Splat16(unsigned char c) {
-    Bytes16 v;
-    for (int i = 0; i < 16; ++i) v[i] = c;
-    return v;
-}
 
 bool IsLowerAsciiLetter(unsigned char c) {
     return c >= 'a' && c <= 'z';
@@ -43,14 +26,6 @@ bool EqualsAsciiNoCase(const unsigned char* text, std::string_view needle) {
             return false;
     }
     return true;
-}
-
-bool AnyByteSet(const Bytes16& v) {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::memcpy(&low, &v, 8);
-    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&v) + 8, 8);
-    return (low | high) != 0;
 }
 
 // The ASCII runs of the lower-cased pattern between its wildcards.
@@ -91,7 +66,7 @@ bool ContainsAsciiNoCase(std::string_view text, std::string_view needle) {
     for (; i + 16 <= positions; i += 16) {
         const Bytes16 candidates = ((Load16(bytes + i) | firstFold) == firstWanted) &
                                    ((Load16(bytes + i + m - 1) | lastFold) == lastWanted);
-        if (!AnyByteSet(candidates)) continue;
+        if (FirstSetByte(candidates) == 16) continue;
         for (std::size_t k = 0; k < 16; ++k) {
             if (candidates[k] && EqualsAsciiNoCase(bytes + i + k, needle)) return true;
         }
