@@ -1,18 +1,28 @@
 #include "message/quoted_printable.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "core/byte_vectors.h"
 
 namespace orv {
 namespace {
 
-int HexDigitValue(char c) {
+constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+constexpr std::array<std::int8_t, 256> MakeHexDigitValues() {
+    std::array<std::int8_t, 256> values{};
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        values[byte] = static_cast<std::int8_t>(HexDigitValue(static_cast<char>(byte)));
+    return values;
+}
+constexpr auto kHexDigitValues = MakeHexDigitValues();
 
 // Where the text after a soft line break starting at "=" (index eq) continues, or npos when
 // the "=" does not start one: a CR within the two characters after it, taken with its LF
@@ -148,6 +158,15 @@ std::string QPDecode(std::string_view buffer) {
             *next++ = in[i++];
             continue;
         }
+        // Escapes often come in runs ("=C3=BC"): decoded here one after another.
+        while (i + 2 < buffer.size() && in[i] == '=') {
+            const int high = kHexDigitValues[in[i + 1]];
+            const int low = kHexDigitValues[in[i + 2]];
+            if ((high | low) < 0) break;
+            *next++ = static_cast<unsigned char>(high * 16 + low);
+            i += 3;
+        }
+        if (i >= buffer.size() || in[i] != '=') continue;
         const std::size_t softEnd = SoftBreakEnd(buffer, i);
         if (softEnd != std::string_view::npos) {
             i = softEnd;
@@ -155,15 +174,8 @@ std::string QPDecode(std::string_view buffer) {
         }
         // An "=" that starts neither a soft break nor two hex digits is kept as written, and
         // decoding goes on right behind it: the robust reading RFC 2045 advises.
-        const int high = i + 2 < buffer.size() ? HexDigitValue(buffer[i + 1]) : -1;
-        const int low = high < 0 ? -1 : HexDigitValue(buffer[i + 2]);
-        if (low < 0) {
-            *next++ = '=';
-            ++i;
-            continue;
-        }
-        *next++ = static_cast<unsigned char>(high * 16 + low);
-        i += 3;
+        *next++ = '=';
+        ++i;
     }
     out.resize(static_cast<std::size_t>(next - reinterpret_cast<unsigned char*>(out.data())));
     return out;
