@@ -1,11 +1,22 @@
 #include "message/quoted_printable.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "core/byte_vectors.h"
 #include "core/hex_digit.h"
 
 namespace orv {
 namespace {
+
+constexpr std::array<std::int8_t, 256> MakeHexDigitValues() {
+    std::array<std::int8_t, 256> values{};
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        values[byte] = static_cast<std::int8_t>(HexDigitValue(static_cast<char>(byte)));
+    return values;
+}
+constexpr auto kHexDigitValues = MakeHexDigitValues();
 
 // Where the text after a soft line break starting at "=" (index eq) continues, or npos when
 // the "=" does not start one: a CR within the two characters after it, taken with its LF
@@ -122,33 +133,45 @@ class LineWrapper {
 }  // namespace
 
 std::string QPDecode(std::string_view buffer) {
-    std::string out;
-    out.reserve(buffer.size());
+    // Room for a last whole block of sixteen bytes; each byte read writes at most one.
+    std::string out(buffer.size() + 16, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(buffer.data());
+    auto* next = reinterpret_cast<unsigned char*>(out.data());
+    const Bytes16 equalsSigns = Splat16('=');
     std::size_t i = 0;
     while (i < buffer.size()) {
-        const std::size_t eq = buffer.find('=', i);
-        if (eq == std::string_view::npos) {
-            out.append(buffer.substr(i));
-            break;
+        // Text runs up to the next "=" are copied sixteen bytes at a time.
+        if (i + 16 <= buffer.size()) {
+            const Bytes16 block = Load16(in + i);
+            Store16(next, block);
+            const auto run = static_cast<std::size_t>(FirstSetByte(block == equalsSigns));
+            next += run;
+            i += run;
+            if (run == 16) continue;
+        } else if (in[i] != '=') {
+            *next++ = in[i++];
+            continue;
         }
-        out.append(buffer.substr(i, eq - i));
-        const std::size_t softEnd = SoftBreakEnd(buffer, eq);
+        // Escapes often come in runs ("=C3=BC"): decoded here one after another.
+        while (i + 2 < buffer.size() && in[i] == '=') {
+            const int high = kHexDigitValues[in[i + 1]];
+            const int low = kHexDigitValues[in[i + 2]];
+            if ((high | low) < 0) break;
+            *next++ = static_cast<unsigned char>(high * 16 + low);
+            i += 3;
+        }
+        if (i >= buffer.size() || in[i] != '=') continue;
+        const std::size_t softEnd = SoftBreakEnd(buffer, i);
         if (softEnd != std::string_view::npos) {
             i = softEnd;
             continue;
         }
         // An "=" that starts neither a soft break nor two hex digits is kept as written, and
         // decoding goes on right behind it: the robust reading RFC 2045 advises.
-        const int high = eq + 2 < buffer.size() ? HexDigitValue(buffer[eq + 1]) : -1;
-        const int low = high < 0 ? -1 : HexDigitValue(buffer[eq + 2]);
-        if (low < 0) {
-            out += '=';
-            i = eq + 1;
-            continue;
-        }
-        out += static_cast<char>(high * 16 + low);
-        i = eq + 3;
+        *next++ = '=';
+        ++i;
     }
+    out.resize(static_cast<std::size_t>(next - reinterpret_cast<unsigned char*>(out.data())));
     return out;
 }
 

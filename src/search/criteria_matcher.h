@@ -1,11 +1,15 @@
 // The search criteria compiled once and tested against many message sources, with the
-// cheapest tests first: a body is decoded only when every header criterion already holds.
+// cheapest tests first: a body is decoded in full only when every header criterion holds and
+// its raw text holds what the pattern must find.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "message/mail_message.h"
 #include "rules/like_pattern.h"
+#include "search/literal_prefilter.h"
 #include "search/message_search.h"
 
 namespace orv::search {
@@ -16,7 +20,18 @@ class CriteriaMatcher {
     bool Matches(std::string_view source) const;
 
   private:
-    std::optional<rules::Pattern> from_, to_, subject_, message_;
+    // One criterion: its wildcard pattern and the quick test that rules texts out first.
+    struct Criterion {
+        explicit Criterion(const std::string& entry);
+        bool Matches(const std::string& utf8) const;
+        rules::Pattern pattern;
+        LiteralPrefilter prefilter;
+    };
+    static std::optional<Criterion> Compile(const std::string& entry);
+    static bool Holds(const std::optional<Criterion>& criterion, const std::string& text);
+    bool BodyMatches(const MailMessage& headers, std::string_view source) const;
+
+    std::optional<Criterion> from_, to_, subject_, message_;
 };
 
 }  // namespace orv::search

@@ -35,9 +35,12 @@ std::vector<LiveRecord> LiveRecordsInDataOrder(const std::string& base, std::int
         SaveMail record = index.record(number);
         if (!record.deleted()) live.push_back({number, record});
     }
-    std::stable_sort(live.begin(), live.end(), [](const LiveRecord& a, const LiveRecord& b) {
+    // Saving appends, so the index is nearly always in data order already.
+    const auto byStart = [](const LiveRecord& a, const LiveRecord& b) {
         return a.record.start() < b.record.start();
-    });
+    };
+    if (!std::is_sorted(live.begin(), live.end(), byStart))
+        std::stable_sort(live.begin(), live.end(), byStart);
     return live;
 }
 

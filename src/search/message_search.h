@@ -30,7 +30,9 @@ struct Hit {
     std::string date, sender, subject;
 };
 
-// Searches the folders (base names) in order, each in one sequential pass over its data file.
+// Searches the folders (base names) in order, each in one sequential pass over its data file,
+// so a folder's hits come in the order their messages lie in that file (number order unless
+// the index was rebuilt out of order).
 // Calls found for each hit and progress with a per cent (0 to 100) whenever it changes; asks
 // cancel before each message and stops when it answers true. A folder that cannot be read
 // (damage, file errors) goes to the error window; skipping it continues with the next folder.

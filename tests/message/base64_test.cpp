@@ -49,5 +49,35 @@ TEST(Base64, RoundTripsRandomBytesAtAnyLineLength) {
     }
 }
 
+// Bit by bit, as the decoder reads any input: alphabet characters add six bits, others are
+// skipped, and every complete byte is written.
+std::string ReferenceDecode(const std::string& data) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : data) {
+        const std::size_t value = alphabet.find(c);
+        if (value == std::string::npos) continue;
+        bits = ((bits << 6) | static_cast<unsigned>(value)) & 0xFFFF;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+TEST(Base64, DecodesAnyMixOfAlphabetFillAndForeignCharactersBitByBit) {
+    const std::string characters = "AZaz09+/Qw==\r\n *";
+    std::mt19937 random(815);
+    for (int round = 0; round < 500; ++round) {
+        std::string data(random() % 40, ' ');
+        for (char& c : data) c = characters[random() % characters.size()];
+        EXPECT_EQ(Base64Decode(data), ReferenceDecode(data)) << data;
+    }
+}
+
 }  // namespace
 }  // namespace orv

@@ -45,6 +45,30 @@ TEST(QPDecode, DecodesEscapesAndSoftBreaks) {
     for (const auto& c : cases) EXPECT_EQ(QPDecode(c.input), c.expected) << c.input;
 }
 
+// Long texts are decoded sixteen bytes at a time: every escape, soft break and kept "=" at
+// every place of such a block, and at the very end of the text.
+TEST(QPDecode, DecodesAtEveryPlaceOfALongText) {
+    struct Case {
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {"a=3Db", "a=b"}, {"=\r\n", ""},  {"= \r\n", ""}, {"=\r", ""},
+        {"=ZZ", "=ZZ"},   {"==41", "=A"}, {"=4", "=4"},   {"=", "="},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t before = 0; before <= 20; ++before) {
+            for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
+                const std::string front(before, 'f');
+                const std::string back(after, 'b');
+                const std::string input = front + c.input + back;
+                // An escape cut short by the end stays as written only at the very end.
+                if (after > 0 && (c.input == "=4" || c.input == "=")) continue;
+                EXPECT_EQ(QPDecode(input), front + c.expected + back) << input;
+            }
+        }
+    }
+}
+
 TEST(QPDecode, KeepsInvalidEscapesAsWritten) {
     struct Case {
         std::string input, expected;

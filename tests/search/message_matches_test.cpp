@@ -88,6 +88,10 @@ TEST(MessageMatchesTest, DecodedFieldsAndPatternRules) {
         {"slashes are text", Message("Subject: see /tmp/x\r\n", ""), {.subject = "/tmp/"}, true},
         {"slashes are no expression", Message("Subject: tmp\r\n", ""), {.subject = "/tmp/"}, false},
         {"no criteria", Latin1Message(), {}, true},
+        {"a sign that lower-cases to an ASCII letter",
+         Message("Content-Transfer-Encoding: base64\r\n", Base64Encode("300 \xE2\x84\xAA")),
+         {.message = "300 k"},
+         true},
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(MessageMatches(c.criteria, c.source), c.matches) << c.what;

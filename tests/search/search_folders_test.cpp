@@ -98,6 +98,19 @@ TEST_F(SearchFoldersTest, DamagedFolderGoesToTheErrorWindowAndTheOthersAreSearch
     EXPECT_NE(desk_.errors.front().description.find("Inbox"), std::string::npos);
 }
 
+// An index whose records are not in data order (message 2 stored behind message 3) is read in
+// data order all the same, each source with its own number.
+TEST_F(SearchFoldersTest, RecordsOutOfDataOrderKeepTheirNumbers) {
+    SaveMail second, third;
+    ASSERT_TRUE(ReadRecord(IndexPath("Inbox"), 2, second));
+    ASSERT_TRUE(ReadRecord(IndexPath("Inbox"), 3, third));
+    WriteRecord(IndexPath("Inbox"), 2, third);
+    WriteRecord(IndexPath("Inbox"), 3, second);
+    const Outcome outcome = Search({.subject = "report"}, {"Inbox"});
+    EXPECT_EQ(Places(outcome), (std::vector<std::string>{"Inbox:3"}));
+    EXPECT_EQ(Places(Search({.from = "bob"}, {"Inbox"})), (std::vector<std::string>{"Inbox:2"}));
+}
+
 // Messages larger than one read, and messages that straddle two reads of the data file.
 TEST_F(SearchFoldersTest, MessagesAcrossAndBeyondOneReadAreFound) {
     const std::string line(998, 'x');
