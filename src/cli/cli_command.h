@@ -36,6 +36,12 @@ struct CliIo {
 
 using Args = std::vector<std::string>;
 
+// The value after the option at args[i]; moves i onto it. A usage error when none follows.
+inline const std::string& OptionValue(const Args& args, std::size_t& i) {
+    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+    return args[++i];
+}
+
 struct Command {
     std::string name;
     std::string summary;  // one line for the command list

@@ -94,11 +94,6 @@ struct AddOptions {
     bool passwordFromStdin = false;
 };
 
-const std::string& OptionValue(const Args& args, std::size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-    return args[++i];
-}
-
 std::string ExistingFile(const std::string& path) {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);

@@ -32,11 +32,6 @@ std::string ReadArgumentFile(const std::string& path) {
 }
 
 // The value behind an option; a missing one is a usage error.
-const std::string& OptionValue(const Args& args, std::size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-    return args[++i];
-}
-
 ComposeOptions ParseOptions(const Args& args) {
     ComposeOptions options;
     MailDraft& draft = options.draft;

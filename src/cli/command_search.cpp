@@ -14,11 +14,6 @@ struct SearchOptions {
     bool all = false;
 };
 
-const std::string& OptionValue(const Args& args, std::size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-    return args[++i];
-}
-
 SearchOptions ParseOptions(const Args& args) {
     SearchOptions options;
     search::Criteria& criteria = options.criteria;
