@@ -19,6 +19,11 @@ SUBJECT = "Journey crew list"
 ATTACHMENT_NAME = "crew-list.txt"
 ATTACHMENT_TEXT = b"Picard\r\nRiker\r\nData\r\n"
 PICTURE_SUBJECT = "Pictures from the observation deck"
+# The filter rule made in the windows: mail whose subject holds the phrase goes to the folder.
+RULE_NAME = "Shuttle reports"
+RULE_PHRASE = "shuttle bay"
+RULE_FOLDER, RULE_FOLDER_ROW = "Inbox-Projects", "Projects"
+RULE_SUBJECT = "Weekly shuttle bay report"
 # A font family that settings from another machine name and that is not installed here.
 MISSING_FONT = "Courier New"
 # The address folders of the address book: the contact to pick lies in the second one.
@@ -63,6 +68,16 @@ def picture_message(port):
             "<html><body><p>The view tonight:</p>\r\n"
             "<img src=\"http://127.0.0.1:%d/pixel.png\" width=1 height=1 alt=\"deck\">\r\n"
             "</body></html>\r\n" % (PICTURE_SUBJECT, port)).encode()
+
+
+def rule_message():
+    return ("From: Bay Chief <bay@starbase.example>\r\n"
+            "To: demo@mail.localhost\r\n"
+            "Subject: %s\r\n"
+            "Date: Sat, 12 Dec 2026 11:00:00 +0000\r\n"
+            "Message-ID: <journey-rule@starbase.example>\r\n"
+            "\r\n"
+            "All shuttles accounted for.\r\n" % RULE_SUBJECT).encode()
 
 
 class NewcomerJourney:
@@ -159,7 +174,9 @@ class NewcomerJourney:
     def close_windows(self):
         closers = [("frmOrvMsgBox", "shButton1"), ("frmServerSettings", "cmdCancel"),
                    ("frmOrvFileDialog", "cmdCancel"), ("frmAddressbook", "cmdClose"),
-                   ("frmOptions", "cmdClose"), ("frmSndRcv", "imCancel"),
+                   ("frmFolderDlg", "cmdCancel"), ("frmFilterSettings", "cmdCancel"),
+                   ("frmFilters", "cmdCancel"), ("frmOptions", "cmdClose"),
+                   ("frmSndRcv", "imCancel"),
                    ("frmSearch", "cmdCancel"), ("frmSearchResults", "cmdClose")]
         for _ in range(3):
             for window, button in closers:
@@ -188,7 +205,8 @@ class NewcomerJourney:
                 ("search all folders and show a hit", self.search_all_folders),
                 ("pick from the address book by keyboard", self.pick_from_address_book),
                 ("open and close the settings without a change", self.settings_unchanged),
-                ("account Test against a server that asks for a login", self.account_test)]
+                ("account Test against a server that asks for a login", self.account_test),
+                ("make a filter rule and receive through it", self.filter_rule)]
 
     def reading_steps(self):
         return [("open a plain message", self.open_plain_message),
@@ -624,3 +642,54 @@ class NewcomerJourney:
                     "Test failed but does not name the remedy (tick SMTP Auth): %r" % verdict)
         self.expect(self.data.settings_files() == before,
                     "Test and Cancel in the account window changed the settings file")
+
+    # ---- filter rules ----------------------------------------------------------------------
+    def tick_row(self, list_name, window, text):
+        """Selects a row of a check list with the mouse and ticks it with the space bar."""
+        row = self.screen.wait_for(list_name, window, kind="row", text=text)
+        self.screen.click(row)
+        self.screen.key("space")
+
+    def make_filter_rule(self):
+        """Receiving page, "Add...": a named rule that moves mail whose subject holds the
+        phrase into the folder; each window is filled by keys and clicks and closed with OK."""
+        self.click("ptOptions", "frmOrvMail")
+        self.screen.wait_still("cmdClose", "frmOptions")
+        self.click("ptRead", "frmOptions")
+        self.click("cmdAddFilter", "frmOptions")
+        self.screen.wait_still("cmdOK", "frmFilters")
+        self.type_into("txtFilterName", RULE_NAME, window="frmFilters")
+        self.tick_row("lstConditions", "frmFilters", "If subject contains")
+        self.type_into("txtFilterName", RULE_PHRASE, window="frmFilterSettings")
+        self.screen.key("Return")
+        self.screen.wait_for("lstFilterEntrys", "frmFilterSettings", kind="row", text=RULE_PHRASE,
+                             timeout=10)
+        self.click("cmdOK", "frmFilterSettings")
+        self.screen.wait_gone("cmdOK", "frmFilterSettings", timeout=10)
+        self.screen.wait_for("lstConditions", "frmFilters", kind="row",
+                             text="If subject contains \"%s\"" % RULE_PHRASE, timeout=10)
+        self.tick_row("lstOrders", "frmFilters", "move mail to folder")
+        folder = self.screen.wait_for("tvFolders", "frmFolderDlg", kind="row", text=RULE_FOLDER_ROW)
+        self.screen.click(folder)
+        self.click("cmdOK", "frmFolderDlg")
+        self.screen.wait_gone("cmdOK", "frmFolderDlg", timeout=10)
+        self.screen.wait_for("lstOrders", "frmFilters", kind="row", text="move mail to folder \"",
+                             timeout=10)
+        self.click("cmdOK", "frmFilters")
+        self.screen.wait_gone("cmdOK", "frmFilters", timeout=10)
+        self.screen.wait_for("lstFilters", "frmOptions", kind="row", text=RULE_NAME, timeout=10)
+        self.click("cmdClose", "frmOptions")
+        self.dismiss_unasked_boxes("closing the settings window after adding a rule")
+        self.screen.wait_gone("cmdClose", "frmOptions", timeout=20)
+
+    def filter_rule(self):
+        self.make_filter_rule()
+        self.servers.deliver("1765537200.journey-rule.localhost", rule_message())
+        self.get_and_send()
+        moved = [row[3] for row in self.data.messages(RULE_FOLDER)]
+        inbox = [row[3] for row in self.data.messages("Inbox")]
+        self.expect(any(RULE_SUBJECT in s for s in moved),
+                    "the rule made in the windows did not move %r into %s (it holds %s; the "
+                    "Inbox holds %s)" % (RULE_SUBJECT, RULE_FOLDER, moved, inbox))
+        self.expect(not any(RULE_SUBJECT in s for s in inbox),
+                    "the message moved by the rule is also still in the Inbox")
