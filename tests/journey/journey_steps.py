@@ -197,6 +197,9 @@ class NewcomerJourney:
                 ("open an HTML message", self.open_html_message),
                 ("Get&Send fetches the new mail", self.get_new_mail),
                 ("show remote pictures", self.show_remote_pictures),
+                # Before anything is queued: later steps leave mail for addresses the demo
+                # server refuses, and every Get&Send after them reports that.
+                ("make a filter rule and receive through it", self.filter_rule),
                 ("compose with a comma in a CC name and an attachment", self.compose_and_queue),
                 ("send it", self.send_queued_message),
                 ("fetch it back", self.fetch_it_back),
@@ -205,8 +208,7 @@ class NewcomerJourney:
                 ("search all folders and show a hit", self.search_all_folders),
                 ("pick from the address book by keyboard", self.pick_from_address_book),
                 ("open and close the settings without a change", self.settings_unchanged),
-                ("account Test against a server that asks for a login", self.account_test),
-                ("make a filter rule and receive through it", self.filter_rule)]
+                ("account Test against a server that asks for a login", self.account_test)]
 
     def reading_steps(self):
         return [("open a plain message", self.open_plain_message),
