@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,13 +81,23 @@ class EncodedScan {
             Bytes16 spots = equals & (((next - Splat16('0')) < Splat16(8)) |
                                       (next == Splat16('\r')) | (after == Splat16('\r')));
             if (lookalikes_) spots |= lookalikeStarts(here, next, after, equals);
-            if (FirstSetByte(spots) == 16) continue;
-            for (std::size_t k = 0; k < 16; ++k) {
-                if (spots[k] && !visitSpot(i + k)) return false;
-            }
+            std::uint64_t halves[2];
+            std::memcpy(halves, &spots, sizeof halves);
+            if ((halves[0] | halves[1]) == 0) continue;
+            if (!visitSpots(halves[0], i) || !visitSpots(halves[1], i + 8)) return false;
         }
         for (; i < n; ++i) {
             if (!visitSpot(i)) return false;
+        }
+        return true;
+    }
+
+    // The spots whose bytes are set in eight flags (0xFF each) for the places from.
+    bool visitSpots(std::uint64_t flags, std::size_t from) {
+        while (flags != 0) {
+            const int bit = std::countr_zero(flags);
+            flags &= ~(std::uint64_t{0xFF} << bit);
+            if (!visitSpot(from + static_cast<std::size_t>(bit / 8))) return false;
         }
         return true;
     }
