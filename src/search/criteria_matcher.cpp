@@ -48,8 +48,12 @@ BodyFraming ReadBodyFraming(std::string_view headerBlock) {
     constexpr std::string_view kTransferEncoding = "CONTENT-TRANSFER-ENCODING:";
     BodyFraming framing;
     HeaderLineReader reader(headerBlock);
-    std::string line;
-    while (reader.next(line)) {
+    std::string raw;
+    while (reader.nextUnfolded(raw)) {
+        // Decoding keeps ASCII outside encoded words as it is, so other lines cannot become
+        // one of the two.
+        if (!StartsWithNoCase(raw, "CONTENT-") && raw.find("=?") == std::string::npos) continue;
+        const std::string line = DecodeEncodedWords(raw);
         const std::string_view text = line;
         if (StartsWithNoCase(text, kContentType))
             framing.contentType = Trim(text.substr(kContentType.size()));
