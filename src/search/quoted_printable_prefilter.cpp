@@ -118,7 +118,9 @@ class EncodedScan {
         const int high = HexDigitValue(static_cast<char>(at(i + 1)));
         const int low = HexDigitValue(static_cast<char>(at(i + 2)));
         if (high >= 0 && low >= 0) return escapeKeepsAnswer(high * 16 + low);
-        const std::size_t end = QPSoftBreakEnd(text_, i);
+        // "=" CR LF, the common soft break, is told apart without the general rule.
+        const bool plainBreak = at(i + 1) == '\r' && at(i + 2) == '\n';
+        const std::size_t end = plainBreak ? i + 3 : QPSoftBreakEnd(text_, i);
         return end == std::string_view::npos || lookAcrossBreak(i, end);
     }
 
