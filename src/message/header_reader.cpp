@@ -143,10 +143,17 @@ std::string DecodeEncodedWords(std::string_view line) {
 }
 
 bool HeaderLineReader::next(std::string& line) {
+    std::string unfolded;
+    if (!nextUnfolded(unfolded)) return false;
+    line = DecodeEncodedWords(unfolded);
+    return true;
+}
+
+bool HeaderLineReader::nextUnfolded(std::string& unfolded) {
     if (ended_) return false;
     const std::size_t end = mail_.find("\r\n", pos_);
     if (end == std::string_view::npos) return false;
-    std::string unfolded(mail_.substr(pos_, end - pos_));
+    unfolded.assign(mail_.substr(pos_, end - pos_));
     pos_ = end + 2;
     const bool emptyLine = unfolded.empty();
     while (!unfolded.empty() && pos_ < mail_.size() && IsBlank(mail_[pos_])) {
@@ -159,7 +166,6 @@ bool HeaderLineReader::next(std::string& line) {
         unfolded += continuation;
         pos_ = next;
     }
-    line = DecodeEncodedWords(unfolded);
     if (emptyLine) ended_ = true;
     return true;
 }

@@ -17,6 +17,8 @@ class HeaderLineReader {
     // The next header line, unfolded and decoded. Returns false when no line ended by
     // CR LF remains, or after the empty line that ends the block (which is returned too).
     bool next(std::string& line);
+    // The same line unfolded but with its encoded words and raw bytes as written.
+    bool nextUnfolded(std::string& unfolded);
 
     // Characters read so far: after the empty line, the length of the header block.
     std::size_t consumed() const { return pos_; }

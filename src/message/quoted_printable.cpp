@@ -18,19 +18,6 @@ constexpr std::array<std::int8_t, 256> MakeHexDigitValues() {
 }
 constexpr auto kHexDigitValues = MakeHexDigitValues();
 
-// Where the text after a soft line break starting at "=" (index eq) continues, or npos when
-// the "=" does not start one: a CR within the two characters after it, taken with its LF
-// when the pair lies within the four characters counted from the "=".
-std::size_t SoftBreakEnd(std::string_view text, std::size_t eq) {
-    std::size_t cr = std::string_view::npos;
-    for (std::size_t k = eq + 1; k <= eq + 2 && k < text.size(); ++k) {
-        if (text[k] != '\r') continue;
-        if (k + 1 < text.size() && text[k + 1] == '\n') return k + 2;
-        if (cr == std::string_view::npos) cr = k;
-    }
-    return cr == std::string_view::npos ? cr : cr + 1;
-}
-
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 // The wrapping walk over the text as it grows by the inserted breaks. Positions are
@@ -132,6 +119,16 @@ class LineWrapper {
 
 }  // namespace
 
+std::size_t QPSoftBreakEnd(std::string_view text, std::size_t eq) {
+    std::size_t cr = std::string_view::npos;
+    for (std::size_t k = eq + 1; k <= eq + 2 && k < text.size(); ++k) {
+        if (text[k] != '\r') continue;
+        if (k + 1 < text.size() && text[k + 1] == '\n') return k + 2;
+        if (cr == std::string_view::npos) cr = k;
+    }
+    return cr == std::string_view::npos ? cr : cr + 1;
+}
+
 std::string QPDecode(std::string_view buffer) {
     // Room for a last whole block of sixteen bytes; each byte read writes at most one.
     std::string out(buffer.size() + 16, '\0');
@@ -161,7 +158,7 @@ std::string QPDecode(std::string_view buffer) {
             i += 3;
         }
         if (i >= buffer.size() || in[i] != '=') continue;
-        const std::size_t softEnd = SoftBreakEnd(buffer, i);
+        const std::size_t softEnd = QPSoftBreakEnd(buffer, i);
         if (softEnd != std::string_view::npos) {
             i = softEnd;
             continue;

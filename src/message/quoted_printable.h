@@ -10,6 +10,12 @@ namespace orv {
 // code. An "=" followed by anything but two hex digits stays as written.
 std::string QPDecode(std::string_view buffer);
 
+// Where the text after a soft line break starting at "=" (index eq) continues, or npos when
+// the "=" does not start one: a CR within the two characters after it, taken with its LF
+// when the pair lies within the four characters counted from the "=". QPDecode joins there
+// unless the "=" starts two hex digits.
+std::size_t QPSoftBreakEnd(std::string_view text, std::size_t eq);
+
 // Escapes "=" and every character of code 128 or more. With maxLen above 0 (1 to 49 count
 // as 50) long lines that do not begin with ">" are wrapped at width 70, with soft breaks
 // unless hardBreak is set; a CR LF at the very end is then dropped.

@@ -1,14 +1,16 @@
 #include "search/criteria_matcher.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/charset_decoder.h"
 #include "core/helpers.h"
 #include "message/base64.h"
+#include "message/header_reader.h"
 #include "message/mail_headers.h"
 #include "message/mime_parts.h"
-#include "message/quoted_printable.h"
 #include "rules/body_text.h"
+#include "search/quoted_printable_prefilter.h"
 
 namespace orv::search {
 namespace {
@@ -34,17 +36,45 @@ bool PrefilterReadsCharset(const std::string& charset) {
     return name.empty() || name == "UTF-8" || name == "WINDOWS-1252";
 }
 
+// The header fields a test on the body's bytes needs and where the body starts, read as
+// GetMailHeaders reads them (the last line of a name counts) without the rest of its work.
+struct BodyFraming {
+    std::string contentType, transferEncoding;
+    std::size_t headerLength = 0;
+};
+
+BodyFraming ReadBodyFraming(std::string_view headerBlock) {
+    constexpr std::string_view kContentType = "CONTENT-TYPE:";
+    constexpr std::string_view kTransferEncoding = "CONTENT-TRANSFER-ENCODING:";
+    BodyFraming framing;
+    HeaderLineReader reader(headerBlock);
+    std::string raw;
+    while (reader.nextUnfolded(raw)) {
+        // Decoding keeps ASCII outside encoded words as it is, so other lines cannot become
+        // one of the two.
+        if (!StartsWithNoCase(raw, "CONTENT-") && raw.find("=?") == std::string::npos) continue;
+        const std::string line = DecodeEncodedWords(raw);
+        const std::string_view text = line;
+        if (StartsWithNoCase(text, kContentType))
+            framing.contentType = Trim(text.substr(kContentType.size()));
+        else if (StartsWithNoCase(text, kTransferEncoding))
+            framing.transferEncoding = Trim(text.substr(kTransferEncoding.size()));
+    }
+    framing.headerLength = reader.consumed();
+    return framing;
+}
+
 // Whether a single text part in such a charset rules itself out by its bytes, freed of the
-// transfer encoding only: the charset conversion and the full match then need not run.
-bool TextBodyRuledOut(const LiteralPrefilter& prefilter, const MailMessage& headers,
+// transfer encoding only or not even of that: the charset conversion and the full match then
+// need not run.
+bool TextBodyRuledOut(const LiteralPrefilter& prefilter, const BodyFraming& framing,
                       std::string_view source) {
-    const ContentTypeParts type = SplitContentType(headers.ContentType);
+    const ContentTypeParts type = SplitContentType(framing.contentType);
     if (type.type != "text" || !PrefilterReadsCharset(ParameterValue(type.params, "charset")))
         return false;
-    const auto start = static_cast<std::size_t>(std::max(headers.HeaderLength, 0));
-    const std::string_view body = source.substr(std::min(start, source.size()));
-    const std::string encoding = LCase(headers.ContentTransferEncoding);
-    if (encoding == "quoted-printable") return !prefilter.MayMatch(QPDecode(body));
+    const std::string_view body = source.substr(std::min(framing.headerLength, source.size()));
+    const std::string encoding = LCase(framing.transferEncoding);
+    if (encoding == "quoted-printable") return !QuotedPrintableMayMatch(prefilter, body);
     if (encoding == "base64") return !prefilter.MayMatch(Base64Decode(body));
     return !prefilter.MayMatch(body);
 }
@@ -74,14 +104,19 @@ CriteriaMatcher::CriteriaMatcher(const Criteria& criteria)
       message_(Compile(criteria.message)) {}
 
 bool CriteriaMatcher::Matches(std::string_view source) const {
-    const MailMessage headers = GetMailHeaders(std::string(HeaderBlock(source)));
-    if (!Holds(subject_, headers.Subject) || !Holds(to_, headers.To) || !Holds(from_, headers.From))
-        return false;
-    return !message_ || BodyMatches(headers, source);
+    const std::string_view headerBlock = HeaderBlock(source);
+    if (from_ || to_ || subject_) {
+        const MailMessage headers = GetMailHeaders(std::string(headerBlock));
+        if (!Holds(subject_, headers.Subject) || !Holds(to_, headers.To) ||
+            !Holds(from_, headers.From))
+            return false;
+    }
+    return !message_ || BodyMatches(headerBlock, source);
 }
 
-bool CriteriaMatcher::BodyMatches(const MailMessage& headers, std::string_view source) const {
-    if (TextBodyRuledOut(message_->prefilter, headers, source)) return false;
+bool CriteriaMatcher::BodyMatches(std::string_view headerBlock, std::string_view source) const {
+    if (TextBodyRuledOut(message_->prefilter, ReadBodyFraming(headerBlock), source)) return false;
+    const MailMessage headers = GetMailHeaders(std::string(headerBlock));
     return message_->Matches(rules::DecodedBodyText(headers, std::string(source)));
 }
 

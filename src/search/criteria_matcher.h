@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "message/mail_message.h"
 #include "rules/like_pattern.h"
 #include "search/literal_prefilter.h"
 #include "search/message_search.h"
@@ -29,7 +28,7 @@ class CriteriaMatcher {
     };
     static std::optional<Criterion> Compile(const std::string& entry);
     static bool Holds(const std::optional<Criterion>& criterion, const std::string& text);
-    bool BodyMatches(const MailMessage& headers, std::string_view source) const;
+    bool BodyMatches(std::string_view headerBlock, std::string_view source) const;
 
     std::optional<Criterion> from_, to_, subject_, message_;
 };

@@ -14,8 +14,9 @@
 namespace orv::search {
 namespace {
 
-// Large enough that the disk sees long sequential reads, small enough to stay in memory.
-constexpr std::size_t kReadSize = std::size_t{8} << 20;
+// Large enough that the disk sees long sequential reads, small enough that the bytes are
+// still in the processor's cache when they are searched right after the read.
+constexpr std::size_t kReadSize = std::size_t{1} << 20;
 
 struct LiveRecord {
     int number;

@@ -33,6 +33,9 @@ class LiteralPrefilter {
     // case, or as one of kAsciiLookalikes.
     bool MayMatch(std::string_view text) const;
 
+    const std::vector<std::string>& fragments() const { return fragments_; }
+    bool readsLookalikes() const { return !lookalikes_.empty(); }
+
   private:
     std::vector<std::string> fragments_;        // lower-case ASCII runs the pattern must find
     std::vector<std::string_view> lookalikes_;  // those that lower-case into a fragment
