@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVAN Mail"));
+    // Ties the windows to the desktop entry, whose icon the desktop then shows for them.
+    QApplication::setDesktopFileName(QStringLiteral("orvan-mail"));
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
     orv::ui::QtDesktop desktop;
