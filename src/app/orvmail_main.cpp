@@ -9,6 +9,7 @@
 #include "ui/desktop/widget_geometry_dump.h"
 #include "ui/desktop/work_area_keeper.h"
 #include "ui/settings/qt_keyring.h"
+#include "ui/theme/program_icon.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args =
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVAN Mail"));
-    // Ties the windows to the desktop entry, whose icon the desktop then shows for them.
+    // Ties the windows to the desktop entry, and gives them the program's icon where the
+    // desktop does not look it up through the entry.
     QApplication::setDesktopFileName(QStringLiteral("orvan-mail"));
+    QApplication::setWindowIcon(orv::ui::ProgramIcon());
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
     orv::ui::QtDesktop desktop;

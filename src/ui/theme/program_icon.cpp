@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include "ui/theme/theme_palette.h"
 
@@ -11,6 +12,7 @@ namespace {
 // The shapes are laid out on a grid of this many units; the painter scales them.
 constexpr double kMarkGrid = 16;
 constexpr double kIconGrid = 64;
+constexpr int kWindowIconSides[] = {16, 32, 48, 64, 128, 256};
 
 // A letter in the lower right corner, over the ring, so the mark reads as a mail program.
 void DrawLetter(QPainter& painter) {
@@ -52,6 +54,19 @@ void DrawProgramIcon(QPainter& painter, double side) {
     DrawLogoMark(painter, QRectF(8, 6, 44, 44));
     DrawLetter(painter);
     painter.restore();
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int side : kWindowIconSides) {
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        DrawProgramIcon(painter, side);
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 }  // namespace orv::ui

@@ -3,6 +3,7 @@
 // (the mark with a peach letter on a black tile), drawn at any size.
 #pragma once
 
+#include <QIcon>
 #include <QRectF>
 
 class QPainter;
@@ -13,5 +14,7 @@ namespace orv::ui {
 void DrawLogoMark(QPainter& painter, const QRectF& square);
 // The program's icon filling a square of side pixels from the origin.
 void DrawProgramIcon(QPainter& painter, double side);
+// The icon at the sizes task bars and window switchers ask for, for the program's windows.
+QIcon ProgramIcon();
 
 }  // namespace orv::ui
