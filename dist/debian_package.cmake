@@ -19,5 +19,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open and xdg-mime open links and register the program; the Noto faces draw what the
 # display font lacks, Liberation stands in for the fields' Arial.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-noto-core, fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-noto-color-emoji, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk, fonts-noto-color-emoji, qt6-wayland, bash-completion")
 include(CPack)

@@ -38,7 +38,7 @@ for file in bin/orvmail bin/orvmail-cli share/orvan-mail/help/0-index.html \
     share/orvan-mail/snd15.wav share/applications/orvan-mail.desktop \
     share/metainfo/org.orvan.mail.metainfo.xml share/icons/hicolor/scalable/apps/orvan-mail.svg \
     share/icons/hicolor/48x48/apps/orvan-mail.png share/icons/hicolor/256x256/apps/orvan-mail.png \
-    share/man/man1/orvmail.1 share/man/man1/orvmail-cli.1 \
+    share/man/man1/orvmail.1.gz share/man/man1/orvmail-cli.1.gz \
     share/bash-completion/completions/orvmail-cli \
     share/doc/orvan-mail/fonts/LICENSE-RobotoCondensed.txt; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
@@ -56,7 +56,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.orvan.mail.metainfo.x
 
 echo "== the manual pages render without warnings"
 for page in orvmail orvmail-cli; do
-    MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/$page.1" \
+    MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/$page.1.gz" \
         >"$work/$page.txt" 2>"$work/$page.warnings"
     [[ ! -s $work/$page.warnings ]] || fail "$page(1): $(cat "$work/$page.warnings")"
 done
@@ -68,7 +68,7 @@ export HOME=$work/user XDG_DATA_HOME=$work/user/data XDG_CONFIG_HOME=$work/user/
 unset DBUS_SESSION_BUS_ADDRESS
 # Data folders made private from the start: the program asks nothing before its log opens.
 home=$work/mail
-mkdir -p -m 700 "$home" "$HOME" "$work/build-run"
+mkdir -m 700 "$home" "$HOME" "$work/build-run"
 
 echo "== the installed orvmail-cli runs"
 "$prefix/bin/orvmail-cli" --help >"$work/cli-help.txt" || fail "orvmail-cli --help"
@@ -141,7 +141,7 @@ for needed in libqt6widgets6 libc6 xdg-utils fonts-noto-core; do
 done
 dpkg-deb --contents "$package" >"$work/contents.txt"
 for file in ./usr/bin/orvmail ./usr/bin/orvmail-cli ./usr/share/orvan-mail/help/0-index.html \
-    ./usr/share/applications/orvan-mail.desktop ./usr/share/man/man1/orvmail-cli.1; do
+    ./usr/share/applications/orvan-mail.desktop ./usr/share/man/man1/orvmail-cli.1.gz; do
     grep -q " $file\$" "$work/contents.txt" || fail "the package lacks $file"
 done
 echo "PASS"
