@@ -34,7 +34,6 @@ void TakeOwnValue(std::string_view line, VersionsFile& file) {
     const std::pair<std::string_view, std::string*> keys[] = {{"Current Version: ", &file.version},
                                                               {"Date: ", &file.date},
                                                               {"Webpage: ", &file.webpage},
-                                                              {"Download: ", &file.download},
                                                               {"Whatsnew: ", &file.whatsnew}};
     for (const auto& [key, value] : keys) {
         if (TakeValue(line, key, *value)) return;

@@ -1,6 +1,7 @@
 // The update information file "versions.txt": the maker's web addresses and, in the section
 // of each program, its current version, release date, web page, download and list of new
-// features; and whether a revision it names is worth offering.
+// features; and whether a revision it names is worth offering. The download is not read:
+// nothing downloaded is opened, the offer shows the web page instead.
 #pragma once
 
 #include <optional>
@@ -17,7 +18,6 @@ struct VersionsFile {
     std::string version;
     std::string date;
     std::string webpage;
-    std::string download;
     std::string whatsnew;
 };
 

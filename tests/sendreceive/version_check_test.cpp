@@ -53,7 +53,6 @@ TEST(VersionsFileTest, TheOwnSectionAndTheMakersAddressesAreRead) {
     EXPECT_EQ(file->version, "1.02.007");
     EXPECT_EQ(file->date, "today");  // the last piece has no CR LF: it is not read
     EXPECT_EQ(file->webpage, "https://maker.example/orvmail");
-    EXPECT_EQ(file->download, "setup.bin");
     EXPECT_EQ(file->whatsnew, "new.txt");
 }
 
