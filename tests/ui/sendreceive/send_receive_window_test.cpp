@@ -21,6 +21,7 @@
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_reader.h"
+#include "support/loopback_listeners.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
 #include "support/scripted_pop3.h"
@@ -156,6 +157,26 @@ class SendReceiveWindowTest : public QObject {
         QVERIFY(!ui::WindowBlockingExit());
         // The run's sounds were heard, since its window was visible.
         QVERIFY(Count(desktop_->sounds, sound::kFirstNewMail) == 1);
+    }
+
+    // The program's check reads only an https address: a plain one fails in the error box
+    // before any connection, and the next check waits for the interval.
+    void versionCheckOfAPlainAddressFailsWithoutAConnection() {
+        test::TcpListener listener;
+        WriteSetting(setting::kUpdateURL,
+                     "http://127.0.0.1:" + std::to_string(listener.port()) + "/versions.txt");
+        ui::SendReceiveWindow* window = launcher_->Request(RequestMode::VersionCheck, false);
+        EndState end;
+        connect(window, &ui::SendReceiveWindow::runFinished, window,
+                [&end, window] { end = StateOf(*window); });
+        QTRY_VERIFY(end.finished);
+
+        QCOMPARE(end.icons, std::vector<OrderIcon>{OrderIcon::Canceled});
+        QCOMPARE(end.errors, QStringLiteral("Checking for new OrvMail version not successful. The "
+                                            "update address is not an https address\n"));
+        QCOMPARE(listener.connections, 0);
+        QVERIFY(!ReadSetting(setting::kCFNVDate).empty());
+        window->cancelClick();
     }
 
     void errorsKeepTheWindowUntilClose() {
