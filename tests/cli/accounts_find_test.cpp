@@ -11,6 +11,7 @@
 #include "cli_run.h"
 #include "core/accounts/accounts.h"
 #include "core/accounts/provider_table.h"
+#include "support/hostile_pop3.h"
 #include "support/temp_home.h"
 
 namespace orv::test {
@@ -96,6 +97,24 @@ TEST_F(AccountsFindTest, NothingIsStoredWhenNothingFitsOrTheArgumentsClash) {
         EXPECT_THAT(run.err, HasSubstr(c.err));
     }
     EXPECT_TRUE(AccountKeys().empty());
+}
+
+TEST_F(AccountsFindTest, AFetchRefusedForAReasonTheReplyNamesSaysWhatToDo) {
+    HostilePop3Server server(home.file("pop3"), {},
+                             {"--refuse-pass",
+                              "[SYS/PERM] Your account is not enabled for POP "
+                              "access."});
+    const CliRun added = CliWithInput(
+        {"accounts", "add", "--name", "Find", "--address", "bob@find.example", "--pop3",
+         "127.0.0.1:" + std::to_string(server.port()), "--user", "bob", "--password-stdin"},
+        "pw\n");
+    ASSERT_EQ(added.code, 0) << added.err;
+    const CliRun fetch = Cli({"fetch"});
+    EXPECT_NE(fetch.code, 0);
+    EXPECT_THAT(fetch.out + fetch.err,
+                HasSubstr("Your account is not enabled for POP access.\"). Retype it in the "
+                          "account settings. Find Mail has POP3 switched off for this account: "
+                          "switch it on in the web settings first. Settings > POP3 > On."));
 }
 
 }  // namespace
