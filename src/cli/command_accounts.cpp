@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/account_finding.h"
 #include "cli/commands.h"
 #include "cli/terminal_password.h"
 #include "core/accounts/accounts.h"
@@ -92,6 +93,8 @@ ServerAddress ParseServer(const std::string& option, const std::string& text) {
 struct AddOptions {
     Account account;
     bool passwordFromStdin = false;
+    bool find = false;
+    FindChoice findChoice;
 };
 
 std::string ExistingFile(const std::string& path) {
@@ -131,6 +134,12 @@ void ApplyOption(const Args& args, std::size_t& i, AddOptions& options) {
         a.caFile = ExistingFile(OptionValue(args, i));
     } else if (option == "--password-stdin") {
         options.passwordFromStdin = true;
+    } else if (option == "--find") {
+        options.find = true;
+    } else if (option == "--allow-plain") {
+        options.findChoice.allowPlain = true;
+    } else if (option == "--yes") {
+        options.findChoice.confirmed = true;
     } else {
         throw UsageError("accounts add does not know " + option);
     }
@@ -143,6 +152,13 @@ AddOptions ParseAddOptions(const Args& args) {
     options.account.standardSig = 1;
     for (std::size_t i = 0; i < args.size(); ++i) ApplyOption(args, i, options);
     const Account& a = options.account;
+    if (options.find) {
+        if (a.name.empty() || a.mailAddress.empty())
+            throw UsageError("accounts add --find needs --name and --address");
+        if (!a.pop3Server.empty() || !a.smtpServer.empty())
+            throw UsageError("accounts add --find finds the servers: leave out --pop3 and --smtp");
+        return options;
+    }
     if (a.name.empty() || a.mailAddress.empty() || a.pop3Server.empty() || a.pop3User.empty())
         throw UsageError("accounts add needs --name, --address, --pop3 and --user");
     return options;
@@ -167,6 +183,7 @@ std::string ReadPassword(const AddOptions& options) {
 void AddAccount(const Args& args, CliIo& io) {
     AddOptions options = ParseAddOptions(args);
     Account& account = options.account;
+    if (options.find) FindAccountSettings(account, options.findChoice, io);
     account.pop3Pass = ReadPassword(options);
     if (account.smtpAuth) {
         account.smtpUsername = account.pop3User;
@@ -198,6 +215,8 @@ const Command& AccountsCommand() {
         "           [--pop3-security plain|starttls|tls] [--smtp HOST[:PORT]]\n"
         "           [--smtp-security plain|starttls|tls] [--smtp-auth] [--keep]\n"
         "           [--ca-file F] [--password-stdin]\n"
+        "       orvmail-cli accounts add --name N --address A --find [--allow-plain] [--yes]\n"
+        "           [--user U] [--keep] [--ca-file F] [--password-stdin]\n"
         "\n"
         "list writes one line per account: key, name, address, the POP3 and the SMTP\n"
         "server with port and security, and \"standard\" for the standard account, separated\n"
@@ -209,7 +228,14 @@ const Command& AccountsCommand() {
         "the command line. --smtp-auth logs in to the SMTP server with the same user and\n"
         "password. --keep leaves fetched mail on the server. --ca-file trusts the\n"
         "certificate authorities of a PEM file for this account's servers, besides the\n"
-        "system's.\n",
+        "system's.\n"
+        "\n"
+        "--find looks the servers up from the address: the provider table, the\n"
+        "configuration the domain publishes, its SRV records, then the usual server names.\n"
+        "Each step is written out; nothing signs in until the settings found are confirmed\n"
+        "(asked at the terminal, or given beforehand with --yes). Only servers secured with\n"
+        "TLS or STARTTLS are offered unless --allow-plain. The user name is the one found\n"
+        "unless --user gives one.\n",
         RunAccounts};
     return command;
 }

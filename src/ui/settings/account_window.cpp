@@ -145,7 +145,11 @@ void AccountWindow::buildControls() {
     grid->addWidget(txtOrganisation_, 7, 3);
     grid->addWidget(Caption(this, "E-mail address:"), 8, 0);
     txtMailAddress_ = Box(this, "txtMailAddress", kOptionalColor);
-    grid->addWidget(txtMailAddress_, 8, 1);
+    cmdFindSettings_ = Button(this, "cmdFindSettings", QStringLiteral("Find settings"));
+    auto* addressRow = new QHBoxLayout;
+    addressRow->addWidget(txtMailAddress_, 1);
+    addressRow->addWidget(cmdFindSettings_);
+    grid->addLayout(addressRow, 8, 1);
     grid->addWidget(Caption(this, "Reply address:"), 8, 2);
     txtReplyTo_ = Box(this, "txtReplyTo", kOptionalColor);
     grid->addWidget(txtReplyTo_, 8, 3);
@@ -194,6 +198,7 @@ void AccountWindow::connectControls() {
     connect(cmdOK_, &BarButton::clicked, this, [this] { okClick(); });
     connect(cmdCancel_, &BarButton::clicked, this, &AccountWindow::cancelClick);
     connect(cmdTest_, &BarButton::clicked, this, &AccountWindow::testClick);
+    connect(cmdFindSettings_, &BarButton::clicked, this, &AccountWindow::findSettingsClick);
     connect(cmdCAFile_, &BarButton::clicked, this, &AccountWindow::browseCaFileClick);
     connect(chkSMTPAuth_, &QCheckBox::clicked, this, &AccountWindow::smtpAuthClick);
     connect(cmbPOP3Security_, &QComboBox::activated, this, [this](int) {

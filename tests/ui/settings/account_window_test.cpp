@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "core/accounts/accounts.h"
+#include "core/accounts/provider_table.h"
 #include "core/settings/registry.h"
 #include "support/dovecot_server.h"
 #include "support/scripted_desktop.h"
@@ -18,6 +19,7 @@
 #include "transport/channel/tls_client.h"
 #include "transport/test_certificates.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/theme/bar_button.h"
 
 using orv::ui::AccountWindow;
 
@@ -33,6 +35,8 @@ class AccountWindowTest : public QObject {
     void okRefusesMissingPortsAndAsksAboutOddAddresses();
     void caFileComesFromTheFileDialog();
     void testReportsWhatWorkedAndWhatFailed();
+    void findSettingsFillsTheServersOnceAgreed();
+    void findSettingsSaysWhenNothingFits();
 
   private:
     void fillRequired(AccountWindow& window);
@@ -203,6 +207,68 @@ void AccountWindowTest::testReportsWhatWorkedAndWhatFailed() {
     const std::string report = window.lastTestReport();
     QVERIFY2(report.find("POP3: the certificate of 127.0.0.1") == 0, report.c_str());
     QVERIFY2(report.find("SMTP: the certificate") != std::string::npos, report.c_str());
+}
+
+// Only the provider table in the config folder answers here: no lookup leaves the test.
+void WriteProviderTable(const orv::test::TempHome& home) {
+    orv::test::TempHome::WriteFile(home.file(orv::kUserProviderTableFile), R"({"format": 1,
+      "providers": [
+      {"id": "find", "name": "Find Mail", "domains": ["find.example"],
+       "pop3": {"host": "pop.find.example", "port": 995, "security": "tls"},
+       "smtp": {"host": "smtp.find.example", "port": 587, "security": "starttls"},
+       "login": "local-part", "signIn": ["password"], "note": "Find Mail is for tests."},
+      {"id": "nopop", "name": "No Pop", "domains": ["nopop.example"], "pop3": null,
+       "smtp": {"host": "smtp.nopop.example", "port": 465, "security": "tls"},
+       "signIn": ["password"], "note": "No Pop offers no POP3."}]})");
+}
+
+void AccountWindowTest::findSettingsFillsTheServersOnceAgreed() {
+    WriteProviderTable(*home_);
+    AccountWindow window;
+    window.loadNew("k0000");
+    window.field("txtMailAddress")->setText("ann@find.example");
+    window.field("txtPOP3Pass")->setText("pw");
+    desk_->boxAnswers = {"2;"};  // Cancel: nothing changes
+    QTest::mouseClick(window.button("cmdFindSettings"), Qt::LeftButton);
+    QCOMPARE(desk_->boxes.size(), std::size_t{1});
+    QCOMPARE(desk_->boxes[0].title, std::string("Settings found"));
+    QCOMPARE(desk_->boxes[0].buttons, std::string("Use these settings;Cancel"));
+    // The lines before the table's step say that the test has no shipped table beside it.
+    const std::string expected =
+        "Provider table: Find Mail.\n\nFound through the provider table:\n"
+        "POP3 server: pop.find.example, port 995, TLS\n"
+        "SMTP server: smtp.find.example, port 587, STARTTLS\n"
+        "User name: ann\n\nFind Mail is for tests.\n\nUse these settings?";
+    QVERIFY2(desk_->boxes[0].prompt.ends_with(expected), desk_->boxes[0].prompt.c_str());
+    QCOMPARE(window.field("txtPOP3Address")->text(), QString());
+
+    QTest::mouseClick(window.button("cmdFindSettings"), Qt::LeftButton);
+    QCOMPARE(window.field("txtAccName")->text(), QStringLiteral("Find Mail"));
+    QCOMPARE(window.field("txtPOP3Address")->text(), QStringLiteral("pop.find.example"));
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("995"));
+    QCOMPARE(window.combo("cmbPOP3Security")->currentText(), QStringLiteral("TLS"));
+    QCOMPARE(window.field("txtPOP3User")->text(), QStringLiteral("ann"));
+    QCOMPARE(window.field("txtSMTPAddress")->text(), QStringLiteral("smtp.find.example"));
+    QCOMPARE(window.combo("cmbSMTPSecurity")->currentText(), QStringLiteral("STARTTLS"));
+    QVERIFY(window.check("chkSMTPAuth")->isChecked());
+    QCOMPARE(window.field("txtSMTPUser")->text(), QStringLiteral("ann"));
+    QCOMPARE(window.field("txtSMTPPass")->text(), QStringLiteral("pw"));
+    // A security chosen afterwards moves the found port along as from a standard one.
+    window.combo("cmbPOP3Security")->setCurrentIndex(1);
+    emit window.combo("cmbPOP3Security")->activated(1);
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("110"));
+}
+
+void AccountWindowTest::findSettingsSaysWhenNothingFits() {
+    WriteProviderTable(*home_);
+    AccountWindow window;
+    window.loadNew("k0000");
+    window.field("txtMailAddress")->setText("bob@nopop.example");
+    QTest::mouseClick(window.button("cmdFindSettings"), Qt::LeftButton);
+    QCOMPARE(desk_->boxes.size(), std::size_t{1});
+    QCOMPARE(desk_->boxes[0].title, std::string("No settings found"));
+    QVERIFY(desk_->boxes[0].prompt.find("No Pop offers no POP3.") != std::string::npos);
+    QCOMPARE(window.field("txtPOP3Address")->text(), QString());
 }
 
 QTEST_MAIN(AccountWindowTest)
