@@ -1,17 +1,10 @@
 #include "support/smtp_server.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <thread>
 
 #include "support/temp_home.h"
 
@@ -23,8 +16,6 @@ namespace fs = std::filesystem;
 
 // The system's interpreter, where the Debian package of aiosmtpd lives.
 constexpr char kPython[] = "/usr/bin/python3";
-constexpr auto kStartLimit = std::chrono::seconds(20);
-constexpr auto kStopLimit = std::chrono::seconds(5);
 
 std::string ScriptPath() {
     return std::string(ORV_SOURCE_DIR) + "/tools/mailservers/smtp_server.py";
@@ -55,22 +46,6 @@ std::vector<std::string> Arguments(const std::string& folder, const SmtpServerOp
     return args;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& logFile) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    if (std::freopen(logFile.c_str(), "a", stderr) == nullptr) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-bool Exited(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
 }  // namespace
 
 bool SmtpServer::Available() {
@@ -84,35 +59,14 @@ SmtpServer::SmtpServer(const std::string& folder, const SmtpServerOptions& optio
     std::string users;
     for (const auto& [name, password] : options.users) users += name + ":" + password + "\n";
     TempHome::WriteFile(folder_ + "/users", users);
-    const std::string portFile = folder_ + "/smtpd.port";
-    fs::remove(portFile);
-    pid_ = Spawn(Arguments(folder_, options), folder_ + "/smtpd.log");
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (!fs::exists(portFile)) {
-        if (Exited(pid_) || std::chrono::steady_clock::now() > deadline) {
-            const std::string log = TempHome::ReadFile(folder_ + "/smtpd.log");
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            throw std::runtime_error("the SMTP server did not start: " + log);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    port_ = static_cast<std::uint16_t>(std::stoi(TempHome::ReadFile(portFile)));
+    process_ = std::make_unique<ServerProcess>(Arguments(folder_, options), folder_ + "/smtpd.log",
+                                               folder_ + "/smtpd.port", "the SMTP server");
 }
 
-SmtpServer::~SmtpServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    while (!Exited(pid_)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+SmtpServer::~SmtpServer() = default;
+
+std::uint16_t SmtpServer::port() const {
+    return process_->port();
 }
 
 std::vector<std::string> SmtpServer::messages(const std::string& user) const {

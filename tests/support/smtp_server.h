@@ -3,12 +3,13 @@
 // read back from its files: the messages per recipient and every command line it received.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/server_process.h"
 
 namespace orv::test {
 
@@ -39,7 +40,7 @@ class SmtpServer {
     SmtpServer(const SmtpServer&) = delete;
     SmtpServer& operator=(const SmtpServer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const;
     // The messages stored for the user, oldest first, byte for byte.
     std::vector<std::string> messages(const std::string& user) const;
     // The command lines the server received, in order (AUTH data masked).
@@ -47,8 +48,7 @@ class SmtpServer {
 
   private:
     std::string folder_;
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
+    std::unique_ptr<ServerProcess> process_;
 };
 
 }  // namespace orv::test
