@@ -27,7 +27,7 @@ struct Password {
 
 using Member =
     std::variant<std::string Account::*, Password, bool Account::*, std::uint16_t Account::*,
-                 Security Account::*, int Account::*, SignInMethod Account::*>;
+                 Security Account::*, int Account::*, AccountSignIn Account::*>;
 
 // One stored value with its default for each reader.
 struct Field {
@@ -108,8 +108,8 @@ void Decode(const std::string& text, Security& value) {
 void Decode(const std::string& text, int& value) {
     value = static_cast<int>(ValLong(text));
 }
-void Decode(const std::string& text, SignInMethod& value) {
-    value = ValLong(text) == 1 ? SignInMethod::OAuth2 : SignInMethod::Password;
+void Decode(const std::string& text, AccountSignIn& value) {
+    value = ValLong(text) == 1 ? AccountSignIn::OAuth2 : AccountSignIn::Password;
 }
 
 std::string Encode(const std::string& value) {
@@ -127,7 +127,7 @@ std::string Encode(Security value) {
 std::string Encode(int value) {
     return std::to_string(value);
 }
-std::string Encode(SignInMethod value) {
+std::string Encode(AccountSignIn value) {
     return std::to_string(static_cast<int>(value));
 }
 

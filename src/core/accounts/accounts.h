@@ -56,7 +56,7 @@ std::string AccountsKey();
 // Their defaults differ for Name, Included, SMTPUsername and SMTPPassword.
 enum class AccountReader { Run, Window };
 
-enum class SignInMethod { Password = 0, OAuth2 = 1 };
+enum class AccountSignIn { Password = 0, OAuth2 = 1 };
 
 // One account; texts in UTF-8, passwords in the clear.
 struct Account {
@@ -84,7 +84,7 @@ struct Account {
     bool deleteMail = false;
     bool standard = false;
     std::string caFile;  // "" trusts the system's store alone
-    SignInMethod signIn = SignInMethod::Password;
+    AccountSignIn signIn = AccountSignIn::Password;
     std::string oauth2Provider;      // the provider table's name for the sign-in endpoints
     std::string oauth2RefreshToken;  // in the clear here, stored like a password
     // The bearer token the sessions present instead of a password; held in memory only,

@@ -17,9 +17,8 @@ constexpr std::size_t kRandomBytes = 32;
 
 // Base64url (RFC 4648 section 5) without "=" padding, as RFC 7636 writes its values.
 std::string Base64Url(const unsigned char* bytes, std::size_t size) {
-    std::string text = Base64Encode(
-        std::string_view(reinterpret_cast<const char*>(bytes), size),
-        std::numeric_limits<int>::max());
+    std::string text = Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes), size),
+                                    std::numeric_limits<int>::max());
     while (!text.empty() && text.back() == '=') text.pop_back();
     for (char& c : text) {
         if (c == '+') c = '-';
@@ -40,8 +39,7 @@ std::string RandomToken() {
 
 std::string S256Challenge(const std::string& verifier) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(),
-           digest.data());
+    SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest.data());
     return Base64Url(digest.data(), digest.size());
 }
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace orv::oauth2 {
 
 namespace {
@@ -10,19 +9,18 @@ namespace {
 using Kind = TokenAnswer::Kind;
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 std::string Pair(const std::string& name, const std::string& value) {
     return name + "=" + FormEncode(value);
 }
 
-// The client secret goes in the body (RFC 6749 section 2.3.1) only for providers that issue one.
-std::string ClientPart(const Endpoints& endpoints) {
-    std::string part = Pair("client_id", endpoints.clientId);
-    if (!endpoints.clientSecret.empty()) part += "&" + Pair("client_secret", endpoints.clientSecret);
-    return part;
+// The client secret goes in the form (RFC 6749 section 2.3.1) only for providers that issue one.
+void AddClient(std::vector<http::NameValue>& form, const Endpoints& endpoints) {
+    form.emplace_back("client_id", endpoints.clientId);
+    if (!endpoints.clientSecret.empty()) form.emplace_back("client_secret", endpoints.clientSecret);
 }
 
 std::string TextOf(const nlohmann::json& json, const char* name) {
@@ -69,23 +67,41 @@ std::string AuthorizationAddress(const Endpoints& endpoints, const std::string& 
     const char joiner = endpoints.authorizationEndpoint.find('?') == std::string::npos ? '?' : '&';
     std::string address = endpoints.authorizationEndpoint + joiner + "response_type=code&" +
                           Pair("client_id", endpoints.clientId) + "&" +
-                          Pair("redirect_uri", redirectUri) + "&" +
-                          Pair("scope", endpoints.scope) + "&" + Pair("state", state) + "&" +
-                          Pair("code_challenge", challenge) + "&code_challenge_method=S256";
+                          Pair("redirect_uri", redirectUri) + "&" + Pair("scope", endpoints.scope) +
+                          "&" + Pair("state", state) + "&" + Pair("code_challenge", challenge) +
+                          "&code_challenge_method=S256";
     if (!loginHint.empty()) address += "&" + Pair("login_hint", loginHint);
     return address;
 }
 
-std::string CodeExchangeBody(const Endpoints& endpoints, const std::string& code,
-                             const std::string& redirectUri, const std::string& verifier) {
-    return "grant_type=authorization_code&" + Pair("code", code) + "&" +
-           Pair("redirect_uri", redirectUri) + "&" + ClientPart(endpoints) + "&" +
-           Pair("code_verifier", verifier);
+std::vector<http::NameValue> CodeExchangeForm(const Endpoints& endpoints, const std::string& code,
+                                              const std::string& redirectUri,
+                                              const std::string& verifier) {
+    std::vector<http::NameValue> form = {
+        {"grant_type", "authorization_code"}, {"code", code}, {"redirect_uri", redirectUri}};
+    AddClient(form, endpoints);
+    form.emplace_back("code_verifier", verifier);
+    return form;
 }
 
-std::string RefreshBody(const Endpoints& endpoints, const std::string& refreshToken) {
-    return "grant_type=refresh_token&" + Pair("refresh_token", refreshToken) + "&" +
-           ClientPart(endpoints);
+std::vector<http::NameValue> RefreshForm(const Endpoints& endpoints,
+                                         const std::string& refreshToken) {
+    std::vector<http::NameValue> form = {{"grant_type", "refresh_token"},
+                                         {"refresh_token", refreshToken}};
+    AddClient(form, endpoints);
+    return form;
+}
+
+bool SafeEndpoint(const std::string& url) {
+    if (url.starts_with("https://")) return true;
+    for (const char* local : {"http://127.0.0.1", "http://[::1]", "http://localhost"}) {
+        const std::string prefix = local;
+        if (url.starts_with(prefix) && (url.size() == prefix.size() || url[prefix.size()] == ':' ||
+                                        url[prefix.size()] == '/')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TokenAnswer ReadTokenAnswer(const std::string& body) {

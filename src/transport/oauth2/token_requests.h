@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "transport/http/http_client.h"
 #include "transport/oauth2/oauth2_endpoints.h"
 
 namespace orv::oauth2 {
@@ -19,10 +21,16 @@ std::string AuthorizationAddress(const Endpoints& endpoints, const std::string& 
                                  const std::string& state, const std::string& challenge,
                                  const std::string& loginHint);
 
-// The form bodies of the two token requests.
-std::string CodeExchangeBody(const Endpoints& endpoints, const std::string& code,
-                             const std::string& redirectUri, const std::string& verifier);
-std::string RefreshBody(const Endpoints& endpoints, const std::string& refreshToken);
+// The forms of the two token requests.
+std::vector<http::NameValue> CodeExchangeForm(const Endpoints& endpoints, const std::string& code,
+                                              const std::string& redirectUri,
+                                              const std::string& verifier);
+std::vector<http::NameValue> RefreshForm(const Endpoints& endpoints,
+                                         const std::string& refreshToken);
+
+// Whether tokens may travel to the endpoint: https, or http to the machine itself (127.0.0.1,
+// ::1, localhost), never plain http over a network.
+bool SafeEndpoint(const std::string& url);
 
 // What the token endpoint answered.
 struct TokenAnswer {
@@ -33,9 +41,9 @@ struct TokenAnswer {
     };
     Kind kind = Kind::Broken;
     std::string accessToken;
-    std::string refreshToken;       // "" when the provider keeps the old one valid
+    std::string refreshToken;           // "" when the provider keeps the old one valid
     std::int64_t expiresInSeconds = 0;  // 0 when the answer did not say
-    std::string error;              // the error code, or what was wrong with the answer
+    std::string error;                  // the error code, or what was wrong with the answer
     std::string errorDescription;
 };
 

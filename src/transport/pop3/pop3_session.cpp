@@ -107,7 +107,7 @@ class Session {
     // caller.
     void logIn(const std::string& status, const std::optional<Capabilities>& capabilities) {
         showStatus(status);
-        if (account_.signIn == SignInMethod::OAuth2) {
+        if (account_.signIn == AccountSignIn::OAuth2) {
             signInWithToken(capabilities ? capabilities->saslMechanisms : "");
             return;
         }
@@ -662,7 +662,7 @@ std::string LogInAndOut(channel::LineChannel& channel, channel::CancelToken& can
     try {
         session.open();
         const std::optional<Capabilities> capabilities =
-            account.signIn == SignInMethod::OAuth2 ? session.readCapabilities() : std::nullopt;
+            account.signIn == AccountSignIn::OAuth2 ? session.readCapabilities() : std::nullopt;
         session.logIn("Authenticating (SMTP after POP)...", capabilities);
         session.showStatus("Access granted");
         session.quit();

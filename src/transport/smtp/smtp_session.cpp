@@ -175,7 +175,7 @@ void Session::greet() {
         reply = command(EhloCommand(localName));
     }
     if (IsPositive(reply.text())) {
-        if (account_.signIn == SignInMethod::OAuth2) {
+        if (account_.signIn == AccountSignIn::OAuth2) {
             authenticateWithToken(AuthMechanisms(reply.lines()));
         } else if (account_.smtpAuth) {
             authenticate(AuthMechanisms(reply.lines()));
