@@ -6,7 +6,7 @@ ORV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang-format
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
     qt6-webengine-dev
-    libssl-dev openssl libre2-dev libcurl4-openssl-dev nlohmann-json3-dev
+    libssl-dev openssl libre2-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdg-utils xdotool x11-xserver-utils
     fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji fonts-liberation2

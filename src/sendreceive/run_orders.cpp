@@ -6,6 +6,7 @@
 #include "sendreceive/receive_delivery.h"
 #include "sendreceive/run.h"
 #include "sendreceive/send_filing.h"
+#include "transport/oauth2/account_sign_in.h"
 #include "transport/pop3/pop3_session.h"
 #include "transport/smtp/smtp_session.h"
 
@@ -56,8 +57,22 @@ SendReceiveRun::Step SendReceiveRun::RunVersionCheck(std::size_t index) {
     return Step::Next;
 }
 
+// An account that signs in through the browser gets its access token before any connection
+// is made; when none can be had the order ends before anything was fetched or sent. "" or
+// the error text.
+std::string SendReceiveRun::FetchAccessToken(Account& account, std::size_t index) {
+    if (account.signIn != AccountSignIn::OAuth2) return "";
+    feedback_.ShowStatus("Renewing the browser sign-in...");
+    const oauth2::TokenFetch fetch = oauth2::AccountAccessToken(account, cancel_);
+    orders_[index].signInAgain = fetch.signInAgain;
+    account.oauth2AccessToken = fetch.token;
+    return fetch.failure;
+}
+
 SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
-    const Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
+    Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
+    if (const std::string error = FetchAccessToken(account, index); !error.empty())
+        return FailOrder(index, error);
     // The rules are read once per run, by its first receive order.
     if (!rules_) {
         rules_ = rules::RuleSet::Load();
@@ -100,8 +115,10 @@ std::string SendReceiveRun::SmtpAfterPop3(const Account& account) {
 
 SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     const Order& order = orders_[index].order;
-    const Account account = ReadAccount(OrderAccountKey(order), AccountReader::Run);
+    Account account = ReadAccount(OrderAccountKey(order), AccountReader::Run);
     feedback_.SetAnimation(true);
+    if (const std::string error = FetchAccessToken(account, index); !error.empty())
+        return FailOrder(index, error);
     if (const std::string error = SmtpAfterPop3(account); !error.empty())
         return FailOrder(index, error);
 
