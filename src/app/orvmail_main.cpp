@@ -1,8 +1,11 @@
 // The ORVAN Mail program.
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <clocale>
 
 #include "app/program_start.h"
+#include "core/browser_opener.h"
 #include "core/secrets/keyring_store.h"
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
     orv::ui::QtKeyring keyring;
     orv::InstallKeyring(&keyring);
     orv::SettlePasswordHome();
+    // The browser sign-in opens the provider's page in the desktop's browser.
+    orv::InstallBrowserOpener([](const std::string& address) {
+        return QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
+    });
     const int result = orv::app::RunProgram(args);
     orv::InstallKeyring(nullptr);
     return result;
