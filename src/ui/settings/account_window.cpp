@@ -462,7 +462,13 @@ void AccountWindow::testClick() {
     desktop().StatusNotice("Testing the connections of the account...");
     setCursor(Qt::BusyCursor);
     channel::CancelToken cancel;
-    const transport::AccountTest test = transport::TestAccountConnection(enteredAccount(), cancel);
+    Account account = enteredAccount();
+    if (account.signIn == AccountSignIn::OAuth2) {
+        account.oauth2AccessToken = pendingSignIn_
+                                        ? pendingSignIn_->accessToken
+                                        : oauth2::AccountAccessToken(account, cancel).token;
+    }
+    const transport::AccountTest test = transport::TestAccountConnection(account, cancel);
     unsetCursor();
     desktop().StatusNotice("");
     testReport_ = test.Report();
