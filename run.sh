@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts ORVAN Mail.
+# Installs what is missing, builds, and starts ORVAN Mail (or with --package packs it as a .deb).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 
 orv_install_packages
 orv_build build
+if [ "${1:-}" = "--package" ]; then
+    # The Debian package, from the build just made: build/orvan-mail_<version>_<arch>.deb.
+    (cd build && cpack -G DEB)
+    exit
+fi
 if [ "${1:-}" = "--demo" ]; then
     # A throw-away data folder with sample messages and an account on private mail servers
     # on 127.0.0.1; the desktop's settings stay untouched. The servers get a folder of their

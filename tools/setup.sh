@@ -5,7 +5,7 @@
 ORV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang-format
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-pdf-dev libqt6opengl6-dev libgl-dev
-    qt6-webengine-dev
+    qt6-webengine-dev qt6-svg-dev
     libssl-dev openssl libre2-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdg-utils xdotool x11-xserver-utils
@@ -14,6 +14,7 @@ ORV_PACKAGES=(
     nlohmann-json3-dev libpugixml-dev
     qtkeychain-qt6-dev libsecret-1-dev gnome-keyring dbus-daemon
     locales
+    dpkg-dev desktop-file-utils appstream man-db bash-completion
 )
 
 orv_as_root() {

@@ -1,17 +1,15 @@
 // The ORVAN Mail program.
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <clocale>
 
 #include "app/program_start.h"
-#include "core/browser_opener.h"
 #include "core/secrets/keyring_store.h"
 #include "core/startup.h"
 #include "ui/desktop/qt_desktop.h"
 #include "ui/desktop/widget_geometry_dump.h"
 #include "ui/desktop/work_area_keeper.h"
 #include "ui/settings/qt_keyring.h"
+#include "ui/theme/program_icon.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args =
@@ -24,6 +22,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVAN Mail"));
+    // Ties the windows to the desktop entry, and gives them the program's icon where the
+    // desktop does not look it up through the entry.
+    QApplication::setDesktopFileName(QStringLiteral("orvan-mail"));
+    QApplication::setWindowIcon(orv::ui::ProgramIcon());
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
     orv::ui::QtDesktop desktop;
@@ -34,10 +36,6 @@ int main(int argc, char** argv) {
     orv::ui::QtKeyring keyring;
     orv::InstallKeyring(&keyring);
     orv::SettlePasswordHome();
-    // The browser sign-in opens the provider's page in the desktop's browser.
-    orv::InstallBrowserOpener([](const std::string& address) {
-        return QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
-    });
     const int result = orv::app::RunProgram(args);
     orv::InstallKeyring(nullptr);
     return result;

@@ -11,6 +11,7 @@
 #include "core/desktop.h"
 #include "core/error_convention.h"
 #include "core/helpers.h"
+#include "core/program_files_log.h"
 #include "core/secrets/password_protection.h"
 #include "core/startup.h"
 #include "ui/addressbook/address_book_entry_points.h"
@@ -72,7 +73,10 @@ bool RunStartupSteps(const std::vector<std::string>& args, int screenWidth) {
     StartupStep(7, [&] { goOn = CheckStartupPassword(); });
     if (!goOn) return false;
     StartupStep(8, [&] { Program().logOn = WantsActivityLog(args); });
-    if (Program().logOn) StartupStep(9, OpenActivityLog);
+    if (Program().logOn) {
+        StartupStep(9, OpenActivityLog);
+        StartupStep(9, LogProgramFiles);
+    }
     StartupStep(10, ui::RegisterAsMailClient);
     StartupStep(11, ui::AskToBecomeStandard);
     StartupStep(13, ui::ConvertOldAddressBooks);

@@ -183,8 +183,8 @@ std::string BrowserSignInProvider(const AddOptions& options) {
     return provider.providerId;
 }
 
-// The browser sign-in: the address to open is printed (and handed to the desktop's browser),
-// the answer awaited on the loopback port for up to ten minutes.
+// The browser sign-in: the address to open is printed, the answer awaited on the loopback port for
+// up to ten minutes.
 oauth2::SignInResult SignInThroughBrowser(const Account& account, CliIo& io) {
     const auto open = [&io](const std::string& address) {
         io.out << "Open this address in your browser to sign in:\n"
@@ -255,9 +255,9 @@ const Command& AccountsCommand() {
         "certificate authorities of a PEM file for this account's servers, besides the\n"
         "system's.\n"
         "\n"
-        "--oauth2 signs in through the browser instead of a password: the address to open is\n"
-        "printed and handed to the desktop's browser, and the answer awaited on a port of\n"
-        "127.0.0.1. The provider (--provider, an id of the provider table, else found by the\n"
+        "--oauth2 signs in through the browser instead of a password: the address to open in\n"
+        "a browser is printed, and the answer awaited on a port of 127.0.0.1. The provider "
+        "(--provider, an id of the provider table, else found by the\n"
         "address) gives the endpoints and the client id. The refresh token is kept like a\n"
         "password; both servers are then signed in with the access token.\n",
         RunAccounts};

@@ -1,6 +1,5 @@
-// How the program hands a web address to the desktop's browser (the browser sign-in). The
-// window program installs the desktop's opener; without one the address goes to xdg-open, run
-// directly (no shell) with the address as its one argument. Tests install a recording opener.
+// Where the browser sign-in hands the provider's address: the desktop's browser (through the
+// installed Desktop), or an opener installed in its place, as tests install a recording one.
 #pragma once
 
 #include <functional>
@@ -8,12 +7,12 @@
 
 namespace orv {
 
-using BrowserOpener = std::function<bool(const std::string& address)>;
+using BrowserOpener = std::function<void(const std::string& address)>;
 
-// Installs the opener; an empty one brings back xdg-open.
+// Installs the opener; an empty one brings back the Desktop's.
 void InstallBrowserOpener(BrowserOpener opener);
 
-// Opens an http or https address; false when it is none or no browser could be started.
-bool OpenInBrowser(const std::string& address);
+// Opens an http or https address; other addresses are ignored.
+void OpenInBrowser(const std::string& address);
 
 }  // namespace orv

@@ -67,6 +67,10 @@ class Desktop {
     // text ends it.
     virtual void StatusNotice(const std::string& /*text*/) {}
 
+    // Shows a web page (an http or https address) in the desktop's browser; a failure to
+    // open it is ignored.
+    virtual void OpenWebPage(const std::string& /*url*/) {}
+
     // Whether the desktop reports a usable network connection.
     virtual bool NetworkOnline() { return true; }
 };

@@ -10,6 +10,7 @@
 #include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "sendreceive/outbox_queue.h"
+#include "sendreceive/version_check.h"
 #include "store/folder_reader.h"
 
 namespace orv::sendreceive {
@@ -128,7 +129,7 @@ void StoreVersionCheckDate(DateValue today) {
 }
 
 bool VersionCheckDue(DateValue today) {
-    if (!ReadSetting(setting::kCheckForNewVersion)) return false;
+    if (!ReadSetting(setting::kCheckForNewVersion) || !UpdateAddressSet()) return false;
     const long interval = ReadSetting(setting::kCFNVInterval);
     const std::string stored = ReadSetting(setting::kCFNVDate);
     if (stored.empty()) {
@@ -144,7 +145,7 @@ OrderList BuildOrders(RequestMode mode, DateValue today) {
     OrderList list;
     const Order versionCheck{kVersionCheckKey, kVersionCheckText, kVersionCheckTag};
     if (mode == RequestMode::VersionCheck) {
-        list.orders.push_back(versionCheck);
+        if (UpdateAddressSet()) list.orders.push_back(versionCheck);
         return list;
     }
     if (VersionCheckDue(today)) list.orders.push_back(versionCheck);

@@ -46,12 +46,13 @@ struct OrderList {
     std::string outboxProblem;
 };
 
-// Builds the orders in their order: version check, receive orders, send orders. On the first
-// build with version checks on, today is stored as the last check, so the interval counts
-// from then.
+// Builds the orders in their order: version check, receive orders, send orders. Without an
+// update address there is no version check order. On the first build with version checks on,
+// today is stored as the last check, so the interval counts from then.
 OrderList BuildOrders(RequestMode mode, DateValue today);
 
-// Whether the version check is due today (and the first-run date store, as above).
+// Whether the version check is due today: checks on, an update address set, the interval
+// passed (and the first-run date store, as above).
 bool VersionCheckDue(DateValue today);
 // The date text stored as the last version check ("2026-12-13").
 std::string VersionCheckDateText(DateValue day);

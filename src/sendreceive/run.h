@@ -19,6 +19,7 @@
 #include "sendreceive/periodic_check.h"
 #include "sendreceive/run_feedback.h"
 #include "sendreceive/run_view.h"
+#include "sendreceive/version_check.h"
 #include "transport/channel/cancel_token.h"
 #include "transport/channel/line_channel.h"
 
@@ -28,6 +29,7 @@ inline const std::string kNoOrdersText =
     "Error: Don't know what to do (No orders). This can be caused if you didn't set up any mail "
     "server.";
 inline const std::string kUserCanceledText = "User canceled operation.\r\n\r\n";
+inline const std::string kVersionCheckFailed = "Checking for new OrvMail version not successful.";
 inline const std::string kVersionCheckUnavailable =
     "Checking for a new ORVAN Mail version is not available in this version of the program";
 
@@ -35,9 +37,10 @@ inline const std::string kVersionCheckUnavailable =
 using ChannelFactory =
     std::function<std::unique_ptr<channel::LineChannel>(channel::CancelToken& cancel)>;
 
-// The version check of the update host: -1 failed, 0 no new version, 1 a new version was
-// offered. Its argument is the additional text for the request.
-using VersionCheck = std::function<int(const std::string& addInfo)>;
+// The version check of the update host (CheckForNewVersion in the program): its arguments
+// are the additional text for the request and the run's cancel token.
+using VersionCheck = std::function<VersionCheckResult(const std::string& addInfo,
+                                                      const channel::CancelToken& cancel)>;
 
 struct RunOptions {
     ChannelFactory channels;

@@ -34,18 +34,20 @@ std::string VersionCheckAddInfo() {
 SendReceiveRun::Step SendReceiveRun::RunVersionCheck(std::size_t index) {
     feedback_.ShowStatus("Checking for new ORVAN Mail version...");
     desktop().yield();
-    const int result = options_.versionCheck ? options_.versionCheck(VersionCheckAddInfo()) : -1;
-    if (result < 0) {
+    const VersionCheckResult check = options_.versionCheck
+                                         ? options_.versionCheck(VersionCheckAddInfo(), cancel_)
+                                         : VersionCheckResult{-1, kVersionCheckUnavailable};
+    // Failed or not, the next check is due after the interval, not at the next run.
+    StoreVersionCheckDate(Now());
+    if (check.result < 0) {
         if (windowClosed_) return Step::EndRun;
-        // A failed check only marks its order: it adds nothing to the error box, so it does
-        // not keep the window open (a program without the check fails it every time).
         feedback_.ShowStatus("An error occured.");
-        if (!options_.versionCheck) orders_[index].failure = kVersionCheckUnavailable;
-        SetOrder(index, OrderIcon::Canceled, "Checking for new OrvMail version not successful.");
+        feedback_.AppendError(kVersionCheckFailed + " " + check.failure + "\r\n");
+        orders_[index].failure = check.failure;
+        SetOrder(index, OrderIcon::Canceled, kVersionCheckFailed);
         return Step::Next;
     }
-    StoreVersionCheckDate(Now());
-    if (result == 0) {
+    if (check.result == 0) {
         feedback_.ShowStatus("No new ORVAN Mail version available.");
         SetOrder(index, OrderIcon::Ok,
                  "Checking for new OrvMail version complete (no new version available).");

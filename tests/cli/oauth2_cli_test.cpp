@@ -51,10 +51,7 @@ class OAuth2CliTest : public ::testing::Test {
         if (!DovecotServer::Available() || !SmtpServer::Available())
             GTEST_SKIP() << "Dovecot or aiosmtpd is not installed";
         oauth2::AccessTokens() = oauth2::AccessTokenStore();
-        InstallBrowserOpener([this](const std::string& address) {
-            browser.open(address);
-            return true;
-        });
+        InstallBrowserOpener([this](const std::string& address) { browser.open(address); });
     }
     void TearDown() override { InstallBrowserOpener({}); }
 

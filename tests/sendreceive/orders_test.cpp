@@ -89,6 +89,7 @@ TEST_F(OrdersTest, AnUnreadableOutboxIsReportedAndReceivingGoesOn) {
 }
 
 TEST_F(OrdersTest, TheVersionCheckIsDueByItsIntervalCountedFromTheFirstRun) {
+    WriteSetting(setting::kUpdateURL, "https://updates.invalid/versions.txt");
     EXPECT_FALSE(VersionCheckDue(kToday));
     EXPECT_EQ(Setting(setting::kCFNVDate.name), "2026-12-13");
     EXPECT_FALSE(VersionCheckDue(kToday + 1));
@@ -102,32 +103,54 @@ TEST_F(OrdersTest, TheVersionCheckIsDueByItsIntervalCountedFromTheFirstRun) {
     EXPECT_FALSE(VersionCheckDue(kToday + 100));
 }
 
-TEST_F(OrdersTest, AVersionCheckStoresTheDateOnlyWhenItSucceeds) {
+// Without an update address the program asks nobody: no run has a version check order.
+TEST_F(OrdersTest, WithoutAnUpdateAddressNoVersionCheckIsBuilt) {
+    WriteSetting(setting::kCFNVInterval.name, "0");
+    MakeAccount("k0000", "Home");
+    for (RequestMode mode : {RequestMode::Click, RequestMode::SendAndReceive, RequestMode::All})
+        EXPECT_EQ(Tags(BuildOrders(mode, kToday)), std::vector<std::string>{"GET k0000"});
+    EXPECT_TRUE(BuildOrders(RequestMode::VersionCheck, kToday).orders.empty());
+    EXPECT_FALSE(VersionCheckDue(kToday));
+}
+
+// A failed check is one line in the error box and still moves the date on, so it is tried
+// again after the interval, not at every run.
+TEST_F(OrdersTest, AFailedVersionCheckIsOneErrorLineAndMovesTheDateOn) {
+    WriteSetting(setting::kUpdateURL, "https://updates.invalid/versions.txt");
     WriteSetting(setting::kCFNVDate.name, "2000-01-01");
-    auto failing = MakeRun();
+    RunOptions failingOptions;
+    failingOptions.versionCheck = [](const std::string&, const channel::CancelToken&) {
+        return VersionCheckResult{-1, "Could not resolve host: updates.invalid"};
+    };
+    auto failing = MakeRun(failingOptions);
     failing->AddOrder(BuildOrders(RequestMode::Click, Now()).orders.at(0));
     const RunResult failed = failing->MakeItSo();
     EXPECT_EQ(failed.orders[0].icon, OrderIcon::Canceled);
     EXPECT_EQ(failed.orders[0].text, "Checking for new OrvMail version not successful.");
-    EXPECT_EQ(failed.orders[0].failure, kVersionCheckUnavailable);
-    EXPECT_EQ(failing->errors(), "");
-    EXPECT_FALSE(failed.keepOpen);
-    EXPECT_EQ(Setting(setting::kCFNVDate.name), "2000-01-01");
+    EXPECT_EQ(failed.orders[0].failure, "Could not resolve host: updates.invalid");
+    EXPECT_EQ(failing->errors(),
+              "Checking for new OrvMail version not successful. Could not resolve host: "
+              "updates.invalid\r\n");
+    EXPECT_TRUE(failed.keepOpen);
+    EXPECT_EQ(Setting(setting::kCFNVDate.name), VersionCheckDateText(Now()));
+    EXPECT_TRUE(BuildOrders(RequestMode::Click, Now()).orders.empty());
 
     RunOptions options;
     std::string addInfo;
-    options.versionCheck = [&](const std::string& info) {
+    const channel::CancelToken* given = nullptr;
+    options.versionCheck = [&](const std::string& info, const channel::CancelToken& cancel) {
         addInfo = info;
-        return 0;
+        given = &cancel;
+        return VersionCheckResult{0, ""};
     };
     MakeAccount("k0000", "Home");
     auto succeeding = MakeRun(options);
-    succeeding->AddOrder(BuildOrders(RequestMode::Click, Now()).orders.at(0));
+    succeeding->AddOrder(BuildOrders(RequestMode::VersionCheck, Now()).orders.at(0));
     const RunResult done = succeeding->MakeItSo();
     EXPECT_EQ(done.orders[0].text,
               "Checking for new OrvMail version complete (no new version available).");
     EXPECT_FALSE(done.keepOpen);
-    EXPECT_EQ(Setting(setting::kCFNVDate.name), VersionCheckDateText(Now()));
+    EXPECT_EQ(given, &succeeding->cancelToken());
     EXPECT_NE(addInfo.find("; " + std::string(" (bob@Home.test)")), std::string::npos) << addInfo;
 }
 

@@ -29,7 +29,9 @@ std::string HttpTestServer::url(const std::string& path) const {
 }
 
 void HttpTestServer::putFile(const std::string& name, const std::string& bytes) const {
-    TempHome::WriteFile(folder_ + "/files/" + name, bytes);
+    const std::filesystem::path path = folder_ + "/files/" + name;
+    std::filesystem::create_directories(path.parent_path());
+    TempHome::WriteFile(path.string(), bytes);
 }
 
 std::vector<std::string> HttpTestServer::requests() const {

@@ -24,7 +24,7 @@ class HttpTestServer {
     std::string hostPort() const;
     // The scheme, host and port, followed by path ("/hop/3").
     std::string url(const std::string& path) const;
-    // Served at "/" + name.
+    // Served at "/" + name ("folder/file.txt" makes the folder).
     void putFile(const std::string& name, const std::string& bytes) const;
     // "GET /path HTTP/1.1", one a request, in order.
     std::vector<std::string> requests() const;

@@ -35,6 +35,7 @@ class ScriptedDesktop : public Desktop {
     std::vector<ErrorReport> errors;
     std::vector<std::string> notices;  // system notices and questions, in order
     std::vector<std::string> statusNotices;
+    std::vector<std::string> openedPages;  // web pages shown in the browser, in order
     int yields = 0;
     std::int64_t clock = 0;  // tick() value; advanced by tickStep on every tick()
     std::int64_t tickStep = 0;
@@ -50,6 +51,7 @@ class ScriptedDesktop : public Desktop {
     bool SystemQuestion(const std::string& text) override;
     void StatusNotice(const std::string& text) override { statusNotices.push_back(text); }
     void PlaySoundFile(const std::string& path) override { sounds.push_back("file:" + path); }
+    void OpenWebPage(const std::string& url) override { openedPages.push_back(url); }
     void yield() override;
     std::int64_t tick() override;
     bool NetworkOnline() override { return online; }

@@ -114,16 +114,21 @@ inline constexpr NumberSetting kMaxRec{"MaxRec", 0};
 inline constexpr NumberSetting kMaxMailSize{"MaxMailSize", 100L * 1024 * 1024, 1, LONG_MAX,
                                             OutOfRange::Default};
 
-// The update check: whether and how often, the date of the last one, and the HTTP proxy it
-// uses (kept in the maker's key).
+// The update check: whether and how often, the date of the last one, the https address of the
+// versions file (none by default: the program then checks nothing), the revision last
+// offered ("": the program's own), and the HTTP proxy it uses (kept in the maker's key).
 inline constexpr FlagSetting kCheckForNewVersion{"CheckForNewVersion", true};
 inline constexpr NumberSetting kCFNVInterval{"CFNVInterval", 2};
 inline constexpr TextSetting kCFNVDate{"CFNVDate"};
+inline constexpr TextSetting kUpdateURL{"UpdateURL"};
+inline constexpr TextSetting kLastCheckedVer{"LastCheckedVer"};
 inline constexpr FlagSetting kUseProxyServer{"UseProxyServer", false, FlagReading::OnlyOne,
                                              Home::Maker};
 inline constexpr TextSetting kProxyServer{"ProxyServer", "", Home::Maker};
-// The maker's web address, shown as the program's home page when set.
+// The maker's web address, shown as the program's home page when set, and its German one;
+// the versions file of the update check sets both.
 inline constexpr TextSetting kWebAddress{"WebAddress", "", Home::Maker};
+inline constexpr TextSetting kGermanWebAddress{"GermanWebAddress", "", Home::Maker};
 
 // The program itself.
 inline constexpr FlagSetting kMininimizeToTray{"MininimizeToTray", true};

@@ -39,6 +39,7 @@ bool IsHttps(std::string_view url) {
     return StartsWithNoCase(url, "https://");
 }
 
+// Without blanks, tabs and line ends on either side: header lines arrive with their CR LF.
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "transport/channel/cancel_token.h"
+#include "transport/channel/line_channel.h"
 
 namespace orv::http {
 
@@ -30,7 +31,7 @@ struct HttpRequest {
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     int maxRedirects = kDefaultMaxRedirects;
     std::string proxy;  // "host:port" of an HTTP proxy; empty: none
-    long connectTimeoutMs = 60000;
+    long connectTimeoutMs = channel::kAnswerTimeLimitMs;  // the socket layer's limit
     long totalTimeoutMs = 300000;
     std::string caFile;  // PEM authorities trusted instead of the system's store; empty: system
     const channel::CancelToken* cancel = nullptr;

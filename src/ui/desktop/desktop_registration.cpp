@@ -80,7 +80,52 @@ void AskFor(const std::string& type, const std::string& prompt) {
     WriteSetting(setting::kCheckStandard, AnswerValue(answer) != "1");
 }
 
+// Whether the text is an entry of the form DesktopEntryText writes, for whatever executable.
+bool IsWrittenEntry(const std::string& text) {
+    const std::string blank = DesktopEntryText("");
+    const std::size_t execStart = blank.find("Exec=") + std::string("Exec=").size();
+    const std::string head = blank.substr(0, execStart);
+    const std::string tail = blank.substr(execStart + ExecArgument("").size());
+    return text.size() > head.size() + tail.size() && text.starts_with(head) &&
+           text.ends_with(tail);
+}
+
+// The user's entry, when this program wrote it, shadows the installed one: it goes.
+void RemoveWrittenEntry(const std::string& path, const std::string& installed) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, installed, ec) || !IsWrittenEntry(ReadWholeFile(path)))
+        return;
+    std::filesystem::remove(path, ec);
+    if (ec) throw ErrorFromSystemError(ec, path);
+}
+
+void WriteEntry(const std::string& path, const std::string& text) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw ErrorFromSystemError(ec, folder);
+    QFile file(FromPath(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw ProgramError(err::PathFileAccessError, "Path/File access error: " + path);
+    }
+    file.write(QByteArray::fromStdString(text));
+}
+
 }  // namespace
+
+std::string InstalledDesktopEntry(const std::string& executablePath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path share =
+        fs::weakly_canonical(fs::path(executablePath).parent_path() / "../share", ec);
+    const fs::path entry = share / "applications" / kDesktopEntryName;
+    if (ec || !fs::is_regular_file(entry, ec)) return {};
+    const QStringList read = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& folder : read) {
+        if (fs::equivalent(ToPath(folder), share, ec)) return entry.string();
+    }
+    return {};
+}
 
 std::string DesktopEntryPath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -101,25 +146,24 @@ std::string DesktopEntryText(const std::string& executablePath) {
            kMailtoType + ";" + kMessageFileType + ";\n";
 }
 
-void RegisterAsMailClient() {
+void RegisterAsMailClientFor(const std::string& executablePath) {
     if (RunsInOwnDataFolder()) return;
     Procedure proc;
     proc.run([&] {
         const std::string path = DesktopEntryPath();
-        const std::string text = DesktopEntryText(ExecutablePath());
+        const std::string installed = InstalledDesktopEntry(executablePath);
+        if (!installed.empty()) {
+            proc.step([&] { RemoveWrittenEntry(path, installed); });
+            return;
+        }
+        const std::string text = DesktopEntryText(executablePath);
         if (ReadWholeFile(path) == text) return;
-        proc.step([&] {
-            const std::string folder = std::filesystem::path(path).parent_path().string();
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-            if (ec) throw ErrorFromSystemError(ec, folder);
-            QFile file(FromPath(path));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                throw ProgramError(err::PathFileAccessError, "Path/File access error: " + path);
-            }
-            file.write(QByteArray::fromStdString(text));
-        });
+        proc.step([&] { WriteEntry(path, text); });
     });
+}
+
+void RegisterAsMailClient() {
+    RegisterAsMailClientFor(ExecutablePath());
 }
 
 void AskToBecomeStandard() {

@@ -1,8 +1,10 @@
 #include "ui/desktop/qt_desktop.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QNetworkInformation>
+#include <QUrl>
 
 #include "ui/desktop/qt_sound_player.h"
 #include "ui/desktop/qt_text.h"
@@ -32,6 +34,14 @@ void QtDesktop::ProgSound(const std::string& id, bool synchron) {
 
 void QtDesktop::PlaySoundFile(const std::string& path) {
     DesktopSounds().PlayFile(path);
+}
+
+// Only web addresses go to the browser: the system's open action would run or open anything
+// else it is given.
+void QtDesktop::OpenWebPage(const std::string& url) {
+    const QUrl page(FromUtf8(url));
+    if (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http"))
+        QDesktopServices::openUrl(page);
 }
 
 void QtDesktop::ProgLoopSound(const std::string& id) {

@@ -19,6 +19,7 @@ class QtDesktop : public Desktop {
     void ProgSound(const std::string& id, bool synchron) override;
     void ProgLoopSound(const std::string& id) override;
     void PlaySoundFile(const std::string& path) override;
+    void OpenWebPage(const std::string& url) override;
     ErrorChoice ShowErrorWindow(const ErrorReport& report) override;
     void SystemNotice(const std::string& text) override;
     bool SystemQuestion(const std::string& text) override;

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QCursor>
 
+#include "core/desktop.h"
 #include "core/secrets/password_protection.h"
 #include "core/startup.h"
+#include "sendreceive/version_check.h"
 #include "store/folder_tree.h"
 #include "ui/compose/compose_window.h"
 #include "ui/main_window/folder_panel.h"
@@ -71,7 +73,12 @@ void MainWindow::showStationeryMenu(const QPoint& globalPos) {
     stationeryMenu_->popupAt(globalPos, stationeryMenu_->defaultItem());
 }
 
+// Without an update address the program contacts nobody: the command says so instead.
 void MainWindow::checkForNewVersion() {
+    if (!sendreceive::UpdateAddressSet()) {
+        OrvMsgBox(sendreceive::kNoUpdateAddressText, "OK", "Check for new version");
+        return;
+    }
     sendReceive_->Request(RequestMode::VersionCheck, false);
 }
 

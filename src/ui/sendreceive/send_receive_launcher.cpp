@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "sendreceive/version_check.h"
 #include "transport/channel/socket_channel.h"
 
 namespace orv::ui {
@@ -25,8 +26,10 @@ SendReceiveWindow* SendReceiveLauncher::Request(sendreceive::RequestMode mode, b
         return window_;
     }
     sendreceive::RunOptions options;
-    // No version check is given: the run reports a due check as not available.
     options.channels = channels_;
+    options.versionCheck = [](const std::string& addInfo, const channel::CancelToken& cancel) {
+        return sendreceive::CheckForNewVersion("ORVAN Mail", "OrvMail", addInfo, {&cancel, ""});
+    };
     options.hidden = hidden;
     options.askEveryMessage = askEveryMessage_;
     options.periodic = &periodic_;

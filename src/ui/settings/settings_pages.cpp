@@ -210,6 +210,7 @@ void SettingsWindow::buildGeneralPage(QWidget* page) {
                                        "Check for new version every"),
                             boundDigits(page, "txtNewVersion", setting::kCFNVInterval, 3),
                             Caption(page, "days")}));
+    options->addLayout(updateAddressRow(page));
     chkUseHTTPProxy_ = Check(page, "chkUseHTTPProxy", "Use HTTP Proxy");
     cmdSetProxy_ = Button(page, "cmdSetProxy", "Set...", [this] { setProxyClick(); });
     options->addLayout(Row({chkUseHTTPProxy_, cmdSetProxy_}));
@@ -225,6 +226,14 @@ void SettingsWindow::buildGeneralPage(QWidget* page) {
     grid->addLayout(options, 0, 2, 3, 1);
     for (QWidget* dialUp : std::initializer_list<QWidget*>{onlyOnline, useDialUp, lstConnections_})
         dialUp->hide();
+}
+
+// The https address of the versions file the version check reads; empty, nothing is checked.
+QHBoxLayout* SettingsWindow::updateAddressRow(QWidget* page) {
+    txtUpdateURL_ = Field(page, "txtUpdateURL", 500, 260);
+    txtUpdateURL_->setPlaceholderText(QStringLiteral("https://"));
+    txtUpdateURL_->setText(FromUtf8(ReadSetting(setting::kUpdateURL)));
+    return Row({Caption(page, "from"), txtUpdateURL_});
 }
 
 void SettingsWindow::buildAppearancePage(QWidget* page) {

@@ -17,6 +17,7 @@
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -106,6 +107,7 @@ class SettingsWindow : public ThemedDialog {
     void buildAppearancePage(QWidget* page);
     void buildReceivingPage(QWidget* page);
     void buildSendingPage(QWidget* page);
+    QHBoxLayout* updateAddressRow(QWidget* page);
     void loadValues();
     void loadAppearance();
     void loadSending();
@@ -122,6 +124,7 @@ class SettingsWindow : public ThemedDialog {
 
     // Closing: the checks, then the writes in their order.
     bool valuesAccepted();
+    bool updateAddressAccepted();
     void rememberShownValues();
     void writeOnClose();
     void write(const std::string& name, const std::string& value);
@@ -166,6 +169,7 @@ class SettingsWindow : public ThemedDialog {
     QPlainTextEdit* txtIntroReply_ = nullptr;
     QLineEdit* txtIntroFW_ = nullptr;
     QLineEdit* txtSigName_ = nullptr;
+    QLineEdit* txtUpdateURL_ = nullptr;
     std::array<QLineEdit*, 4> margins_{};  // top, bottom, left, right
     QCheckBox* chkUseHTTPProxy_ = nullptr;
     QCheckBox* chkMaxRec_ = nullptr;

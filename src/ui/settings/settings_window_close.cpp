@@ -98,7 +98,15 @@ bool SettingsWindow::valuesAccepted() {
     }
     for (QLineEdit* margin : margins_)
         if (!Number(margin)) return Refuse(margin, "Please enter the page margin as a number.");
-    return true;
+    return updateAddressAccepted();
+}
+
+// The version check reads only over verified TLS: an address must be https or empty.
+bool SettingsWindow::updateAddressAccepted() {
+    const QString address = txtUpdateURL_->text().trimmed();
+    if (address.isEmpty() || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return true;
+    return Refuse(txtUpdateURL_, "The update address must begin with https://");
 }
 
 // What closing would write right after loading, so closing can leave those values alone.
@@ -218,6 +226,7 @@ void SettingsWindow::writeLists() {
 void SettingsWindow::writeSendingValues() {
     writeFlag(setting::kCheckForNewVersion);
     writeNumber(setting::kCFNVInterval);
+    write(setting::kUpdateURL.name, ToUtf8(txtUpdateURL_->text().trimmed()));
     write(setting::kStandardStationary.name,
           chkUseStationary_->isChecked() ? ToUtf8(ChosenValue(cmbStationaries_)) : "");
     write(setting::kCharset.name, StoredText(setting::kCharset, cmbCharset_->currentIndex()));

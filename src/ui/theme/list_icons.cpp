@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "ui/theme/program_icon.h"
 #include "ui/theme/theme_palette.h"
 
 namespace orv::ui {
@@ -57,16 +58,6 @@ void DrawTrash(QPainter& p) {
     p.drawRoundedRect(QRectF(4, 5, 8, 10), 1.5, 1.5);
 }
 
-void DrawLogo(QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(palette::orange);
-    p.drawEllipse(QRectF(1, 1, 14, 14));
-    p.setBrush(palette::background);
-    p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
-    p.setBrush(palette::lilac);
-    p.drawRect(QRectF(7, 0, 2, 16));
-}
-
 void Paint(QPainter& p, const std::string& name) {
     if (name == "MsgUnread" || name == "MsgUnAttached") DrawEnvelope(p, palette::red, false);
     if (name == "MsgRead" || name == "MsgAttached") DrawEnvelope(p, palette::text, true);
@@ -82,7 +73,7 @@ void Paint(QPainter& p, const std::string& name) {
         p.drawLine(QPointF(5, 12), QPointF(11, 7));
     }
     if (name == "Trash") DrawTrash(p);
-    if (name == "OrvMail") DrawLogo(p);
+    if (name == "OrvMail") DrawLogoMark(p, QRectF(0, 0, kSize, kSize));
 }
 
 }  // namespace

@@ -51,5 +51,63 @@ TEST(DesktopRegistration, TheUsersOwnRunWritesTheEntry) {
     EXPECT_TRUE(desk.errors.empty());
 }
 
+// An installed copy: <prefix>/bin/orvmail beside <prefix>/share/applications/orvan-mail.desktop.
+struct InstalledCopy {
+    explicit InstalledCopy(const TempHome& home)
+        : executable(home.file("prefix/bin/orvmail")),
+          entry(home.file("prefix/share/applications/orvan-mail.desktop")) {
+        std::filesystem::create_directories(std::filesystem::path(entry).parent_path());
+        TempHome::WriteFile(entry, "[Desktop Entry]\nName=ORVAN Mail\nIcon=orvan-mail\n");
+    }
+    std::string executable;
+    std::string entry;
+};
+
+TEST(DesktopRegistration, AnInstalledCopyUsesItsInstalledEntryInsteadOfAWrittenOne) {
+    TempHome home;
+    InstalledCopy copy(home);
+    ScopedVariable own("ORVAN_MAIL_HOME", nullptr);
+    ScopedVariable data("XDG_DATA_HOME", home.file("xdg/data").c_str());
+    ScopedVariable dirs("XDG_DATA_DIRS", (home.file("prefix/share") + ":/usr/share").c_str());
+    ScriptedDesktop desk;
+    // The entry an earlier run from a build folder wrote would shadow the installed one.
+    std::filesystem::create_directories(home.file("xdg/data/applications"));
+    TempHome::WriteFile(ui::DesktopEntryPath(), ui::DesktopEntryText("/src/build/orvmail"));
+
+    EXPECT_EQ(ui::InstalledDesktopEntry(copy.executable), copy.entry);
+    ui::RegisterAsMailClientFor(copy.executable);
+    EXPECT_FALSE(std::filesystem::exists(ui::DesktopEntryPath()));
+    EXPECT_TRUE(std::filesystem::exists(copy.entry));
+    EXPECT_TRUE(desk.errors.empty());
+}
+
+TEST(DesktopRegistration, AnInstalledCopyKeepsAnEntryTheUserMade) {
+    TempHome home;
+    InstalledCopy copy(home);
+    ScopedVariable own("ORVAN_MAIL_HOME", nullptr);
+    ScopedVariable data("XDG_DATA_HOME", home.file("xdg/data").c_str());
+    ScopedVariable dirs("XDG_DATA_DIRS", home.file("prefix/share").c_str());
+    ScriptedDesktop desk;
+    std::filesystem::create_directories(home.file("xdg/data/applications"));
+    const std::string ownEntry = ui::DesktopEntryText("/opt/orvmail") + "Icon=my-mail\n";
+    TempHome::WriteFile(ui::DesktopEntryPath(), ownEntry);
+
+    ui::RegisterAsMailClientFor(copy.executable);
+    EXPECT_EQ(TempHome::ReadFile(ui::DesktopEntryPath()), ownEntry);
+}
+
+TEST(DesktopRegistration, APrefixTheDesktopDoesNotReadCountsAsNotInstalled) {
+    TempHome home;
+    InstalledCopy copy(home);
+    ScopedVariable own("ORVAN_MAIL_HOME", nullptr);
+    ScopedVariable data("XDG_DATA_HOME", home.file("xdg/data").c_str());
+    ScopedVariable dirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    ScriptedDesktop desk;
+
+    EXPECT_EQ(ui::InstalledDesktopEntry(copy.executable), "");
+    ui::RegisterAsMailClientFor(copy.executable);
+    EXPECT_EQ(TempHome::ReadFile(ui::DesktopEntryPath()), ui::DesktopEntryText(copy.executable));
+}
+
 }  // namespace
 }  // namespace orv

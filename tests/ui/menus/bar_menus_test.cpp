@@ -195,7 +195,15 @@ class BarMenusTest : public QObject {
         QVERIFY(!desk_->boxes.empty());
         QCOMPARE(desk_->boxes.front().extra, ExtraControl::PasswordLine);
 
+        // Without an update address the command says so and starts no run.
+        desk_->boxes.clear();
+        window->programMenu()->item("mnuOrvMailNewVersion")->trigger();
+        QVERIFY(!window->sendReceive()->window());
+        QCOMPARE(desk_->boxes.size(), std::size_t{1});
+        QCOMPARE(desk_->boxes[0].prompt, std::string("No update address set"));
+
         // Not due and switched off: asked for, it runs all the same, and nothing else does.
+        WriteSetting(setting::kUpdateURL, "https://updates.invalid/versions.txt");
         window->programMenu()->item("mnuOrvMailNewVersion")->trigger();
         QCOMPARE(RunOrders(*window), QStringList{"Checking for new ORVAN Mail version"});
     }
@@ -257,6 +265,7 @@ class BarMenusTest : public QObject {
         test::QueueInOutbox("1;k0000");
         WriteSetting(setting::kCheckForNewVersion.name, "1");
         WriteSetting(setting::kCFNVInterval.name, "0");  // a version check is due on every run
+        WriteSetting(setting::kUpdateURL, "https://updates.invalid/versions.txt");
         auto window = test::LoadedMainWindow();
         window->showSendReceiveMenu({});
         window->sendReceiveMenu()->item(item)->trigger();

@@ -23,6 +23,7 @@
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_reader.h"
+#include "support/loopback_listeners.h"
 #include "support/oauth2_server.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
@@ -162,6 +163,26 @@ class SendReceiveWindowTest : public QObject {
         QVERIFY(Count(desktop_->sounds, sound::kFirstNewMail) == 1);
     }
 
+    // The program's check reads only an https address: a plain one fails in the error box
+    // before any connection, and the next check waits for the interval.
+    void versionCheckOfAPlainAddressFailsWithoutAConnection() {
+        test::TcpListener listener;
+        WriteSetting(setting::kUpdateURL,
+                     "http://127.0.0.1:" + std::to_string(listener.port()) + "/versions.txt");
+        ui::SendReceiveWindow* window = launcher_->Request(RequestMode::VersionCheck, false);
+        EndState end;
+        connect(window, &ui::SendReceiveWindow::runFinished, window,
+                [&end, window] { end = StateOf(*window); });
+        QTRY_VERIFY(end.finished);
+
+        QCOMPARE(end.icons, std::vector<OrderIcon>{OrderIcon::Canceled});
+        QCOMPARE(end.errors, QStringLiteral("Checking for new OrvMail version not successful. The "
+                                            "update address is not an https address\n"));
+        QCOMPARE(listener.connections, 0);
+        QVERIFY(!ReadSetting(setting::kCFNVDate).empty());
+        window->cancelClick();
+    }
+
     void errorsKeepTheWindowUntilClose() {
         MakeAccount("k0000", "Home");
         MakeAccount("k0001", "Work");
@@ -220,10 +241,7 @@ class SendReceiveWindowTest : public QObject {
         QCOMPARE(window->signInButton()->caption(), QStringLiteral("Sign in again"));
 
         test::RecordingBrowser browser;
-        InstallBrowserOpener([&browser](const std::string& address) {
-            browser.open(address);
-            return true;
-        });
+        InstallBrowserOpener([&browser](const std::string& address) { browser.open(address); });
         QTest::mouseClick(window->signInButton(), Qt::LeftButton);
         browser.finish();
         InstallBrowserOpener({});

@@ -222,10 +222,7 @@ void AccountWindowTest::browserSignInIsStoredOnOk() {
             auth.url("/authorize") + R"(", "tokenEndpoint": ")" + auth.url("/token") +
             R"(", "scopes": ["pop"], "clientId": "orvan-test-client"}}]})");
     orv::test::RecordingBrowser browser;
-    orv::InstallBrowserOpener([&browser](const std::string& address) {
-        browser.open(address);
-        return true;
-    });
+    orv::InstallBrowserOpener([&browser](const std::string& address) { browser.open(address); });
     AccountWindow window;
     window.loadNew("k0000");
     fillRequired(window);

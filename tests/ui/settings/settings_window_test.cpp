@@ -179,6 +179,8 @@ void SettingsWindowTest::fieldsListsAndColorsAreWrittenOnClose() {
     } fields[] = {
         {"txtNewMail", "15", setting::kCFNMInterval.name, "15"},
         {"txtNewVersion", "7", setting::kCFNVInterval.name, "7"},
+        {"txtUpdateURL", " https://updates.example/orvmail/versions.txt ", setting::kUpdateURL.name,
+         "https://updates.example/orvmail/versions.txt"},
         {"txtMaxRec", "250", setting::kMaxRec.name, "250"},
         {"txtLinebreak", "72", setting::kLineBreak.name, "72"},
         {"txtIntroFW", "Forwarded from %EN:", setting::kIntroFW.name, "Forwarded from %EN:"},
@@ -295,6 +297,9 @@ void SettingsWindowTest::wrongNumbersKeepTheWindowOpen_data() {
     QTest::newRow("no days") << "txtNewVersion"
                              << ""
                              << "Please enter how many days";
+    QTest::newRow("update address without TLS") << "txtUpdateURL"
+                                                << "http://updates.example/versions.txt"
+                                                << "The update address must begin with https://";
     QTest::newRow("margin without number") << "txtPrintMargin2"
                                            << "."
                                            << "Please enter the page margin as a number.";
@@ -313,7 +318,8 @@ void SettingsWindowTest::wrongNumbersKeepTheWindowOpen() {
     QVERIFY(QString::fromStdString(desk_->boxes[0].prompt).startsWith(message));
     QCOMPARE(desk_->boxes[0].title, std::string("Error"));
     QVERIFY(Setting(setting::kCheckForNewMail.name).empty());
-    window.field(field)->setText(field == "txtLinebreak" ? "50" : "1");
+    const bool address = field == "txtUpdateURL";
+    window.field(field)->setText(field == "txtLinebreak" ? "50" : address ? "" : "1");
     QVERIFY(window.closeClick());
 }
 
