@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/account_finding.h"
 #include "cli/commands.h"
 #include "cli/terminal_password.h"
 #include "core/accounts/accounts.h"
@@ -98,6 +99,8 @@ struct AddOptions {
     bool passwordFromStdin = false;
     bool oauth2 = false;
     std::string provider;  // the provider table's id; "" finds it by the address
+    bool find = false;
+    FindChoice findChoice;
 };
 
 std::string ExistingFile(const std::string& path) {
@@ -141,6 +144,12 @@ void ApplyOption(const Args& args, std::size_t& i, AddOptions& options) {
         options.oauth2 = true;
     } else if (option == "--provider") {
         options.provider = OptionValue(args, i);
+    } else if (option == "--find") {
+        options.find = true;
+    } else if (option == "--allow-plain") {
+        options.findChoice.allowPlain = true;
+    } else if (option == "--yes") {
+        options.findChoice.confirmed = true;
     } else {
         throw UsageError("accounts add does not know " + option);
     }
@@ -153,6 +162,13 @@ AddOptions ParseAddOptions(const Args& args) {
     options.account.standardSig = 1;
     for (std::size_t i = 0; i < args.size(); ++i) ApplyOption(args, i, options);
     const Account& a = options.account;
+    if (options.find) {
+        if (a.name.empty() || a.mailAddress.empty())
+            throw UsageError("accounts add --find needs --name and --address");
+        if (!a.pop3Server.empty() || !a.smtpServer.empty())
+            throw UsageError("accounts add --find finds the servers: leave out --pop3 and --smtp");
+        return options;
+    }
     if (a.name.empty() || a.mailAddress.empty() || a.pop3Server.empty() || a.pop3User.empty())
         throw UsageError("accounts add needs --name, --address, --pop3 and --user");
     return options;
@@ -201,6 +217,7 @@ oauth2::SignInResult SignInThroughBrowser(const Account& account, CliIo& io) {
 void AddAccount(const Args& args, CliIo& io) {
     AddOptions options = ParseAddOptions(args);
     Account& account = options.account;
+    if (options.find) FindAccountSettings(account, options.findChoice, io);
     oauth2::SignInResult signIn;
     if (options.oauth2) {
         account.oauth2Provider = BrowserSignInProvider(options);
@@ -242,6 +259,8 @@ const Command& AccountsCommand() {
         "           [--pop3-security plain|starttls|tls] [--smtp HOST[:PORT]]\n"
         "           [--smtp-security plain|starttls|tls] [--smtp-auth] [--keep]\n"
         "           [--ca-file F] [--password-stdin | --oauth2 [--provider ID]]\n"
+        "       orvmail-cli accounts add --name N --address A --find [--allow-plain] [--yes]\n"
+        "           [--user U] [--keep] [--ca-file F] [--password-stdin | --oauth2]\n"
         "\n"
         "list writes one line per account: key, name, address, the POP3 and the SMTP\n"
         "server with port and security, and \"standard\" for the standard account, separated\n"
@@ -255,11 +274,18 @@ const Command& AccountsCommand() {
         "certificate authorities of a PEM file for this account's servers, besides the\n"
         "system's.\n"
         "\n"
+        "--find looks the servers up from the address: the provider table, the\n"
+        "configuration the domain publishes, its SRV records, then the usual server names.\n"
+        "Each step is written out; nothing signs in until the settings found are confirmed\n"
+        "(asked at the terminal, or given beforehand with --yes). Only servers secured with\n"
+        "TLS or STARTTLS are offered unless --allow-plain. The user name is the one found\n"
+        "unless --user gives one.\n"
+        "\n"
         "--oauth2 signs in through the browser instead of a password: the address to open in\n"
-        "a browser is printed, and the answer awaited on a port of 127.0.0.1. The provider "
-        "(--provider, an id of the provider table, else found by the\n"
-        "address) gives the endpoints and the client id. The refresh token is kept like a\n"
-        "password; both servers are then signed in with the access token.\n",
+        "a browser is printed, and the answer awaited on a port of 127.0.0.1. The provider\n"
+        "(--provider, an id of the provider table, else found by the address) gives the\n"
+        "endpoints and the client id. The refresh token is kept like a password; both\n"
+        "servers are then signed in with the access token.\n",
         RunAccounts};
     return command;
 }

@@ -1,4 +1,5 @@
 // The three kinds of order of a run: the version check, receiving and sending.
+#include "core/accounts/sign_in_failure.h"
 #include "core/desktop.h"
 #include "core/system_info.h"
 #include "display/html_to_text.h"
@@ -98,7 +99,7 @@ SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
             SetOrder(index, OrderIcon::Ok, outcome.text);
             return Step::Next;
         case transport::SessionEnd::Failed:
-            return FailOrder(index, outcome.text);
+            return FailOrder(index, WithSignInAdvice(outcome.text, account.mailAddress));
         case transport::SessionEnd::Canceled:
             break;
     }
@@ -122,14 +123,15 @@ SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     if (const std::string error = FetchAccessToken(account, index); !error.empty())
         return FailOrder(index, error);
     if (const std::string error = SmtpAfterPop3(account); !error.empty())
-        return FailOrder(index, error);
+        return FailOrder(index, WithSignInAdvice(error, account.mailAddress));
 
     SendFiling host(feedback_);
     const auto channel = options_.channels(cancel_);
     const smtp::SendOutcome outcome =
         smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
     orders_[index].refused = outcome.refused;
-    if (outcome.end != transport::SessionEnd::Finished) return FailOrder(index, outcome.text);
+    if (outcome.end != transport::SessionEnd::Finished)
+        return FailOrder(index, WithSignInAdvice(outcome.text, account.mailAddress));
     feedback_.SetAnimation(false);
     SetOrder(index, OrderIcon::Ok, outcome.text);
     return Step::Next;

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/accounts/sign_in_failure.h"
 #include "core/helpers.h"
 #include "transport/channel/socket_channel.h"
 #include "transport/channel/tls_client.h"
@@ -88,12 +89,21 @@ std::optional<ServerTest> CheckHost(const std::string& server, const std::string
     return std::nullopt;
 }
 
+// The test's sentence with the advice for a sign-in failure the server's words name.
+ServerTest Advised(ServerTest test, const std::string& sessionText, const Account& account) {
+    if (const std::string advice = SignInAdvice(sessionText, account.mailAddress); !advice.empty())
+        test.text += " " + advice;
+    return test;
+}
+
 ServerTest TestPop3(const Account& account, channel::CancelToken& cancel) {
     const std::uint16_t port = Pop3Port(account);
     if (auto unknown = CheckHost("POP3", account.pop3Server)) return *unknown;
     channel::SocketChannel channel(cancel);
     const std::string failure = pop3::LogInAndOut(channel, cancel, account, {});
-    if (!failure.empty()) return DescribeFailure("POP3", account.pop3Server, port, failure);
+    if (!failure.empty())
+        return Advised(DescribeFailure("POP3", account.pop3Server, port, failure), failure,
+                       account);
     return {TestFailure::None, "POP3: connected to " + Place(account.pop3Server, port) + " (" +
                                    SecurityWords(account.pop3Security) + ") and logged in as " +
                                    Quoted(account.pop3User) + "."};
@@ -135,7 +145,8 @@ ServerTest TestSmtp(const Account& account, channel::CancelToken& cancel) {
     RecordingSendHost host;
     const smtp::SendOutcome outcome = smtp::SendMail(channel, cancel, account, {}, host);
     if (outcome.end != SessionEnd::Finished)
-        return DescribeFailure("SMTP", account.smtpServer, port, outcome.text);
+        return Advised(DescribeFailure("SMTP", account.smtpServer, port, outcome.text),
+                       outcome.text, account);
     std::string connected = "SMTP: connected to " + Place(account.smtpServer, port) + " (" +
                             SecurityWords(account.smtpSecurity) + ") and greeted";
     if (account.smtpAuth) {

@@ -22,6 +22,7 @@ def parse_arguments():
     parser.add_argument("--password", default="pw")
     parser.add_argument("--stat-count", type=int, help="the count STAT gives instead")
     parser.add_argument("--refuse-retr", action="store_true", help="-ERR to every RETR")
+    parser.add_argument("--refuse-pass", help="-ERR with this text to every PASS")
     parser.add_argument("--list-size", action="append", default=[],
                         help="N=TEXT: the LIST line of message N gives TEXT as its size")
     parser.add_argument("--grow", action="append", default=[],
@@ -130,6 +131,8 @@ def serve(conn, options, mailbox):
             conn.send(b"".join(n.encode() + CRLF for n in names) + b"." + CRLF)
         elif word == "USER":
             conn.line("+OK" if argument == options.user else "-ERR unknown user")
+        elif word == "PASS" and options.refuse_pass:
+            conn.line("-ERR " + options.refuse_pass)
         elif word == "PASS":
             logged_in = argument == options.password
             conn.line("+OK logged in" if logged_in else "-ERR [AUTH] wrong password")

@@ -184,7 +184,12 @@ std::vector<ProviderEntry> ParseEntries(const Json& document) {
 std::optional<ProviderTable> ReadTableFile(const std::string& path, bool optional,
                                            std::vector<std::string>& problems) {
     std::string text;
-    if (path.empty() || !ReadWholeFile(path, text)) {
+    if (path.empty()) {
+        if (!optional)
+            problems.push_back("The provider table is missing from the program's files.");
+        return std::nullopt;
+    }
+    if (!ReadWholeFile(path, text)) {
         if (!optional) problems.push_back("The provider table \"" + path + "\" cannot be read.");
         return std::nullopt;
     }

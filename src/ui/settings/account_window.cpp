@@ -157,7 +157,11 @@ void AccountWindow::buildControls() {
     grid->addWidget(txtOrganisation_, 8, 3);
     grid->addWidget(Caption(this, "E-mail address:"), 9, 0);
     txtMailAddress_ = Box(this, "txtMailAddress", kOptionalColor);
-    grid->addWidget(txtMailAddress_, 9, 1);
+    cmdFindSettings_ = Button(this, "cmdFindSettings", QStringLiteral("Find settings"));
+    auto* addressRow = new QHBoxLayout;
+    addressRow->addWidget(txtMailAddress_, 1);
+    addressRow->addWidget(cmdFindSettings_);
+    grid->addLayout(addressRow, 9, 1);
     grid->addWidget(Caption(this, "Reply address:"), 9, 2);
     txtReplyTo_ = Box(this, "txtReplyTo", kOptionalColor);
     grid->addWidget(txtReplyTo_, 9, 3);
@@ -206,6 +210,7 @@ void AccountWindow::connectControls() {
     connect(cmdOK_, &BarButton::clicked, this, [this] { okClick(); });
     connect(cmdCancel_, &BarButton::clicked, this, &AccountWindow::cancelClick);
     connect(cmdTest_, &BarButton::clicked, this, &AccountWindow::testClick);
+    connect(cmdFindSettings_, &BarButton::clicked, this, &AccountWindow::findSettingsClick);
     connect(cmdCAFile_, &BarButton::clicked, this, &AccountWindow::browseCaFileClick);
     connect(chkSMTPAuth_, &QCheckBox::clicked, this, &AccountWindow::smtpAuthClick);
     connect(cmdSignIn_, &BarButton::clicked, this, &AccountWindow::signInClick);

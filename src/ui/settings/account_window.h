@@ -1,7 +1,8 @@
 // The account window (frmServerSettings): every value of one account, the security of each
 // server with its port following the choice, an extra trusted CA file, and "Test", which
 // tries the entered values against the servers. A new account starts with STARTTLS; choosing
-// "Plain" warns that the password then travels readable.
+// "Plain" warns that the password then travels readable. "Find settings" beside the address
+// looks the servers up from the address and fills them in once the user agrees.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,10 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+
+namespace orv::discovery {
+struct FoundSettings;
+}
 
 namespace orv::ui {
 
@@ -46,6 +51,10 @@ class AccountWindow : public ThemedDialog {
     void browseCaFileClick();
     // Sign in: the browser sign-in at the provider of the entered address.
     void signInClick();
+    // Find settings: looks the servers up from the address (only secured ones unless POP3
+    // security is "Plain"), shows each step and what was found, and fills the fields in when
+    // the user agrees.
+    void findSettingsClick();
 
     // Controls by their names, for tests.
     QLineEdit* field(const QString& name) const;
@@ -60,6 +69,7 @@ class AccountWindow : public ThemedDialog {
     void securityChosen(QComboBox* security, QLineEdit* port, bool smtp, int previous);
     void smtpAuthClick();
     void showSignInMethod();
+    void applyFound(const discovery::FoundSettings& found);
     // The warning inside a text box: red, the hint typed in and flashed, then the colour back.
     void warnOnBox(QLineEdit* box, const QString& hint, const char* color);
 
@@ -96,6 +106,7 @@ class AccountWindow : public ThemedDialog {
     QLineEdit* txtSMTPUser_ = nullptr;
     QLineEdit* txtSMTPPass_ = nullptr;
     QLineEdit* txtSenderAddress_ = nullptr;
+    BarButton* cmdFindSettings_ = nullptr;
     BarButton* cmdTest_ = nullptr;
     BarButton* cmdOK_ = nullptr;
     BarButton* cmdCancel_ = nullptr;

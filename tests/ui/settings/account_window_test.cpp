@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "core/accounts/accounts.h"
+#include "core/accounts/provider_table.h"
 #include "core/browser_opener.h"
 #include "core/paths.h"
 #include "core/settings/registry.h"
@@ -21,6 +22,7 @@
 #include "transport/channel/tls_client.h"
 #include "transport/test_certificates.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/theme/bar_button.h"
 
 using orv::ui::AccountWindow;
 
@@ -37,6 +39,8 @@ class AccountWindowTest : public QObject {
     void caFileComesFromTheFileDialog();
     void testReportsWhatWorkedAndWhatFailed();
     void browserSignInIsStoredOnOk();
+    void findSettingsFillsTheServersOnceAgreed();
+    void findSettingsSaysWhenNothingFits();
 
   private:
     void fillRequired(AccountWindow& window);
@@ -249,6 +253,68 @@ void AccountWindowTest::browserSignInIsStoredOnOk() {
     QVERIFY(again.okClick());
     QCOMPARE(orv::ReadAccount("k0000", orv::AccountReader::Run).oauth2RefreshToken,
              saved.oauth2RefreshToken);
+}
+
+// Only the provider table in the config folder answers here: no lookup leaves the test.
+void WriteProviderTable(const orv::test::TempHome& home) {
+    orv::test::TempHome::WriteFile(home.file(orv::kUserProviderTableFile), R"({"format": 1,
+      "providers": [
+      {"id": "find", "name": "Find Mail", "domains": ["find.example"],
+       "pop3": {"host": "pop.find.example", "port": 995, "security": "tls"},
+       "smtp": {"host": "smtp.find.example", "port": 587, "security": "starttls"},
+       "login": "local-part", "signIn": ["password"], "note": "Find Mail is for tests."},
+      {"id": "nopop", "name": "No Pop", "domains": ["nopop.example"], "pop3": null,
+       "smtp": {"host": "smtp.nopop.example", "port": 465, "security": "tls"},
+       "signIn": ["password"], "note": "No Pop offers no POP3."}]})");
+}
+
+void AccountWindowTest::findSettingsFillsTheServersOnceAgreed() {
+    WriteProviderTable(*home_);
+    AccountWindow window;
+    window.loadNew("k0000");
+    window.field("txtMailAddress")->setText("ann@find.example");
+    window.field("txtPOP3Pass")->setText("pw");
+    desk_->boxAnswers = {"2;"};  // Cancel: nothing changes
+    QTest::mouseClick(window.button("cmdFindSettings"), Qt::LeftButton);
+    QCOMPARE(desk_->boxes.size(), std::size_t{1});
+    QCOMPARE(desk_->boxes[0].title, std::string("Settings found"));
+    QCOMPARE(desk_->boxes[0].buttons, std::string("Use these settings;Cancel"));
+    // The lines before the table's step say that the test has no shipped table beside it.
+    const std::string expected =
+        "Provider table: Find Mail.\n\nFound through the provider table:\n"
+        "POP3 server: pop.find.example, port 995, TLS\n"
+        "SMTP server: smtp.find.example, port 587, STARTTLS\n"
+        "User name: ann\n\nFind Mail is for tests.\n\nUse these settings?";
+    QVERIFY2(desk_->boxes[0].prompt.ends_with(expected), desk_->boxes[0].prompt.c_str());
+    QCOMPARE(window.field("txtPOP3Address")->text(), QString());
+
+    QTest::mouseClick(window.button("cmdFindSettings"), Qt::LeftButton);
+    QCOMPARE(window.field("txtAccName")->text(), QStringLiteral("Find Mail"));
+    QCOMPARE(window.field("txtPOP3Address")->text(), QStringLiteral("pop.find.example"));
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("995"));
+    QCOMPARE(window.combo("cmbPOP3Security")->currentText(), QStringLiteral("TLS"));
+    QCOMPARE(window.field("txtPOP3User")->text(), QStringLiteral("ann"));
+    QCOMPARE(window.field("txtSMTPAddress")->text(), QStringLiteral("smtp.find.example"));
+    QCOMPARE(window.combo("cmbSMTPSecurity")->currentText(), QStringLiteral("STARTTLS"));
+    QVERIFY(window.check("chkSMTPAuth")->isChecked());
+    QCOMPARE(window.field("txtSMTPUser")->text(), QStringLiteral("ann"));
+    QCOMPARE(window.field("txtSMTPPass")->text(), QStringLiteral("pw"));
+    // A security chosen afterwards moves the found port along as from a standard one.
+    window.combo("cmbPOP3Security")->setCurrentIndex(1);
+    emit window.combo("cmbPOP3Security")->activated(1);
+    QCOMPARE(window.field("txtPOP3Port")->text(), QStringLiteral("110"));
+}
+
+void AccountWindowTest::findSettingsSaysWhenNothingFits() {
+    WriteProviderTable(*home_);
+    AccountWindow window;
+    window.loadNew("k0000");
+    window.field("txtMailAddress")->setText("bob@nopop.example");
+    QTest::mouseClick(window.button("cmdFindSettings"), Qt::LeftButton);
+    QCOMPARE(desk_->boxes.size(), std::size_t{1});
+    QCOMPARE(desk_->boxes[0].title, std::string("No settings found"));
+    QVERIFY(desk_->boxes[0].prompt.find("No Pop offers no POP3.") != std::string::npos);
+    QCOMPARE(window.field("txtPOP3Address")->text(), QString());
 }
 
 QTEST_MAIN(AccountWindowTest)
