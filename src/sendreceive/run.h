@@ -109,6 +109,7 @@ class SendReceiveRun {
     Step RunSend(std::size_t index);
     std::string SmtpAfterPop3(const Account& account);
     std::string FetchAccessToken(Account& account, std::size_t index);
+    void ForgetAccessToken(const Account& account);
 
     void SetOrder(std::size_t index, OrderIcon icon, const std::string& text);
     void SetIcon(std::size_t index, OrderIcon icon);

@@ -72,6 +72,12 @@ std::string SendReceiveRun::FetchAccessToken(Account& account, std::size_t index
     return fetch.failure;
 }
 
+// A session that failed may have been refused its token (the provider can revoke an access
+// token before it expires): the next run asks for a fresh one.
+void SendReceiveRun::ForgetAccessToken(const Account& account) {
+    if (account.signIn == AccountSignIn::OAuth2) oauth2::AccessTokens().forget(account.key);
+}
+
 SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
     Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
     if (const std::string error = FetchAccessToken(account, index); !error.empty())
@@ -93,6 +99,7 @@ SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
     const auto channel = options_.channels(cancel_);
     const pop3::ReceiveOutcome outcome =
         pop3::ReceiveMail(*channel, cancel_, account, receiveOptions, host);
+    if (outcome.end == transport::SessionEnd::Failed) ForgetAccessToken(account);
     switch (outcome.end) {
         case transport::SessionEnd::Finished:
             feedback_.SetAnimation(false);
@@ -130,6 +137,8 @@ SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     const smtp::SendOutcome outcome =
         smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
     orders_[index].refused = outcome.refused;
+    if (outcome.end != transport::SessionEnd::Finished || outcome.refused > 0)
+        ForgetAccessToken(account);
     if (outcome.end != transport::SessionEnd::Finished)
         return FailOrder(index, WithSignInAdvice(outcome.text, account.mailAddress));
     feedback_.SetAnimation(false);

@@ -157,6 +157,27 @@ TEST_F(OAuth2CliTest, AnExpiringAccessTokenIsRefreshedWithoutTheUser) {
     EXPECT_EQ(browser.opened().size(), 1u);
 }
 
+// The provider may end an access token before its time: the refused run loses nothing, and
+// the next run renews the token with the refresh token.
+TEST_F(OAuth2CliTest, AnAccessTokenTheProviderEndedEarlyIsRenewedByTheNextRun) {
+    StartServers(3600, "OAUTHBEARER");
+    ASSERT_EQ(AddAccount().code, 0);
+    dovecot->fill("alice", {kMessage});
+    auth->expireAccessTokens();
+
+    const CliRun refused = Cli({"fetch"});
+    EXPECT_NE(refused.code, 0);
+    EXPECT_NE(refused.out.find("The browser sign-in was refused"), std::string::npos)
+        << refused.out;
+    EXPECT_TRUE(FolderSources("Inbox").empty());
+    EXPECT_EQ(dovecot->mailbox("alice").size(), 1u);
+
+    const CliRun fetched = Cli({"fetch"});
+    EXPECT_EQ(fetched.code, 0) << fetched.out << fetched.err;
+    EXPECT_EQ(FolderSources("Inbox"), std::vector<std::string>{kMessage});
+    EXPECT_TRUE(Holds(auth->requests(), "POST /token refresh_token"));
+}
+
 TEST_F(OAuth2CliTest, ARevokedRefreshTokenAsksToSignInAgainAndLosesNothing) {
     StartServers(30, "OAUTHBEARER");
     ASSERT_EQ(AddAccount().code, 0);
