@@ -45,17 +45,12 @@ OAuth2Server::OAuth2Server(const std::string& folder, const OAuth2ServerOptions&
     std::vector<std::string> args = {
         "/usr/bin/python3", ScriptPath(), "--dir",        folder_,
         "--user",           options.user, "--expires-in", std::to_string(options.expiresInSeconds)};
-    for (const std::string& token : options.issued) args.insert(args.end(), {"--issue", token});
     process_ = std::make_unique<ServerProcess>(args, folder_ + "/oauth2.log", folder_ + "/port",
                                                "the OAuth2 server");
 }
 
 std::string OAuth2Server::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port()) + path;
-}
-
-oauth2::Endpoints OAuth2Server::endpoints() const {
-    return {url("/authorize"), url("/token"), "orvan-test-client", "", "pop smtp"};
 }
 
 void OAuth2Server::revokeRefreshTokens() const {
@@ -79,7 +74,6 @@ RecordingBrowser::~RecordingBrowser() {
 
 void RecordingBrowser::open(const std::string& address) {
     opened_.push_back(address);
-    if (!follow_) return;
     const std::string state = stateOverride_;
     thread_ = std::thread([this, address, state] {
         const http::HttpResponse authorize = Get(address, 0);

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "support/server_process.h"
-#include "transport/oauth2/oauth2_endpoints.h"
 
 namespace orv::test {
 
 struct OAuth2ServerOptions {
     std::string user = "alice";            // the user every token belongs to
     std::int64_t expiresInSeconds = 3600;  // the lifetime of the access tokens
-    std::vector<std::string> issued;       // access tokens valid from the start
 };
 
 class OAuth2Server {
@@ -27,8 +25,6 @@ class OAuth2Server {
 
     std::uint16_t port() const { return process_->port(); }
     std::string url(const std::string& path) const;
-    // The endpoints with the test's client id.
-    oauth2::Endpoints endpoints() const;
     // Every refresh token refused from now on (invalid_grant).
     void revokeRefreshTokens() const;
     // Every access token issued so far inactive at the introspection endpoint.
@@ -48,11 +44,10 @@ class RecordingBrowser {
     RecordingBrowser(const RecordingBrowser&) = delete;
     RecordingBrowser& operator=(const RecordingBrowser&) = delete;
 
-    // What the desktop's opener is given: records the address and follows it, redirects too,
-    // unless `follow` was switched off. `stateOverride`, when set, replaces the state value
-    // of the redirect before it reaches the loopback port.
+    // What the desktop's opener is given: records the address and follows it, redirects too.
+    // `stateOverride`, when set, replaces the state value of the redirect before it reaches
+    // the loopback port.
     void open(const std::string& address);
-    void setFollow(bool follow) { follow_ = follow; }
     void setStateOverride(const std::string& state) { stateOverride_ = state; }
 
     const std::vector<std::string>& opened() const { return opened_; }
@@ -62,7 +57,6 @@ class RecordingBrowser {
   private:
     std::vector<std::string> opened_;
     std::thread thread_;
-    bool follow_ = true;
     std::string stateOverride_;
     long lastStatus_ = 0;
 };

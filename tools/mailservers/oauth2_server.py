@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A small OAuth2 authorization server for the tests of ORVAN Mail (127.0.0.1 only).
 
-    oauth2_server.py --dir DIR [--user NAME] [--expires-in SECONDS] [--issue TOKEN]
+    oauth2_server.py --dir DIR [--user NAME] [--expires-in SECONDS]
 
 GET  /authorize   approves at once: answers 302 to redirect_uri with code and state
                   (response_type=code, PKCE with code_challenge_method=S256 required).
@@ -9,7 +9,6 @@ POST /token       grant_type=authorization_code (checks client_id, redirect_uri 
                   PKCE verifier against the challenge) or grant_type=refresh_token.
 POST /introspect  RFC 7662: {"active": true, "username": NAME} for a live access token.
 
---issue makes TOKEN a live access token from the start, for tests of the mail servers alone.
 --port 0 (the default) takes a free port; once listening, the port is written to DIR/port.
 A file DIR/revoke makes every refresh token invalid (invalid_grant); a file DIR/expire makes
 every access token issued so far inactive. Every request is appended to DIR/requests.log
@@ -161,14 +160,11 @@ def main():
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--user", default="alice")
     ap.add_argument("--expires-in", type=int, default=3600)
-    ap.add_argument("--issue", action="append", default=[])
     args = ap.parse_args()
     root = os.path.abspath(args.dir)
     os.makedirs(root, exist_ok=True)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port or free_port()), Handler)
     server.state = State(root, args.user, args.expires_in)
-    for token in args.issue:
-        server.state.access_tokens[token] = (time.time(), time.time() + args.expires_in)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
     port_file = os.path.join(root, "port")
     with open(port_file + ".tmp", "w") as f:
