@@ -9,6 +9,10 @@
 #include "cli/commands.h"
 #include "cli/terminal_password.h"
 #include "core/accounts/accounts.h"
+#include "core/browser_opener.h"
+#include "core/desktop.h"
+#include "transport/oauth2/account_sign_in.h"
+#include "transport/oauth2/provider_endpoints.h"
 
 namespace orv::cli {
 
@@ -93,6 +97,8 @@ ServerAddress ParseServer(const std::string& option, const std::string& text) {
 struct AddOptions {
     Account account;
     bool passwordFromStdin = false;
+    bool oauth2 = false;
+    std::string provider;  // the provider table's id; "" finds it by the address
     bool find = false;
     FindChoice findChoice;
 };
@@ -134,6 +140,10 @@ void ApplyOption(const Args& args, std::size_t& i, AddOptions& options) {
         a.caFile = ExistingFile(OptionValue(args, i));
     } else if (option == "--password-stdin") {
         options.passwordFromStdin = true;
+    } else if (option == "--oauth2") {
+        options.oauth2 = true;
+    } else if (option == "--provider") {
+        options.provider = OptionValue(args, i);
     } else if (option == "--find") {
         options.find = true;
     } else if (option == "--allow-plain") {
@@ -180,18 +190,52 @@ std::string ReadPassword(const AddOptions& options) {
     return *typed;
 }
 
+// The provider table's id of the account's provider: given, else found by the address.
+std::string BrowserSignInProvider(const AddOptions& options) {
+    const oauth2::ProviderEndpoints provider =
+        options.provider.empty() ? oauth2::EndpointsForAddress(options.account.mailAddress)
+                                 : oauth2::EndpointsOfProvider(options.provider);
+    if (!provider.endpoints) throw CliError(provider.problem);
+    return provider.providerId;
+}
+
+// The browser sign-in: the address to open is printed, the answer awaited on the loopback port for
+// up to ten minutes.
+oauth2::SignInResult SignInThroughBrowser(const Account& account, CliIo& io) {
+    const auto open = [&io](const std::string& address) {
+        io.out << "Open this address in your browser to sign in:\n"
+               << address << "\n"
+               << std::flush;
+        OpenInBrowser(address);
+    };
+    oauth2::SignInResult result =
+        oauth2::SignInForAccount(account, open, {nullptr, [] { desktop().yield(); }, 600});
+    if (!result.ok) throw CliError(result.error);
+    return result;
+}
+
 void AddAccount(const Args& args, CliIo& io) {
     AddOptions options = ParseAddOptions(args);
     Account& account = options.account;
     if (options.find) FindAccountSettings(account, options.findChoice, io);
-    account.pop3Pass = ReadPassword(options);
-    if (account.smtpAuth) {
+    oauth2::SignInResult signIn;
+    if (options.oauth2) {
+        account.oauth2Provider = BrowserSignInProvider(options);
+        signIn = SignInThroughBrowser(account, io);
+        account.signIn = AccountSignIn::OAuth2;
+        account.smtpAuth = true;
+        account.smtpUsername = account.pop3User;
+    } else {
+        account.pop3Pass = ReadPassword(options);
+    }
+    if (account.smtpAuth && !options.oauth2) {
         account.smtpUsername = account.pop3User;
         account.smtpPassword = account.pop3Pass;
     }
     const std::size_t existing = AccountKeys().size();
     account.key = BeginAddAccount(existing);
     WriteAccount(account);
+    if (options.oauth2) oauth2::KeepSignIn(account.key, signIn);
     FinishAddAccount(account.key);
     if (existing == 0) WriteAccountValue(account.key, account_item::kStandard, "1");
     // A settings file that cannot be written was reported already; nothing was added.
@@ -214,9 +258,9 @@ const Command& AccountsCommand() {
         "       orvmail-cli accounts add --name N --address A --pop3 HOST[:PORT] --user U\n"
         "           [--pop3-security plain|starttls|tls] [--smtp HOST[:PORT]]\n"
         "           [--smtp-security plain|starttls|tls] [--smtp-auth] [--keep]\n"
-        "           [--ca-file F] [--password-stdin]\n"
+        "           [--ca-file F] [--password-stdin | --oauth2 [--provider ID]]\n"
         "       orvmail-cli accounts add --name N --address A --find [--allow-plain] [--yes]\n"
-        "           [--user U] [--keep] [--ca-file F] [--password-stdin]\n"
+        "           [--user U] [--keep] [--ca-file F] [--password-stdin | --oauth2]\n"
         "\n"
         "list writes one line per account: key, name, address, the POP3 and the SMTP\n"
         "server with port and security, and \"standard\" for the standard account, separated\n"
@@ -235,7 +279,13 @@ const Command& AccountsCommand() {
         "Each step is written out; nothing signs in until the settings found are confirmed\n"
         "(asked at the terminal, or given beforehand with --yes). Only servers secured with\n"
         "TLS or STARTTLS are offered unless --allow-plain. The user name is the one found\n"
-        "unless --user gives one.\n",
+        "unless --user gives one.\n"
+        "\n"
+        "--oauth2 signs in through the browser instead of a password: the address to open in\n"
+        "a browser is printed, and the answer awaited on a port of 127.0.0.1. The provider\n"
+        "(--provider, an id of the provider table, else found by the address) gives the\n"
+        "endpoints and the client id. The refresh token is kept like a password; both\n"
+        "servers are then signed in with the access token.\n",
         RunAccounts};
     return command;
 }

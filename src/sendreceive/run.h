@@ -62,6 +62,9 @@ struct OrderState {
     std::string failure;  // the error that ended it ("" unless its icon is Canceled)
     std::string errors;   // everything it added to the error box
     int refused = 0;      // of a send order: messages the server refused, still queued
+    // The provider refused the account's stored browser sign-in: the error box offers to
+    // sign in again.
+    bool signInAgain = false;
 };
 
 struct RunResult {
@@ -105,6 +108,8 @@ class SendReceiveRun {
     Step RunReceive(std::size_t index);
     Step RunSend(std::size_t index);
     std::string SmtpAfterPop3(const Account& account);
+    std::string FetchAccessToken(Account& account, std::size_t index);
+    void ForgetAccessToken(const Account& account);
 
     void SetOrder(std::size_t index, OrderIcon icon, const std::string& text);
     void SetIcon(std::size_t index, OrderIcon icon);

@@ -7,6 +7,7 @@
 #include "sendreceive/receive_delivery.h"
 #include "sendreceive/run.h"
 #include "sendreceive/send_filing.h"
+#include "transport/oauth2/account_sign_in.h"
 #include "transport/pop3/pop3_session.h"
 #include "transport/smtp/smtp_session.h"
 
@@ -59,8 +60,28 @@ SendReceiveRun::Step SendReceiveRun::RunVersionCheck(std::size_t index) {
     return Step::Next;
 }
 
+// An account that signs in through the browser gets its access token before any connection
+// is made; when none can be had the order ends before anything was fetched or sent. "" or
+// the error text.
+std::string SendReceiveRun::FetchAccessToken(Account& account, std::size_t index) {
+    if (account.signIn != AccountSignIn::OAuth2) return "";
+    feedback_.ShowStatus("Renewing the browser sign-in...");
+    const oauth2::TokenFetch fetch = oauth2::AccountAccessToken(account, cancel_);
+    orders_[index].signInAgain = fetch.signInAgain;
+    account.oauth2AccessToken = fetch.token;
+    return fetch.failure;
+}
+
+// A session that failed may have been refused its token (the provider can revoke an access
+// token before it expires): the next run asks for a fresh one.
+void SendReceiveRun::ForgetAccessToken(const Account& account) {
+    if (account.signIn == AccountSignIn::OAuth2) oauth2::AccessTokens().forget(account.key);
+}
+
 SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
-    const Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
+    Account account = ReadAccount(OrderAccountKey(orders_[index].order), AccountReader::Run);
+    if (const std::string error = FetchAccessToken(account, index); !error.empty())
+        return FailOrder(index, error);
     // The rules are read once per run, by its first receive order.
     if (!rules_) {
         rules_ = rules::RuleSet::Load();
@@ -78,6 +99,7 @@ SendReceiveRun::Step SendReceiveRun::RunReceive(std::size_t index) {
     const auto channel = options_.channels(cancel_);
     const pop3::ReceiveOutcome outcome =
         pop3::ReceiveMail(*channel, cancel_, account, receiveOptions, host);
+    if (outcome.end == transport::SessionEnd::Failed) ForgetAccessToken(account);
     switch (outcome.end) {
         case transport::SessionEnd::Finished:
             feedback_.SetAnimation(false);
@@ -103,8 +125,10 @@ std::string SendReceiveRun::SmtpAfterPop3(const Account& account) {
 
 SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     const Order& order = orders_[index].order;
-    const Account account = ReadAccount(OrderAccountKey(order), AccountReader::Run);
+    Account account = ReadAccount(OrderAccountKey(order), AccountReader::Run);
     feedback_.SetAnimation(true);
+    if (const std::string error = FetchAccessToken(account, index); !error.empty())
+        return FailOrder(index, error);
     if (const std::string error = SmtpAfterPop3(account); !error.empty())
         return FailOrder(index, WithSignInAdvice(error, account.mailAddress));
 
@@ -113,6 +137,8 @@ SendReceiveRun::Step SendReceiveRun::RunSend(std::size_t index) {
     const smtp::SendOutcome outcome =
         smtp::SendMail(*channel, cancel_, account, OrderOutboxNumbers(order), host);
     orders_[index].refused = outcome.refused;
+    if (outcome.end != transport::SessionEnd::Finished || outcome.refused > 0)
+        ForgetAccessToken(account);
     if (outcome.end != transport::SessionEnd::Finished)
         return FailOrder(index, WithSignInAdvice(outcome.text, account.mailAddress));
     feedback_.SetAnimation(false);

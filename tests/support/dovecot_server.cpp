@@ -68,6 +68,8 @@ DovecotServer::DovecotServer(const DovecotOptions& options) {
             " --cert " + Quoted(options.certificateFile) + " --key " + Quoted(options.keyFile);
     }
     if (!options.tls) command += " --no-tls";
+    if (!options.oauth2Introspect.empty())
+        command += " --oauth2 " + Quoted(options.oauth2Introspect);
     const auto [started, output] = RunCommand(command);
     pop3Port_ = PortIn(output, "POP3_PORT");
     pop3sPort_ = PortIn(output, "POP3S_PORT");

@@ -16,6 +16,9 @@ struct DovecotOptions {
     std::string keyFile;
     bool tls = true;  // false: no POP3S port, and STLS is refused
     std::vector<std::pair<std::string, std::string>> users = {{"alice", "secret"}};
+    // An RFC 7662 introspection URL: OAUTHBEARER and XOAUTH2 are offered too, their tokens
+    // checked there.
+    std::string oauth2Introspect;
 };
 
 class DovecotServer {

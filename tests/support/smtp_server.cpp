@@ -43,6 +43,9 @@ std::vector<std::string> Arguments(const std::string& folder, const SmtpServerOp
     if (options.authRequired) args.push_back("--auth-required");
     args.insert(args.end(), {"--auth-mechanisms", options.authMechanisms});
     if (options.refuseStartTls) args.push_back("--refuse-starttls");
+    if (!options.oauth2Introspect.empty()) {
+        args.insert(args.end(), {"--oauth2-introspect", options.oauth2Introspect});
+    }
     return args;
 }
 

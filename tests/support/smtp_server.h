@@ -26,6 +26,9 @@ struct SmtpServerOptions {
     // Cut the connection at the end of a message: "at-dot" before any reply (nothing stored),
     // "after-accept" right after the positive reply.
     std::string drop = "none";
+    // An RFC 7662 introspection URL: OAUTHBEARER and XOAUTH2 are offered too (when listed in
+    // authMechanisms) and their tokens checked there.
+    std::string oauth2Introspect;
 };
 
 class SmtpServer {

@@ -10,6 +10,8 @@
 #       --cert FILE --key FILE   the server certificate and key (PEM); default: a
 #                          self-signed certificate for 127.0.0.1 and localhost
 #       --no-tls           no TLS at all: no POP3S port, STLS refused
+#       --oauth2 URL       also sign in with OAUTHBEARER and XOAUTH2, the access token
+#                          checked at the RFC 7662 introspection URL (an http:// address)
 #   dovecot.sh stop DIR              stops the server started for DIR
 #
 # Mail of user NAME lies in DIR/mail/NAME/Maildir. As root, Dovecot refuses uid 0 for mail:
@@ -49,6 +51,8 @@ PY
 write_config() {
     local ssl=yes
     [ "$TLS" = 1 ] || ssl=no
+    local mechanisms="plain login"
+    [ -z "$OAUTH2_URL" ] || mechanisms+=" oauthbearer xoauth2"
     cat <<CONF
 # Written by dovecot.sh: complete in itself.
 instance_name = orvan-$(printf %s "$DIR" | md5sum | cut -c1-8)
@@ -61,7 +65,7 @@ listen = 127.0.0.1
 shutdown_clients = yes
 ssl = $ssl
 disable_plaintext_auth = no
-auth_mechanisms = plain login
+auth_mechanisms = $mechanisms
 auth_verbose = yes
 first_valid_uid = $MAIL_UID
 last_valid_uid = $MAIL_UID
@@ -72,7 +76,19 @@ mail_max_userip_connections = 50
 passdb {
   driver = passwd-file
   args = scheme=PLAIN username_format=%n $DIR/users
+  mechanisms = plain login
 }
+CONF
+    if [ -n "$OAUTH2_URL" ]; then
+        cat <<CONF
+passdb {
+  driver = oauth2
+  mechanisms = oauthbearer xoauth2
+  args = $DIR/oauth2.conf
+}
+CONF
+    fi
+    cat <<CONF
 userdb {
   driver = static
   args = uid=$MAIL_UID gid=$MAIL_GID home=$DIR/mail/%n
@@ -109,7 +125,7 @@ CONF
 }
 
 start() {
-    POP3_PORT="" POP3S_PORT="" CERT="" KEY="" TLS=1
+    POP3_PORT="" POP3S_PORT="" CERT="" KEY="" TLS=1 OAUTH2_URL=""
     local users=()
     while [ $# -gt 0 ]; do
         case "$1" in
@@ -119,6 +135,7 @@ start() {
             --cert) CERT=$2; shift 2 ;;
             --key) KEY=$2; shift 2 ;;
             --no-tls) TLS=0; shift ;;
+            --oauth2) OAUTH2_URL=$2; shift 2 ;;
             *) die "unknown option $1" ;;
         esac
     done
@@ -158,6 +175,11 @@ start() {
         chmod 600 "$DIR/ssl/key.pem"
     fi
 
+    if [ -n "$OAUTH2_URL" ]; then
+        printf '%s\n' "introspection_mode = post" "introspection_url = $OAUTH2_URL" \
+            "force_introspection = yes" "username_attribute = username" \
+            "active_attribute = active" "active_value = true" >"$DIR/oauth2.conf"
+    fi
     write_config >"$DIR/dovecot.conf"
     # The daemon must not keep the caller's output open: a caller reading it to the end
     # would wait for as long as the server runs.

@@ -3,7 +3,7 @@
 
     smtp_server.py --dir DIR [--port N] [--security plain|starttls|tls --cert PEM --key PEM]
                    [--auth-required] [--auth-mechanisms LOGIN,PLAIN] [--refuse-starttls]
-                   [--drop none|at-dot|after-accept]
+                   [--drop none|at-dot|after-accept] [--oauth2-introspect URL]
 
 DIR/users holds the accounts, one "name:password" a line (a "{PLAIN}" scheme in front of the
 password is allowed, so a Dovecot passwd-file serves both servers). AUTH PLAIN and LOGIN are
@@ -16,14 +16,21 @@ POP3 server can hand it out again.
 DIR/smtpd.port; every command line it receives is appended to DIR/smtpd.transcript (secrets
 of AUTH masked). SIGTERM or SIGINT stop it.
 
+--oauth2-introspect adds AUTH OAUTHBEARER (RFC 7628) and XOAUTH2: the bearer token is checked
+at that RFC 7662 introspection URL (http://127.0.0.1 only), whose "username" must be the user
+the client names. A refused token is answered with the mechanism's error challenge, then 535.
+
 --refuse-starttls offers STARTTLS but answers it with 454. --drop cuts the connection at the
 end of a message: at-dot before any reply (the message is not stored), after-accept right
 after the positive reply.
 """
 import argparse
 import asyncio
+import base64
+import binascii
 import hmac
 import itertools
+import json
 import logging
 import os
 import signal
@@ -32,10 +39,12 @@ import ssl
 import sys
 import threading
 import time
+import urllib.parse
+import urllib.request
 import warnings
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
 
 log = logging.getLogger("orvan.smtpd")
 warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
@@ -62,7 +71,10 @@ def local_part(address):
 
 
 class MaildirHandler:
-    def __init__(self, root, users, drop):
+    def __init__(self, root, users, drop, bearer=None):
+        if bearer is not None:
+            self.auth_OAUTHBEARER = bearer.auth_OAUTHBEARER
+            self.auth_XOAUTH2 = bearer.auth_XOAUTH2
         self.root = root
         self.users = users
         self.drop = drop
@@ -101,6 +113,65 @@ class MaildirHandler:
         if self.drop == "after-accept":
             asyncio.get_running_loop().call_soon(server.transport.close)
         return "250 2.0.0 OK: queued"
+
+
+def introspect(url, token):
+    """The user name the introspection endpoint gives for a live token, else None."""
+    data = urllib.parse.urlencode({"token": token}).encode("ascii")
+    with urllib.request.urlopen(url, data=data, timeout=10) as answer:
+        result = json.load(answer)
+    return result.get("username") if result.get("active") is True else None
+
+
+def bearer_fields(mechanism, response):
+    """(user, token) of an OAUTHBEARER or XOAUTH2 client response, or (None, None)."""
+    text = response.decode("utf-8", "replace")
+    fields = text.split("\x01")
+    user = token = None
+    if mechanism == "OAUTHBEARER":
+        header = fields[0].split(",")
+        if len(header) >= 2 and header[1].startswith("a="):
+            user = header[1][2:].replace("=2C", ",").replace("=3D", "=")
+    for field in fields[1:] if mechanism == "OAUTHBEARER" else fields:
+        if field.startswith("user="):
+            user = field[5:]
+        elif field.startswith("auth=Bearer "):
+            token = field[len("auth=Bearer "):]
+    return user, token
+
+
+class BearerAuth:
+    """AUTH OAUTHBEARER and XOAUTH2 as handler hooks of aiosmtpd."""
+
+    def __init__(self, introspection_url):
+        self.url = introspection_url
+
+    async def auth_OAUTHBEARER(self, server, args):
+        return await self.bearer(server, args, "OAUTHBEARER")
+
+    async def auth_XOAUTH2(self, server, args):
+        return await self.bearer(server, args, "XOAUTH2")
+
+    async def bearer(self, server, args, mechanism):
+        if len(args) > 1:
+            try:
+                response = base64.b64decode(args[1], validate=True)
+            except binascii.Error:
+                return AuthResult(success=False, handled=False)
+        else:
+            response = await server.challenge_auth("")
+            if response is MISSING:
+                return AuthResult(success=False, handled=True)
+        user, token = bearer_fields(mechanism, response)
+        owner = introspect(self.url, token) if token else None
+        ok = user is not None and owner is not None and owner.lower() == user.lower()
+        log.info("AUTH %s user=%s %s", mechanism, user, "ok" if ok else "FAILED")
+        if ok:
+            return AuthResult(success=True, auth_data=LoginPassword(user.encode(), b""))
+        error = ({"status": "invalid_token"} if mechanism == "OAUTHBEARER"
+                 else {"status": "401", "schemes": "bearer"})
+        await server.challenge_auth(json.dumps(error))
+        return AuthResult(success=False, handled=False)
 
 
 class RefusingStartTls(SMTP):
@@ -157,6 +228,7 @@ def main():
     ap.add_argument("--auth-mechanisms", default="LOGIN,PLAIN")
     ap.add_argument("--refuse-starttls", action="store_true")
     ap.add_argument("--drop", choices=("none", "at-dot", "after-accept"), default="none")
+    ap.add_argument("--oauth2-introspect")
     args = ap.parse_args()
 
     root = os.path.abspath(args.dir)
@@ -178,17 +250,19 @@ def main():
         log.info("AUTH %s user=%s %s", mechanism, user, "ok" if ok else "FAILED")
         return AuthResult(success=ok, handled=False)
 
+    bearer = BearerAuth(args.oauth2_introspect) if args.oauth2_introspect else None
+    offered = set(args.auth_mechanisms.upper().split(","))
     context = tls_context(args.cert, args.key) if args.security != "plain" else None
     port = args.port or free_port()
     controller = ServerController(
-        MaildirHandler(os.path.join(root, "mail"), users, args.drop),
+        MaildirHandler(os.path.join(root, "mail"), users, args.drop, bearer),
         args.refuse_starttls,
         hostname="127.0.0.1", port=port, server_hostname="localhost",
         ident="ORVAN Mail test SMTP server",
         ssl_context=context if args.security == "tls" else None,
         tls_context=context if args.security == "starttls" else None,
         authenticator=authenticator, auth_required=args.auth_required,
-        auth_exclude_mechanism={"LOGIN", "PLAIN"} - set(args.auth_mechanisms.upper().split(",")),
+        auth_exclude_mechanism={"LOGIN", "PLAIN", "OAUTHBEARER", "XOAUTH2"} - offered,
         auth_require_tls=False, data_size_limit=64 * 1024 * 1024)
 
     stop = threading.Event()

@@ -25,8 +25,9 @@ struct Password {
     std::string Account::*member;
 };
 
-using Member = std::variant<std::string Account::*, Password, bool Account::*,
-                            std::uint16_t Account::*, Security Account::*, int Account::*>;
+using Member =
+    std::variant<std::string Account::*, Password, bool Account::*, std::uint16_t Account::*,
+                 Security Account::*, int Account::*, AccountSignIn Account::*>;
 
 // One stored value with its default for each reader.
 struct Field {
@@ -61,6 +62,9 @@ const Field kFields[] = {
     {account_item::kPOP3Security, &Account::pop3Security, "0", "0"},
     {account_item::kSMTPSecurity, &Account::smtpSecurity, "0", "0"},
     {account_item::kCAFile, &Account::caFile, "", ""},
+    {account_item::kSignIn, &Account::signIn, "0", "0"},
+    {account_item::kOAuth2Provider, &Account::oauth2Provider, "", ""},
+    {account_item::kOAuth2RefreshToken, Password{&Account::oauth2RefreshToken}, "", ""},
     {account_item::kStandard, &Account::standard, "0", "0", false},
 };
 
@@ -104,6 +108,9 @@ void Decode(const std::string& text, Security& value) {
 void Decode(const std::string& text, int& value) {
     value = static_cast<int>(ValLong(text));
 }
+void Decode(const std::string& text, AccountSignIn& value) {
+    value = ValLong(text) == 1 ? AccountSignIn::OAuth2 : AccountSignIn::Password;
+}
 
 std::string Encode(const std::string& value) {
     return value;
@@ -119,6 +126,9 @@ std::string Encode(Security value) {
 }
 std::string Encode(int value) {
     return std::to_string(value);
+}
+std::string Encode(AccountSignIn value) {
+    return std::to_string(static_cast<int>(value));
 }
 
 std::string Section(const std::string& key) {

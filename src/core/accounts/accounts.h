@@ -42,6 +42,11 @@ inline constexpr char kStandard[] = "Standard";
 // A PEM file of certificate authorities trusted for this account's servers, in addition to
 // the system's store.
 inline constexpr char kCAFile[] = "CAFile";
+// How the account signs in to both servers: "0" with its passwords, "1" through the
+// provider's browser sign-in (OAuth2), whose refresh token is kept like a password.
+inline constexpr char kSignIn[] = "SignIn";
+inline constexpr char kOAuth2Provider[] = "OAuth2Provider";
+inline constexpr char kOAuth2RefreshToken[] = "OAuth2RefreshToken";
 }  // namespace account_item
 
 // The registry path of the accounts key, below the program key.
@@ -50,6 +55,8 @@ std::string AccountsKey();
 // Who reads an account: the send/receive run (and the account menu) or the account window.
 // Their defaults differ for Name, Included, SMTPUsername and SMTPPassword.
 enum class AccountReader { Run, Window };
+
+enum class AccountSignIn { Password = 0, OAuth2 = 1 };
 
 // One account; texts in UTF-8, passwords in the clear.
 struct Account {
@@ -77,6 +84,12 @@ struct Account {
     bool deleteMail = false;
     bool standard = false;
     std::string caFile;  // "" trusts the system's store alone
+    AccountSignIn signIn = AccountSignIn::Password;
+    std::string oauth2Provider;      // the provider table's name for the sign-in endpoints
+    std::string oauth2RefreshToken;  // in the clear here, stored like a password
+    // The bearer token the sessions present instead of a password; held in memory only,
+    // never stored.
+    std::string oauth2AccessToken;
 
     bool operator==(const Account&) const = default;
 };

@@ -78,8 +78,13 @@ SignInFailure ParseFailure(const std::string& text, const std::string& where) {
     Fault(where, "unknown failure \"" + text + "\"");
 }
 
+// https, or http to this machine itself, where a native app's tokens never cross a network
+// (a local sign-in bridge, or the test servers).
 void RequireHttps(const std::string& url, const std::string& where) {
-    if (!StartsWithNoCase(url, "https://")) Fault(where, "\"" + url + "\" is no https address");
+    const bool loopback =
+        StartsWithNoCase(url, "http://127.0.0.1:") || StartsWithNoCase(url, "http://[::1]:");
+    if (!StartsWithNoCase(url, "https://") && !loopback)
+        Fault(where, "\"" + url + "\" is no https address");
 }
 
 OAuth2Entry ParseOAuth2(const Json& object, const std::string& where) {

@@ -11,7 +11,8 @@ namespace orv {
 namespace {
 
 const std::string kReferencePrefix = "$keyring$";
-const char* const kPasswordItems[] = {account_item::kPOP3Pass, account_item::kSMTPPassword};
+const char* const kPasswordItems[] = {account_item::kPOP3Pass, account_item::kSMTPPassword,
+                                      account_item::kOAuth2RefreshToken};
 
 Keyring* installedKeyring = nullptr;
 

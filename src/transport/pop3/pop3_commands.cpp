@@ -14,6 +14,10 @@ std::string PassCommand(const std::string& password) {
     return "PASS " + password;
 }
 
+std::string AuthCommand(const std::string& mechanism) {
+    return "AUTH " + mechanism;
+}
+
 std::string RetrCommand(long number) {
     return "RETR" + NumberText(number);
 }

@@ -18,6 +18,8 @@ std::string NumberText(long number);
 
 std::string UserCommand(const std::string& user);
 std::string PassCommand(const std::string& password);
+// "AUTH " + the SASL mechanism (RFC 5034), its response to follow the server's continuation.
+std::string AuthCommand(const std::string& mechanism);
 std::string RetrCommand(long number);
 std::string DeleCommand(long number);
 // The header of the message only: no line of its body.

@@ -100,6 +100,9 @@ Capabilities ParseCapabilities(std::string_view list) {
         if (EqualsNoCase(name, "PIPELINING")) capabilities.pipelining = true;
         if (EqualsNoCase(name, "STLS")) capabilities.stls = true;
         if (EqualsNoCase(name, "UIDL")) capabilities.uidl = true;
+        if (EqualsNoCase(name, "SASL")) {
+            capabilities.saslMechanisms = TrimBlanks(TrimBlanks(line).substr(name.size()));
+        }
     });
     return capabilities;
 }

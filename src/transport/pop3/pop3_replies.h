@@ -49,6 +49,7 @@ struct Capabilities {
     bool pipelining = false;
     bool stls = false;
     bool uidl = false;
+    std::string saslMechanisms;  // the names after "SASL" (RFC 5034), separated by blanks
 };
 Capabilities ParseCapabilities(std::string_view list);
 

@@ -17,6 +17,7 @@
 #include "transport/pop3/pop3_commands.h"
 #include "transport/pop3/pop3_replies.h"
 #include "transport/pop3/uid_memory.h"
+#include "transport/sasl/bearer_sasl.h"
 
 namespace orv::pop3 {
 
@@ -85,10 +86,10 @@ class Session {
         const std::string& server = account_.pop3Server;
         showStatus("Establishing connection to " + server + "... ");
         const bool tls = account_.pop3Security == Security::Tls;
-        const std::uint16_t port = account_.pop3Port != 0 ? account_.pop3Port : tls ? 995 : 110;
+        port_ = account_.pop3Port != 0 ? account_.pop3Port : tls ? 995 : 110;
         channel_.setExtraTrustedCertificates(account_.caFile);
         const std::string failure =
-            channel_.connect(server, port, tls ? Security::Tls : Security::Plain);
+            channel_.connect(server, port_, tls ? Security::Tls : Security::Plain);
         if (!failure.empty()) throw SessionStop{SessionEnd::Failed, failure};
         showStatus("Connection established.");
         const std::string greeting = channel_.optWaitLine();
@@ -102,9 +103,14 @@ class Session {
         if (account_.pop3Security == Security::StartTls) startTls();
     }
 
-    // USER and PASS, with the status text of the caller.
-    void logIn(const std::string& status) {
+    // USER and PASS, or the access token of a browser sign-in, with the status text of the
+    // caller.
+    void logIn(const std::string& status, const std::optional<Capabilities>& capabilities) {
         showStatus(status);
+        if (account_.signIn == AccountSignIn::OAuth2) {
+            signInWithToken(capabilities ? capabilities->saslMechanisms : "");
+            return;
+        }
         channel_.sendLine(UserCommand(account_.pop3User));
         std::string answer = reply();
         if (!IsPositive(answer)) {
@@ -119,6 +125,14 @@ class Session {
                                                       answer + kQuote +
                                                       "). Retype it in the account settings."};
         }
+    }
+
+    // CAPA after the greeting (after STLS, as what came before the handshake is not
+    // trusted); nothing when the server does not know the command.
+    std::optional<Capabilities> readCapabilities() {
+        channel_.sendLine(kCapa);
+        if (!IsPositive(reply())) return std::nullopt;
+        return ParseCapabilities(block(kHeaderLimit));
     }
 
     // QUIT and its reply ("" when the connection is gone).
@@ -175,6 +189,43 @@ class Session {
         return why.empty() ? "The connection to " + account_.pop3Server + " was lost" : why;
     }
 
+    // AUTH with the account's access token (RFC 5034), the mechanism chosen from the SASL
+    // list of CAPA. The response follows the server's continuation: a token is too long for
+    // the command line. A refused token is answered with a challenge, which the client
+    // answers so the server can end the exchange.
+    void signInWithToken(const std::string& mechanisms) {
+        const sasl::BearerMechanism mechanism = sasl::ChooseBearerMechanism(mechanisms);
+        if (mechanism == sasl::BearerMechanism::None) {
+            throw SessionStop{SessionEnd::Failed, "Server " + account_.pop3Server +
+                                                      " does not offer the browser sign-in "
+                                                      "(OAUTHBEARER or XOAUTH2)."};
+        }
+        channel_.sendLine(AuthCommand(sasl::MechanismName(mechanism)));
+        std::string answer = reply();
+        if (IsContinuation(answer)) {
+            const std::string response =
+                sasl::BearerResponse(mechanism, account_.pop3User, account_.pop3Server, port_,
+                                     account_.oauth2AccessToken);
+            channel_.sendLine(sasl::EncodedResponse(response), channel::LogAs::Secret);
+            answer = reply();
+        }
+        std::string why = answer;
+        if (IsContinuation(answer)) {
+            why = sasl::ChallengeText(std::string_view(answer).substr(1));
+            channel_.sendLine(sasl::EncodedResponse(sasl::ErrorChallengeAnswer(mechanism)));
+            answer = reply();
+        }
+        if (!IsPositive(answer)) {
+            throw SessionStop{SessionEnd::Failed, account_.pop3Server +
+                                                      ": The browser sign-in was refused (" +
+                                                      kQuote + Shown(why) + kQuote + ")."};
+        }
+    }
+
+    static bool IsContinuation(const std::string& answer) {
+        return answer.starts_with("+ ") || answer == "+";
+    }
+
     // STLS right after the greeting; the password goes out only over the secured connection.
     void startTls() {
         channel_.sendLine(kStls);
@@ -189,6 +240,7 @@ class Session {
     }
 
     StatusSink showStatus_;
+    std::uint16_t port_ = 0;
 };
 
 class ReceiveSession : public Session {
@@ -206,7 +258,9 @@ class ReceiveSession : public Session {
         try {
             open();
             const std::optional<Capabilities> capabilities = readCapabilities();
-            logIn("Authenticating...");
+            logIn("Authenticating...", capabilities);
+            // Only PIPELINING is taken from the list: a server may announce UIDL only after
+            // the login, so UIDL is simply tried.
             pipelining_ = capabilities && capabilities->pipelining;
             stat();
             if (count_ > 0) {
@@ -228,15 +282,6 @@ class ReceiveSession : public Session {
     }
 
   private:
-    // CAPA after the greeting (after STLS, as what came before the handshake is not
-    // trusted); nothing when the server does not know the command. Only PIPELINING is taken
-    // from it: a server may announce UIDL only after the login, so UIDL is simply tried.
-    std::optional<Capabilities> readCapabilities() {
-        channel_.sendLine(kCapa);
-        if (!IsPositive(reply())) return std::nullopt;
-        return ParseCapabilities(block(kHeaderLimit));
-    }
-
     void stat() {
         showStatus("Getting list of new mails...");
         channel_.sendLine(kStat);
@@ -616,7 +661,9 @@ std::string LogInAndOut(channel::LineChannel& channel, channel::CancelToken& can
     Session session(channel, cancel, account, showStatus);
     try {
         session.open();
-        session.logIn("Authenticating (SMTP after POP)...");
+        const std::optional<Capabilities> capabilities =
+            account.signIn == AccountSignIn::OAuth2 ? session.readCapabilities() : std::nullopt;
+        session.logIn("Authenticating (SMTP after POP)...", capabilities);
         session.showStatus("Access granted");
         session.quit();
         return "";

@@ -59,6 +59,10 @@ std::string AuthLoginAnswer(const std::string& text) {
     return Base64OneLine(text);
 }
 
+std::string AuthCommand(const std::string& mechanism) {
+    return "AUTH " + mechanism;
+}
+
 std::string AuthPlainCommand(const std::string& user, const std::string& password) {
     return "AUTH PLAIN " + Base64OneLine(std::string(1, '\0') + user + '\0' + password);
 }

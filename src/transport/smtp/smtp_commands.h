@@ -24,6 +24,8 @@ std::string RcptToCommand(const std::string& address);
 
 // One answer of AUTH LOGIN: the text in Base64 on one line.
 std::string AuthLoginAnswer(const std::string& text);
+// "AUTH " + a SASL mechanism without an initial response.
+std::string AuthCommand(const std::string& mechanism);
 // "AUTH PLAIN " + Base64 of NUL user NUL password (RFC 4616, no authorisation identity).
 std::string AuthPlainCommand(const std::string& user, const std::string& password);
 

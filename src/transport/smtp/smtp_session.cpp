@@ -8,6 +8,7 @@
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "message/recipient_list.h"
+#include "transport/sasl/bearer_sasl.h"
 #include "transport/smtp/smtp_commands.h"
 #include "transport/smtp/smtp_replies.h"
 
@@ -110,6 +111,8 @@ class Session {
     void authenticate(const std::string& mechanisms);
     bool authenticateLogin();
     bool authenticatePlain();
+    void authenticateWithToken(const std::string& mechanisms);
+    bool tokenAccepted(sasl::BearerMechanism mechanism);
     void sendMessage(int number, int position, int total);
     bool sendEnvelope(const QueuedMessage& message, int position);
     void sendText(const std::string& wire, int position, int total, std::size_t length);
@@ -172,7 +175,11 @@ void Session::greet() {
         reply = command(EhloCommand(localName));
     }
     if (IsPositive(reply.text())) {
-        if (account_.smtpAuth) authenticate(AuthMechanisms(reply.lines()));
+        if (account_.signIn == AccountSignIn::OAuth2) {
+            authenticateWithToken(AuthMechanisms(reply.lines()));
+        } else if (account_.smtpAuth) {
+            authenticate(AuthMechanisms(reply.lines()));
+        }
         return;
     }
     reply = command(HeloCommand(localName));
@@ -221,6 +228,43 @@ bool Session::authenticateLogin() {
 bool Session::authenticatePlain() {
     const ReplyLines reply =
         command(AuthPlainCommand(account_.smtpUsername, account_.smtpPassword));
+    const bool accepted = IsPositive(reply.text());
+    if (!accepted) host_.ShowStatus("Authentication failed");
+    return accepted;
+}
+
+// The access token of a browser sign-in, through OAUTHBEARER or else XOAUTH2. Like a failed
+// password login, a refused token is reported and sending goes on.
+void Session::authenticateWithToken(const std::string& mechanisms) {
+    const sasl::BearerMechanism mechanism = sasl::ChooseBearerMechanism(mechanisms);
+    if (mechanism == sasl::BearerMechanism::None) {
+        host_.AppendError("Server " + server_ +
+                          " does not offer the browser sign-in (OAUTHBEARER or XOAUTH2). " +
+                          "Trying to send mail nevertheless..." + kCrLf + kCrLf);
+        return;
+    }
+    host_.ShowStatus("Authenticating (SMTP Auth)...");
+    if (tokenAccepted(mechanism)) {
+        host_.ShowStatus("Access granted");
+    } else {
+        host_.AppendError(server_ + ": Could not authenticate via SMTP Auth. " +
+                          "Trying to send mail nevertheless..." + kCrLf + kCrLf);
+    }
+}
+
+// The token names the account's one sign-in identity, its POP3 user name. The response
+// follows the 334 continuation (RFC 4954), as a token would make the AUTH line
+// longer than servers accept. A refused token comes back as a challenge, which is answered so
+// the server ends the exchange with its reply code.
+bool Session::tokenAccepted(sasl::BearerMechanism mechanism) {
+    ReplyLines reply = command(AuthCommand(sasl::MechanismName(mechanism)));
+    if (!HasCode(reply.text(), "334")) return false;
+    const std::string response = sasl::BearerResponse(
+        mechanism, account_.pop3User, server_, PortFor(account_), account_.oauth2AccessToken);
+    reply = command(sasl::EncodedResponse(response), LogAs::Secret);
+    if (HasCode(reply.text(), "334")) {
+        reply = command(sasl::EncodedResponse(sasl::ErrorChallengeAnswer(mechanism)));
+    }
     const bool accepted = IsPositive(reply.text());
     if (!accepted) host_.ShowStatus("Authentication failed");
     return accepted;

@@ -10,9 +10,14 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <set>
 #include <utility>
 
+#include "core/browser_opener.h"
 #include "core/date_values.h"
+#include "core/desktop.h"
+#include "core/sound_ids.h"
+#include "transport/oauth2/account_sign_in.h"
 #include "ui/desktop/exit_blockers.h"
 #include "ui/desktop/logo_animation.h"
 #include "ui/desktop/qt_text.h"
@@ -33,6 +38,8 @@ using namespace column_frame;
 
 // The panel's geometry in pixels. The Cancel button heads the right column, whose elbow joins
 // the bottom bar.
+// How long the browser sign-in waits for the provider's answer.
+constexpr int kSignInWaitSeconds = 600;
 constexpr int kWidth = 540;
 constexpr int kHeight = 310;
 constexpr int kTop = 14;
@@ -107,6 +114,12 @@ void SendReceiveWindow::buildFrame() {
     imCancel_->setFillColor(palette::peach);
     imCancel_->setCaptionPoints(kButtonPoints);
     connect(imCancel_, &BarButton::clicked, this, &SendReceiveWindow::cancelClick);
+    cmdSignIn_ = new BarButton(QStringLiteral("Sign in again"), this);
+    cmdSignIn_->setObjectName(QStringLiteral("cmdSignIn"));
+    cmdSignIn_->setFillColor(palette::peach);
+    cmdSignIn_->setCaptionPoints(kButtonPoints);
+    cmdSignIn_->hide();
+    connect(cmdSignIn_, &BarButton::clicked, this, &SendReceiveWindow::signInAgainClick);
 }
 
 void SendReceiveWindow::buildContents() {
@@ -163,6 +176,7 @@ void SendReceiveWindow::layoutParts() {
     lvOrders_->setGeometry(listArea);
     txtErrors_->setGeometry(listArea);
     chkHangUp_->setGeometry(kMargin, listBottom + 4, contentWidth, kCheckHeight);
+    cmdSignIn_->setGeometry(kMargin, listBottom + 4, kColumnWidth, kCheckHeight);
     frame_.placeBottom(QSize(kWidth, kHeight), kTop + kButtonHeight + 5);
     // The error box lies behind the order list: hiding the list uncovers the errors.
     txtErrors_->lower();
@@ -285,9 +299,35 @@ void SendReceiveWindow::RunEnded(bool keepOpen) {
     keepOpen_ = keepOpen || loadErrors_;
     if (!keepOpen_) return;
     showErrorBox();
+    const auto& orders = run_->orders();
+    cmdSignIn_->setVisible(std::any_of(orders.begin(), orders.end(),
+                                       [](const auto& order) { return order.signInAgain; }));
     // The run shows a hidden window that ends with errors; errors found while loading it are
     // the window's own.
     if (!isVisible()) Show();
+}
+
+// Signs in every account whose stored sign-in the provider refused, one after the other; the
+// next run then fetches and sends their mail.
+void SendReceiveWindow::signInAgainClick() {
+    ProgSound(sound::kClick);
+    std::set<std::string> done;
+    for (const sendreceive::OrderState& order : run_->orders()) {
+        const std::string key = sendreceive::OrderAccountKey(order.order);
+        if (!order.signInAgain || !done.insert(key).second) continue;
+        const Account account = ReadAccount(key, AccountReader::Run);
+        const oauth2::SignInResult result = oauth2::SignInForAccount(
+            account, [](const std::string& address) { OpenInBrowser(address); },
+            {nullptr, [] { desktop().yield(); }, kSignInWaitSeconds});
+        if (!result.ok) {
+            OrvMsgBox(account.name + ": " + result.error, "OK", "Sign in again");
+            continue;
+        }
+        oauth2::KeepSignIn(key, result);
+        OrvMsgBox(account.name + ": Signed in. The next run fetches and sends its mail.", "OK",
+                  "Sign in again");
+    }
+    cmdSignIn_->hide();
 }
 
 }  // namespace orv::ui

@@ -63,6 +63,10 @@ class SendReceiveWindow : public ThemedDialog, public sendreceive::RunView {
     OrderListModel* orderModel() const { return orders_; }
     QPlainTextEdit* errorBox() const { return txtErrors_; }
     BarButton* cancelButton() const { return imCancel_; }
+    // "Sign in again": shown with the error box when the provider refused an account's stored
+    // browser sign-in; it starts the sign-in of those accounts.
+    BarButton* signInButton() const { return cmdSignIn_; }
+    void signInAgainClick();
     QCheckBox* hangUpBox() const { return chkHangUp_; }
     LogoAnimation* logo() const { return logo_; }
     QTimer* letsgoTimer() const { return tmLetsgo_; }
@@ -113,6 +117,7 @@ class SendReceiveWindow : public ThemedDialog, public sendreceive::RunView {
     QPlainTextEdit* txtErrors_;
     QCheckBox* chkHangUp_;
     BarButton* imCancel_;
+    BarButton* cmdSignIn_;
     QTimer* tmLetsgo_;
 };
 

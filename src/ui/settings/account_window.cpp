@@ -10,12 +10,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/browser_opener.h"
 #include "core/desktop.h"
 #include "core/helpers.h"
 #include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "transport/account_test_connection.h"
+#include "transport/oauth2/account_sign_in.h"
+#include "transport/oauth2/provider_endpoints.h"
 #include "ui/desktop/pause_with_events.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/typing_effect.h"
@@ -36,6 +39,8 @@ constexpr int kStartTls = 1;
 constexpr int kTls = 2;
 constexpr int kPortDigits = 5;
 constexpr int kHintSpeed = 100;
+// How long the browser sign-in waits for the provider's answer.
+constexpr int kSignInWaitSeconds = 600;
 
 QLabel* Caption(QWidget* parent, const QString& text) {
     return MakeThemeLabel(parent, palette::link, 11, text);
@@ -123,65 +128,72 @@ void AccountWindow::buildControls() {
     grid->addWidget(Caption(this, "Password:"), 3, 2);
     txtPOP3Pass_ = Box(this, "txtPOP3Pass", kOptionalColor, true);
     grid->addWidget(txtPOP3Pass_, 3, 3);
-    grid->addWidget(Caption(this, "SMTP server:"), 4, 0);
+    grid->addWidget(Caption(this, "Sign-in method:"), 4, 0);
+    cmbSignIn_ = new QComboBox(this);
+    cmbSignIn_->setObjectName(QStringLiteral("cmbSignIn"));
+    cmbSignIn_->addItems({QStringLiteral("Password"), QStringLiteral("Browser sign-in (OAuth2)")});
+    grid->addWidget(cmbSignIn_, 4, 1);
+    cmdSignIn_ = Button(this, "cmdSignIn", QStringLiteral("Sign in"));
+    grid->addWidget(cmdSignIn_, 4, 3);
+    grid->addWidget(Caption(this, "SMTP server:"), 5, 0);
     txtSMTPAddress_ = Box(this, "txtSMTPAddress", kRequiredColor);
-    grid->addWidget(txtSMTPAddress_, 4, 1);
+    grid->addWidget(txtSMTPAddress_, 5, 1);
     txtSMTPPort_ = PortBox(this, "txtSMTPPort");
-    grid->addWidget(txtSMTPPort_, 4, 2);
+    grid->addWidget(txtSMTPPort_, 5, 2);
     cmbSMTPSecurity_ = SecurityChoice(this, "cmbSMTPSecurity");
-    grid->addWidget(cmbSMTPSecurity_, 4, 3);
-    grid->addWidget(Caption(this, "Trusted CA file (for own certificates):"), 5, 0);
+    grid->addWidget(cmbSMTPSecurity_, 5, 3);
+    grid->addWidget(Caption(this, "Trusted CA file (for own certificates):"), 6, 0);
     txtCAFile_ = Box(this, "txtCAFile", kOptionalColor);
-    grid->addWidget(txtCAFile_, 5, 1, 1, 2);
+    grid->addWidget(txtCAFile_, 6, 1, 1, 2);
     cmdCAFile_ = Button(this, "cmdCAFile", QStringLiteral("Browse..."));
-    grid->addWidget(cmdCAFile_, 5, 3);
+    grid->addWidget(cmdCAFile_, 6, 3);
 
-    grid->addWidget(Heading(this, QStringLiteral("User information")), 6, 0, 1, 4);
-    grid->addWidget(Caption(this, "Name:"), 7, 0);
+    grid->addWidget(Heading(this, QStringLiteral("User information")), 7, 0, 1, 4);
+    grid->addWidget(Caption(this, "Name:"), 8, 0);
     txtUsername_ = Box(this, "txtUsername", kOptionalColor);
-    grid->addWidget(txtUsername_, 7, 1);
-    grid->addWidget(Caption(this, "Organisation:"), 7, 2);
+    grid->addWidget(txtUsername_, 8, 1);
+    grid->addWidget(Caption(this, "Organisation:"), 8, 2);
     txtOrganisation_ = Box(this, "txtOrganisation", kOptionalColor);
-    grid->addWidget(txtOrganisation_, 7, 3);
-    grid->addWidget(Caption(this, "E-mail address:"), 8, 0);
+    grid->addWidget(txtOrganisation_, 8, 3);
+    grid->addWidget(Caption(this, "E-mail address:"), 9, 0);
     txtMailAddress_ = Box(this, "txtMailAddress", kOptionalColor);
     cmdFindSettings_ = Button(this, "cmdFindSettings", QStringLiteral("Find settings"));
     auto* addressRow = new QHBoxLayout;
     addressRow->addWidget(txtMailAddress_, 1);
     addressRow->addWidget(cmdFindSettings_);
-    grid->addLayout(addressRow, 8, 1);
-    grid->addWidget(Caption(this, "Reply address:"), 8, 2);
+    grid->addLayout(addressRow, 9, 1);
+    grid->addWidget(Caption(this, "Reply address:"), 9, 2);
     txtReplyTo_ = Box(this, "txtReplyTo", kOptionalColor);
-    grid->addWidget(txtReplyTo_, 8, 3);
+    grid->addWidget(txtReplyTo_, 9, 3);
 
-    grid->addWidget(Heading(this, QStringLiteral("Extended Server settings")), 9, 0, 1, 4);
+    grid->addWidget(Heading(this, QStringLiteral("Extended Server settings")), 10, 0, 1, 4);
     chkIncluded_ = Check(this, "chkIncluded", "Include this account when checking for new mail");
-    grid->addWidget(chkIncluded_, 10, 0, 1, 2);
+    grid->addWidget(chkIncluded_, 11, 0, 1, 2);
     chkDeleteMail_ = Check(this, "chkDeleteMail", "Delete messages from server after receiving");
-    grid->addWidget(chkDeleteMail_, 10, 2, 1, 2);
+    grid->addWidget(chkDeleteMail_, 11, 2, 1, 2);
     chkSMTPafterPOP3_ =
         Check(this, "chkSMTPafterPOP3", "\"SMTP after POP3\" / \"POP Authentication\"");
-    grid->addWidget(chkSMTPafterPOP3_, 11, 0, 1, 2);
+    grid->addWidget(chkSMTPafterPOP3_, 12, 0, 1, 2);
     chkSMTPAuth_ = Check(this, "chkSMTPAuth", "SMTP Auth");
-    grid->addWidget(chkSMTPAuth_, 11, 2);
-    grid->addWidget(Caption(this, "SMTP user name:"), 12, 0);
+    grid->addWidget(chkSMTPAuth_, 12, 2);
+    grid->addWidget(Caption(this, "SMTP user name:"), 13, 0);
     txtSMTPUser_ = Box(this, "txtSMTPUser", kOptionalColor);
-    grid->addWidget(txtSMTPUser_, 12, 1);
-    grid->addWidget(Caption(this, "SMTP password:"), 12, 2);
+    grid->addWidget(txtSMTPUser_, 13, 1);
+    grid->addWidget(Caption(this, "SMTP password:"), 13, 2);
     txtSMTPPass_ = Box(this, "txtSMTPPass", kOptionalColor, true);
-    grid->addWidget(txtSMTPPass_, 12, 3);
-    grid->addWidget(Caption(this, "Envelope-From address (if other than From):"), 13, 0, 1, 2);
+    grid->addWidget(txtSMTPPass_, 13, 3);
+    grid->addWidget(Caption(this, "Envelope-From address (if other than From):"), 14, 0, 1, 2);
     txtSenderAddress_ = Box(this, "txtSenderAddress", kOptionalColor);
-    grid->addWidget(txtSenderAddress_, 13, 2, 1, 2);
+    grid->addWidget(txtSenderAddress_, 14, 2, 1, 2);
 
-    grid->addWidget(Heading(this, QStringLiteral("Misc Options")), 14, 0, 1, 4);
-    grid->addWidget(Caption(this, "Standard signature:"), 15, 0);
+    grid->addWidget(Heading(this, QStringLiteral("Misc Options")), 15, 0, 1, 4);
+    grid->addWidget(Caption(this, "Standard signature:"), 16, 0);
     cmbSignature_ = new QComboBox(this);
     cmbSignature_->setObjectName(QStringLiteral("cmbSignature"));
     cmbSignature_->addItem(QStringLiteral("No signature"));
     for (int i = 0; i < setting::kSignatureCount; ++i)
         cmbSignature_->addItem(FromUtf8("Sig '" + ReadSetting(setting::kSignatureName, i) + "'"));
-    grid->addWidget(cmbSignature_, 15, 1);
+    grid->addWidget(cmbSignature_, 16, 1);
 
     auto* buttons = new QHBoxLayout;
     cmdTest_ = Button(this, "cmdTest", QStringLiteral("Test"));
@@ -191,7 +203,7 @@ void AccountWindow::buildControls() {
     buttons->addWidget(cmdOK_);
     cmdCancel_ = Button(this, "cmdCancel", QStringLiteral("Cancel"));
     buttons->addWidget(cmdCancel_);
-    grid->addLayout(buttons, 16, 0, 1, 4);
+    grid->addLayout(buttons, 17, 0, 1, 4);
 }
 
 void AccountWindow::connectControls() {
@@ -201,6 +213,8 @@ void AccountWindow::connectControls() {
     connect(cmdFindSettings_, &BarButton::clicked, this, &AccountWindow::findSettingsClick);
     connect(cmdCAFile_, &BarButton::clicked, this, &AccountWindow::browseCaFileClick);
     connect(chkSMTPAuth_, &QCheckBox::clicked, this, &AccountWindow::smtpAuthClick);
+    connect(cmdSignIn_, &BarButton::clicked, this, &AccountWindow::signInClick);
+    connect(cmbSignIn_, &QComboBox::currentIndexChanged, this, [this](int) { showSignInMethod(); });
     connect(cmbPOP3Security_, &QComboBox::activated, this, [this](int) {
         securityChosen(cmbPOP3Security_, txtPOP3Port_, false, pop3Security_);
         pop3Security_ = cmbPOP3Security_->currentIndex();
@@ -270,6 +284,45 @@ void AccountWindow::fill(const Account& account) {
     chkSMTPafterPOP3_->setChecked(account.smtpAfterPop3);
     chkSMTPAuth_->setChecked(account.smtpAuth);
     cmbSignature_->setCurrentIndex(std::clamp(account.standardSig, 0, 4));
+    cmbSignIn_->setCurrentIndex(static_cast<int>(account.signIn));
+    signedIn_ = !account.oauth2RefreshToken.empty();
+    showSignInMethod();
+}
+
+// With the browser sign-in the passwords are not used: their boxes are closed.
+void AccountWindow::showSignInMethod() {
+    const bool browser = cmbSignIn_->currentIndex() == static_cast<int>(AccountSignIn::OAuth2);
+    txtPOP3Pass_->setEnabled(!browser);
+    txtSMTPPass_->setEnabled(!browser);
+    cmdSignIn_->setEnabled(browser);
+}
+
+// The browser sign-in at the provider the table names for the entered address; the tokens are
+// stored with the account on OK.
+void AccountWindow::signInClick() {
+    ProgSound(sound::kClick);
+    const oauth2::ProviderEndpoints provider =
+        oauth2::EndpointsForAddress(ToUtf8(txtMailAddress_->text()));
+    if (!provider.endpoints) {
+        ProgSound(sound::kRefused);
+        OrvMsgBox(provider.problem, "OK", "Browser sign-in");
+        return;
+    }
+    Account account = enteredAccount();
+    account.oauth2Provider = provider.providerId;
+    const oauth2::SignInResult result = oauth2::SignInForAccount(
+        account, [](const std::string& address) { OpenInBrowser(address); },
+        {nullptr, [] { desktop().yield(); }, kSignInWaitSeconds});
+    if (!result.ok) {
+        ProgSound(sound::kRefused);
+        OrvMsgBox(result.error, "OK", "Browser sign-in");
+        return;
+    }
+    pendingSignIn_ = result;
+    oauth2Provider_ = provider.providerId;
+    signedIn_ = true;
+    ProgSound(sound::kWorkDone);
+    OrvMsgBox("Signed in. OK stores the sign-in with the account.", "OK", "Browser sign-in");
 }
 
 Account AccountWindow::enteredAccount() const {
@@ -297,6 +350,9 @@ Account AccountWindow::enteredAccount() const {
     account.standardSig = cmbSignature_->currentIndex();
     account.deleteMail = chkDeleteMail_->isChecked();
     account.caFile = text(txtCAFile_);
+    account.signIn = static_cast<AccountSignIn>(cmbSignIn_->currentIndex());
+    if (!oauth2Provider_.empty()) account.oauth2Provider = oauth2Provider_;
+    if (pendingSignIn_) account.oauth2RefreshToken = pendingSignIn_->refreshToken;
     return account;
 }
 
@@ -388,8 +444,14 @@ bool AccountWindow::okClick() {
             "\" does not seem to be a valid e-mail address. Do you want to use it nevertheless?";
         if (AnswerButton(OrvMsgBox(question, "Yes;No", "Invalid address?")) != 1) return false;
     }
+    if (cmbSignIn_->currentIndex() == static_cast<int>(AccountSignIn::OAuth2) && !signedIn_) {
+        ProgSound(sound::kRefused);
+        OrvMsgBox("Please sign in through the browser first.", "OK", "Browser sign-in");
+        return false;
+    }
     ProgSound(sound::kClick);
     WriteAccount(enteredAccount());
+    if (pendingSignIn_) oauth2::KeepSignIn(key_, *pendingSignIn_);
     ProgSound(sound::kClick);
     accept();
     return true;
@@ -405,7 +467,13 @@ void AccountWindow::testClick() {
     desktop().StatusNotice("Testing the connections of the account...");
     setCursor(Qt::BusyCursor);
     channel::CancelToken cancel;
-    const transport::AccountTest test = transport::TestAccountConnection(enteredAccount(), cancel);
+    Account account = enteredAccount();
+    if (account.signIn == AccountSignIn::OAuth2) {
+        account.oauth2AccessToken = pendingSignIn_
+                                        ? pendingSignIn_->accessToken
+                                        : oauth2::AccountAccessToken(account, cancel).token;
+    }
+    const transport::AccountTest test = transport::TestAccountConnection(account, cancel);
     unsetCursor();
     desktop().StatusNotice("");
     testReport_ = test.Report();

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "core/accounts/accounts.h"
+#include "transport/oauth2/browser_sign_in.h"
 #include "ui/theme/themed_window.h"
 
 class QCheckBox;
@@ -47,6 +49,8 @@ class AccountWindow : public ThemedDialog {
     void testClick();
     const std::string& lastTestReport() const { return testReport_; }
     void browseCaFileClick();
+    // Sign in: the browser sign-in at the provider of the entered address.
+    void signInClick();
     // Find settings: looks the servers up from the address (only secured ones unless POP3
     // security is "Plain"), shows each step and what was found, and fills the fields in when
     // the user agrees.
@@ -64,6 +68,7 @@ class AccountWindow : public ThemedDialog {
     void fill(const Account& account);
     void securityChosen(QComboBox* security, QLineEdit* port, bool smtp, int previous);
     void smtpAuthClick();
+    void showSignInMethod();
     void applyFound(const discovery::FoundSettings& found);
     // The warning inside a text box: red, the hint typed in and flashed, then the colour back.
     void warnOnBox(QLineEdit* box, const QString& hint, const char* color);
@@ -72,6 +77,10 @@ class AccountWindow : public ThemedDialog {
     std::string testReport_;
     int pop3Security_ = 0;
     int smtpSecurity_ = 0;
+    // A browser sign-in made in this window, stored on OK.
+    std::optional<oauth2::SignInResult> pendingSignIn_;
+    std::string oauth2Provider_;
+    bool signedIn_ = false;  // the account has a stored or a new sign-in
 
     QLineEdit* txtAccName_ = nullptr;
     QLineEdit* txtPOP3Address_ = nullptr;
@@ -79,6 +88,8 @@ class AccountWindow : public ThemedDialog {
     QComboBox* cmbPOP3Security_ = nullptr;
     QLineEdit* txtPOP3User_ = nullptr;
     QLineEdit* txtPOP3Pass_ = nullptr;
+    QComboBox* cmbSignIn_ = nullptr;
+    BarButton* cmdSignIn_ = nullptr;
     QLineEdit* txtSMTPAddress_ = nullptr;
     QLineEdit* txtSMTPPort_ = nullptr;
     QComboBox* cmbSMTPSecurity_ = nullptr;

@@ -106,6 +106,11 @@ void AccountWindow::applyFound(const discovery::FoundSettings& found) {
         if (txtSMTPPass_->text().isEmpty()) txtSMTPPass_->setText(txtPOP3Pass_->text());
         smtpAuthClick();
     }
+    // A provider that takes no password signs in only through the browser.
+    if (found.provider && found.provider->Offers(SignInMethod::OAuth2) &&
+        !found.provider->Offers(SignInMethod::Password) &&
+        !found.provider->Offers(SignInMethod::AppPassword))
+        cmbSignIn_->setCurrentIndex(static_cast<int>(AccountSignIn::OAuth2));
     if (txtAccName_->text().isEmpty())
         txtAccName_->setText(FromUtf8(found.provider
                                           ? found.provider->name

@@ -18,6 +18,7 @@
 #include "transport/pop3/memory_receive_host.h"
 #include "transport/pop3/pop3_replies.h"
 #include "transport/pop3/uid_memory.h"
+#include "transport/sasl/bearer_sasl.h"
 
 namespace orv::test {
 namespace {
@@ -360,6 +361,61 @@ TEST_F(Pop3SessionTest, RefusalsEndTheSessionWithTheirTextsAndNoQuit) {
         EXPECT_EQ(outcome.text, c.error);
         EXPECT_FALSE(Sent(channel, "QUIT"));
         EXPECT_FALSE(channel.connected());
+    }
+}
+
+// A browser sign-in account presents its access token through the mechanism CAPA offers,
+// OAUTHBEARER before XOAUTH2; a refused token's challenge is answered and the refusal reported.
+TEST_F(Pop3SessionTest, BrowserSignInPresentsTheTokenThroughSasl) {
+    account.signIn = AccountSignIn::OAuth2;
+    account.pop3User = "bob@pop.test";
+    account.oauth2AccessToken = "T0KEN";
+    const std::string xoauth2 = sasl::EncodedResponse(
+        "user=bob@pop.test\x01"
+        "auth=Bearer T0KEN\x01\x01");
+    const std::string bearer = sasl::EncodedResponse(
+        "n,a=bob@pop.test,\x01host=pop.test\x01port=110\x01"
+        "auth=Bearer T0KEN\x01\x01");
+    const auto capa = [](const std::string& sasl) {
+        return Rows{{Turn::Server, "+OK ready"},
+                    {Turn::Client, "CAPA"},
+                    {Turn::Server, "+OK"},
+                    {Turn::Server, "USER\r\n" + sasl + "\r\n."}};
+    };
+    ScriptedChannel accepted(cancel, capa("SASL PLAIN XOAUTH2") +
+                                         Rows{{Turn::Client, "AUTH XOAUTH2"},
+                                              {Turn::Server, "+ "},
+                                              {Turn::Client, xoauth2},
+                                              {Turn::Server, "+OK Logged in."}} +
+                                         Mailbox({}) + Quit());
+    EXPECT_EQ(receive(accepted).end, SessionEnd::Finished);
+    EXPECT_FALSE(Sent(accepted, "USER bob@pop.test"));
+
+    struct Case {
+        Rows script;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {capa("SASL PLAIN XOAUTH2 OAUTHBEARER") +
+             Rows{{Turn::Client, "AUTH OAUTHBEARER"},
+                  {Turn::Server, "+ "},
+                  {Turn::Client, bearer},
+                  {Turn::Server, "+ eyJzdGF0dXMiOiJpbnZhbGlkX3Rva2VuIn0="},
+                  {Turn::Client, "AQ=="},
+                  {Turn::Server, "-ERR [AUTH] Authentication failed."}},
+         "pop.test: The browser sign-in was refused (\"{\"status\":\"invalid_token\"}\")."},
+        {capa("SASL PLAIN LOGIN"),
+         "Server pop.test does not offer the browser sign-in (OAUTHBEARER or XOAUTH2)."},
+        {Rows{{Turn::Server, "+OK ready"}, {Turn::Client, "CAPA"}, {Turn::Server, "-ERR"}},
+         "Server pop.test does not offer the browser sign-in (OAUTHBEARER or XOAUTH2)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        ScriptedChannel channel(cancel, c.script);
+        const ReceiveOutcome outcome = receive(channel);
+        EXPECT_EQ(outcome.end, SessionEnd::Failed);
+        EXPECT_EQ(outcome.text, c.error);
+        EXPECT_FALSE(Sent(channel, "STAT"));
     }
 }
 

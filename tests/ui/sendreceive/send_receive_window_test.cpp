@@ -17,17 +17,21 @@
 #include <memory>
 
 #include "core/accounts/accounts.h"
+#include "core/browser_opener.h"
+#include "core/paths.h"
 #include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/sound_ids.h"
 #include "store/folder_reader.h"
 #include "support/loopback_listeners.h"
+#include "support/oauth2_server.h"
 #include "support/scripted_channel.h"
 #include "support/scripted_desktop.h"
 #include "support/scripted_pop3.h"
 #include "support/scripted_servers.h"
 #include "support/temp_home.h"
 #include "support/test_accounts.h"
+#include "transport/oauth2/access_tokens.h"
 #include "ui/desktop/exit_blockers.h"
 #include "ui/desktop/logo_animation.h"
 #include "ui/main_window/main_window.h"
@@ -208,6 +212,48 @@ class SendReceiveWindowTest : public QObject {
         QVERIFY(!window->isVisible());
         QTRY_VERIFY(!window);
         QVERIFY(!ui::WindowBlockingExit());
+    }
+
+    // A browser sign-in the provider refuses ends the account's order before any connection;
+    // the window keeps the error and offers "Sign in again", which signs the account in anew.
+    void signInAgainButtonSignsTheAccountInAnew() {
+        test::OAuth2Server auth(home_->file("oauth2"));
+        test::TempHome::WriteFile(
+            ConfigFolder() + "/mail-providers.json",
+            R"({"format": 1, "providers": [{"id": "local", "name": "Local Mail",
+                "domains": ["home.test"], "pop3": null,
+                "smtp": {"host": "smtp.home.test", "port": 587, "security": "starttls"},
+                "signIn": ["oauth2"], "oauth2": {"authorizationEndpoint": ")" +
+                auth.url("/authorize") + R"(", "tokenEndpoint": ")" + auth.url("/token") +
+                R"(", "scopes": ["pop"], "clientId": "orvan-test-client"}}]})");
+        MakeAccount("k0000", "Home");
+        WriteAccountValue("k0000", account_item::kSignIn, "1");
+        WriteAccountValue("k0000", account_item::kOAuth2Provider, "local");
+        oauth2::StoreRefreshToken("k0000", "revoked long ago");
+        EndState end;
+        QPointer<ui::SendReceiveWindow> window = startRun(false, end);
+        QTRY_VERIFY(end.finished);
+        QCOMPARE(end.icons, std::vector<OrderIcon>{OrderIcon::Canceled});
+        QVERIFY(end.errors.contains(QStringLiteral("Home: Sign in again.")));
+        QTest::qWait(50);
+        QVERIFY(window);
+        QVERIFY(window->signInButton()->isVisible());
+        QCOMPARE(window->signInButton()->caption(), QStringLiteral("Sign in again"));
+
+        test::RecordingBrowser browser;
+        InstallBrowserOpener([&browser](const std::string& address) { browser.open(address); });
+        QTest::mouseClick(window->signInButton(), Qt::LeftButton);
+        browser.finish();
+        InstallBrowserOpener({});
+        QCOMPARE(browser.opened().size(), std::size_t{1});
+        QCOMPARE(desktop_->boxes.back().prompt,
+                 std::string("Home: Signed in. The next run fetches and sends its mail."));
+        QVERIFY(!window->signInButton()->isVisible());
+        const Account account = ReadAccount("k0000", AccountReader::Run);
+        QVERIFY(!account.oauth2RefreshToken.empty());
+        QVERIFY(account.oauth2RefreshToken != "revoked long ago");
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window);
     }
 
     void cancelWhileWaitingEndsTheRunAndCancelBecomesClose() {

@@ -11,8 +11,11 @@
 
 #include "core/accounts/accounts.h"
 #include "core/accounts/provider_table.h"
+#include "core/browser_opener.h"
+#include "core/paths.h"
 #include "core/settings/registry.h"
 #include "support/dovecot_server.h"
+#include "support/oauth2_server.h"
 #include "support/scripted_desktop.h"
 #include "support/smtp_server.h"
 #include "support/temp_home.h"
@@ -35,6 +38,7 @@ class AccountWindowTest : public QObject {
     void okRefusesMissingPortsAndAsksAboutOddAddresses();
     void caFileComesFromTheFileDialog();
     void testReportsWhatWorkedAndWhatFailed();
+    void browserSignInIsStoredOnOk();
     void findSettingsFillsTheServersOnceAgreed();
     void findSettingsSaysWhenNothingFits();
 
@@ -207,6 +211,48 @@ void AccountWindowTest::testReportsWhatWorkedAndWhatFailed() {
     const std::string report = window.lastTestReport();
     QVERIFY2(report.find("POP3: the certificate of 127.0.0.1") == 0, report.c_str());
     QVERIFY2(report.find("SMTP: the certificate") != std::string::npos, report.c_str());
+}
+
+// "Browser sign-in (OAuth2)" closes the password boxes; OK refuses until the user signed in;
+// Sign in opens the provider's page for the entered address and OK stores the sign-in.
+void AccountWindowTest::browserSignInIsStoredOnOk() {
+    orv::test::OAuth2Server auth(home_->file("oauth2"));
+    orv::test::TempHome::WriteFile(
+        orv::ConfigFolder() + "/mail-providers.json",
+        R"({"format": 1, "providers": [{"id": "local", "name": "Local Mail",
+            "domains": ["home.test"], "pop3": null,
+            "smtp": {"host": "smtp.home.test", "port": 587, "security": "starttls"},
+            "signIn": ["oauth2"], "oauth2": {"authorizationEndpoint": ")" +
+            auth.url("/authorize") + R"(", "tokenEndpoint": ")" + auth.url("/token") +
+            R"(", "scopes": ["pop"], "clientId": "orvan-test-client"}}]})");
+    orv::test::RecordingBrowser browser;
+    orv::InstallBrowserOpener([&browser](const std::string& address) { browser.open(address); });
+    AccountWindow window;
+    window.loadNew("k0000");
+    fillRequired(window);
+    window.combo("cmbSignIn")->setCurrentIndex(1);
+    QVERIFY(!window.field("txtPOP3Pass")->isEnabled());
+    QVERIFY(!window.okClick());
+    QCOMPARE(desk_->boxes.back().prompt, std::string("Please sign in through the browser first."));
+
+    window.signInClick();
+    browser.finish();
+    orv::InstallBrowserOpener({});
+    QCOMPARE(browser.opened().size(), std::size_t{1});
+    QCOMPARE(orv::test::QueryValueOf(browser.opened()[0], "login_hint"),
+             std::string("ann@home.test"));
+    QVERIFY(window.okClick());
+    const orv::Account saved = orv::ReadAccount("k0000", orv::AccountReader::Run);
+    QCOMPARE(saved.signIn, orv::AccountSignIn::OAuth2);
+    QCOMPARE(saved.oauth2Provider, std::string("local"));
+    QVERIFY(!saved.oauth2RefreshToken.empty());
+
+    AccountWindow again;
+    again.loadAccount("k0000");
+    QCOMPARE(again.combo("cmbSignIn")->currentIndex(), 1);
+    QVERIFY(again.okClick());
+    QCOMPARE(orv::ReadAccount("k0000", orv::AccountReader::Run).oauth2RefreshToken,
+             saved.oauth2RefreshToken);
 }
 
 // Only the provider table in the config folder answers here: no lookup leaves the test.
