@@ -172,6 +172,34 @@ class HtmlEditorTest : public QObject {
         QCOMPARE(QString::fromStdString(result), expected);
     }
 
+    // A display change that arrives while a script's answer is awaited is handled after it,
+    // never inside that wait, where its own questions would get no answer.
+    void displayChangeDuringAScriptWaitsForIt() {
+        HtmlEditControl control;
+        control.resize(400, 300);
+        control.show();
+        control.loadDocument(kDocument);
+        QVERIFY(control.selectContents("#plain"));
+        QTest::qWait(200);
+        bool inHandler = false;
+        bool nested = false;
+        int calls = 0;
+        QList<int> statuses;
+        connect(&control, &HtmlEditControl::displayChanged, this, [&] {
+            nested = nested || inHandler;
+            inHandler = true;
+            // The typing's own display change arrives while this handler waits.
+            if (++calls == 1) control.typeText("x");
+            for (const char* command : {"bold", "italic", "underline", "fontName", "fontSize"})
+                statuses << control.queryStatus(command);
+            inHandler = false;
+        });
+        QVERIFY(control.selectContents("#bold"));
+        QTRY_VERIFY(calls >= 2);
+        QVERIFY(!nested);
+        for (const int status : statuses) QVERIFY(status >= kStatusDisabled);
+    }
+
     void bodyColorDefaultsToWhite() {
         QCOMPARE(BodyColor("<body text=#fff>"), std::string("#ffffff"));
         QCOMPARE(BodyColor("<body bgcolor=\"#000080\">"), std::string("#000080"));
