@@ -22,6 +22,12 @@ std::size_t ValueEnd(const std::string& tag, std::size_t valueStart) {
     return end == std::string::npos ? tag.size() : end;
 }
 
+// The path as an attribute value reads it back: "&" and the double quote written as
+// character references.
+std::string AttributeValue(const std::string& path) {
+    return ReplaceChars(ReplaceChars(path, "&", "&amp;"), "\"", "&quot;");
+}
+
 std::string WithoutClosingBracket(const std::string& tag) {
     return !tag.empty() && tag.back() == '>' ? tag.substr(0, tag.size() - 1) : tag;
 }
@@ -40,7 +46,7 @@ BodySplit SplitAtBody(const std::string& document) {
 std::string WithBackgroundPicture(const std::string& document, const std::string& path) {
     BodySplit split = SplitAtBody(document);
     if (split.tag.empty()) return document;
-    const std::string quoted = "\"" + path + "\"";
+    const std::string quoted = "\"" + AttributeValue(path) + "\"";
     const std::size_t at = FindNoCase(split.tag, kBackground);
     if (at == std::string::npos) {
         split.tag = WithoutClosingBracket(split.tag) + " " + kBackground + quoted + ">";

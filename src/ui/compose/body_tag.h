@@ -19,7 +19,8 @@ struct BodySplit {
 // A document without a body tag gets an empty tag, so the commands leave it as it is.
 BodySplit SplitAtBody(const std::string& document);
 
-// The body tag with "background=" set to the quoted path (added before ">" when missing).
+// The body tag with "background=" set to the quoted path (added before ">" when missing);
+// "&" and double quotes in the path are written as character references.
 std::string WithBackgroundPicture(const std::string& document, const std::string& path);
 // The body tag without its "background=" attribute.
 std::string WithoutBackgroundPicture(const std::string& document);

@@ -159,8 +159,10 @@ std::string PythonPartsCheck(const std::string& source, const std::string& pictu
     test::TempHome::WriteFile(folder + "queued.eml", source);
     test::TempHome::WriteFile(folder + "parts_check.py", kPartsCheck);
     const std::string output = folder + "parts_check.out";
-    const int status = std::system(("python3 " + folder + "parts_check.py " + folder +
-                                    "queued.eml " + picture + " " + music + " >" + output + " 2>&1")
+    const auto quoted = [](const std::string& path) { return "'" + path + "'"; };
+    const int status = std::system(("python3 " + quoted(folder + "parts_check.py") + " " +
+                                    quoted(folder + "queued.eml") + " " + quoted(picture) + " " +
+                                    quoted(music) + " >" + quoted(output) + " 2>&1")
                                        .c_str());
     return status == 0 ? "" : "python: " + test::TempHome::ReadFile(output);
 }
@@ -174,7 +176,7 @@ class HtmlBackgroundTest : public QObject {
     void init() {
         home_ = std::make_unique<test::TempHome>();
         desktop_ = std::make_unique<test::ScriptedDesktop>();
-        picture_ = home_->file("sky.png");
+        picture_ = home_->file("sky & sea.png");
         WritePicture(picture_);
         music_ = home_->file("waves.wav");
         test::TempHome::WriteFile(music_, std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
@@ -198,8 +200,9 @@ class HtmlBackgroundTest : public QObject {
         QCOMPARE(seen.fileTypes,
                  QStringLiteral("GIF, JPEG pictures (*.gif;*.jpg;*.jpeg);All files (*.*);"));
         const std::string withPicture = editor.control()->documentHTML();
-        QCOMPARE(BodyTag(withPicture),
-                 "<body bgcolor=\"#000080\" text=\"#ffffff\" background=\"" + picture_ + "\">");
+        // The file's name has an "&", which the document writes as "&amp;".
+        QCOMPARE(BodyTag(withPicture), "<body bgcolor=\"#000080\" text=\"#ffffff\" background=\"" +
+                                           ReplaceChars(picture_, "&", "&amp;") + "\">");
         QVERIFY(Shows(editor.control(), kPictureColor));
 
         // A cancelled choice leaves the document as it is.
