@@ -1,6 +1,7 @@
 // The "Background" and "Font size" menus of the HTML editing window on the real web view,
 // offscreen, answered through the themed file dialog and colour picker: each command's effect
-// on the document and on what the editor shows; a message written with a background picture,
+// on the document and on what the editor shows (the picture's name holds an "&", which the
+// document writes as "&amp;"); a message written with a background picture,
 // colour, music and font size as it is queued (Python's email package finds every part by its
 // Content-ID) and as the program's own HTML view shows it; a sound that a stationery page or
 // a stored message brings becomes the background sound that "N&o music" silences.
@@ -200,7 +201,6 @@ class HtmlBackgroundTest : public QObject {
         QCOMPARE(seen.fileTypes,
                  QStringLiteral("GIF, JPEG pictures (*.gif;*.jpg;*.jpeg);All files (*.*);"));
         const std::string withPicture = editor.control()->documentHTML();
-        // The file's name has an "&", which the document writes as "&amp;".
         QCOMPARE(BodyTag(withPicture), "<body bgcolor=\"#000080\" text=\"#ffffff\" background=\"" +
                                            ReplaceChars(picture_, "&", "&amp;") + "\">");
         QVERIFY(Shows(editor.control(), kPictureColor));
