@@ -1,7 +1,10 @@
 #include "message/inline_pictures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "core/helpers.h"
 #include "core/percent_decode.h"
@@ -54,9 +57,37 @@ std::string TagReference(const std::string& tag) {
     return tag.substr(std::min(span.start, tag.size()), span.length);
 }
 
+// The attribute text with the character references an HTML writer puts into attribute values
+// ("&amp;", "&quot;", "&nbsp;", ...) read back: the HTML editor writes a file name with "&" as
+// "&amp;", and the file is the one with "&".
+std::string AttributeText(const std::string& value) {
+    static const std::pair<const char*, const char*> kReferences[] = {
+        {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"},        {"&apos;", "'"},
+        {"&lt;", "<"},  {"&gt;", ">"},    {"&nbsp;", "\xC2\xA0"}};
+    std::string text;
+    for (std::size_t at = 0; at < value.size();) {
+        const auto* known =
+            value[at] != '&'
+                ? std::end(kReferences)
+                : std::find_if(
+                      std::begin(kReferences), std::end(kReferences), [&](const auto& reference) {
+                          return value.compare(at, std::strlen(reference.first), reference.first) ==
+                                 0;
+                      });
+        if (known != std::end(kReferences)) {
+            text += known->second;
+            at += std::strlen(known->first);
+        } else {
+            text += value[at++];
+        }
+    }
+    return text;
+}
+
 // The file a reference names, "" for references that are no local file: embedded parts
 // ("cid:") and addresses on the web, which must keep working as they are.
-std::string ReferencePath(const std::string& reference, const std::string& folder) {
+std::string ReferencePath(const std::string& written, const std::string& folder) {
+    const std::string reference = AttributeText(written);
     if (reference.empty() || StartsWithNoCase(reference, "cid:")) return "";
     std::string path = reference;
     if (StartsWithNoCase(reference, "file://")) {

@@ -494,6 +494,20 @@ TEST(PicturePaths, RelativePathsAreResolvedAgainstTheFolderOfTheCurrentFile) {
     EXPECT_EQ(html, expected);
 }
 
+TEST(PicturePaths, ReferencesAreReadAsAttributeValues) {
+    test::TempHome home;
+    const std::string picture = home.file("Tom & \"Jerry\".gif");
+    test::TempHome::WriteFile(picture, "GIF89a");
+    const std::string written = ReplaceChars(ReplaceChars(picture, "&", "&amp;"), "\"", "&quot;");
+    std::string html = "<body background=\"" + written + "\"><img src=\"file://" +
+                       ReplaceChars(written, " ", "%20") + "\">";
+    std::vector<std::string> parts;
+    EmbedHTMLPictures(html, "", "k0000", parts);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(html.find(written), std::string::npos) << html;
+    EXPECT_NE(parts[0].find(Base64Encode("GIF89a")), std::string::npos);
+}
+
 TEST_F(MakeMailSourceTest, FileContentsBecomeMessages) {
     test::TempHome::WriteFile(home.file("old.eml"),
                               "From: someone@example.net\r\nTo: x@example.net\r\nSubject: old\r\n"

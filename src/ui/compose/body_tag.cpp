@@ -10,10 +10,9 @@ namespace {
 
 constexpr char kBackground[] = "background=";
 constexpr char kBgColor[] = "bgcolor=";
-constexpr std::size_t kHtmlColorLength = 7;
 
-// Where the background value in the tag ends (behind its closing quote when quoted).
-std::size_t BackgroundValueEnd(const std::string& tag, std::size_t valueStart) {
+// Where an attribute value in the tag ends (behind its closing quote when quoted).
+std::size_t ValueEnd(const std::string& tag, std::size_t valueStart) {
     if (valueStart < tag.size() && tag[valueStart] == '"') {
         const std::size_t end = tag.find_first_of("\">", valueStart + 1);
         if (end == std::string::npos) return tag.size();
@@ -21,6 +20,12 @@ std::size_t BackgroundValueEnd(const std::string& tag, std::size_t valueStart) {
     }
     const std::size_t end = tag.find_first_of(" >", valueStart);
     return end == std::string::npos ? tag.size() : end;
+}
+
+// The path as an attribute value reads it back: "&" and the double quote written as
+// character references.
+std::string AttributeValue(const std::string& path) {
+    return ReplaceChars(ReplaceChars(path, "&", "&amp;"), "\"", "&quot;");
 }
 
 std::string WithoutClosingBracket(const std::string& tag) {
@@ -34,30 +39,30 @@ BodySplit SplitAtBody(const std::string& document) {
     if (bodyStart == std::string::npos) return {document, "", ""};
     const std::size_t close = document.find('>', bodyStart);
     const std::size_t restStart = close == std::string::npos ? document.size() : close + 1;
-    return {document.substr(0, bodyStart), LCase(document.substr(bodyStart, restStart - bodyStart)),
+    return {document.substr(0, bodyStart), document.substr(bodyStart, restStart - bodyStart),
             document.substr(restStart)};
 }
 
 std::string WithBackgroundPicture(const std::string& document, const std::string& path) {
     BodySplit split = SplitAtBody(document);
     if (split.tag.empty()) return document;
-    const std::string quoted = "\"" + path + "\"";
-    const std::size_t at = split.tag.find(kBackground);
+    const std::string quoted = "\"" + AttributeValue(path) + "\"";
+    const std::size_t at = FindNoCase(split.tag, kBackground);
     if (at == std::string::npos) {
         split.tag = WithoutClosingBracket(split.tag) + " " + kBackground + quoted + ">";
     } else {
         const std::size_t valueStart = at + sizeof kBackground - 1;
         split.tag = split.tag.substr(0, valueStart) + quoted +
-                    split.tag.substr(BackgroundValueEnd(split.tag, valueStart));
+                    split.tag.substr(ValueEnd(split.tag, valueStart));
     }
     return split.joined();
 }
 
 std::string WithoutBackgroundPicture(const std::string& document) {
     BodySplit split = SplitAtBody(document);
-    const std::size_t at = split.tag.find(kBackground);
+    const std::size_t at = FindNoCase(split.tag, kBackground);
     if (at != std::string::npos) {
-        const std::size_t end = BackgroundValueEnd(split.tag, at + sizeof kBackground - 1);
+        const std::size_t end = ValueEnd(split.tag, at + sizeof kBackground - 1);
         split.tag = split.tag.substr(0, at) + split.tag.substr(end);
     }
     return split.tag.empty() ? document : split.joined();
@@ -65,7 +70,7 @@ std::string WithoutBackgroundPicture(const std::string& document) {
 
 std::string BodyColor(const std::string& document) {
     const std::string tag = SplitAtBody(document).tag;
-    const std::size_t at = tag.find(kBgColor);
+    const std::size_t at = FindNoCase(tag, kBgColor);
     if (at == std::string::npos) return "#ffffff";
     const std::size_t start = at + sizeof kBgColor - 1;
     const std::size_t end = tag.find_first_of(" >", start);
@@ -85,14 +90,14 @@ std::string WithBodyColor(const std::string& document, const std::string& htmlCo
         if (headEnd != std::string::npos) split.head.insert(headEnd, sound);
     }
     if (htmlColor.empty()) return split.joined();
-    const std::size_t at = split.tag.find(kBgColor);
+    const std::size_t at = FindNoCase(split.tag, kBgColor);
     if (at == std::string::npos) {
         split.tag = WithoutClosingBracket(split.tag) + " " + kBgColor + htmlColor + ">";
     } else {
+        // The whole old value goes, whatever its length: a colour name or a short "#rgb"
+        // must not take part of the next attribute or the tag's ">" with it.
         const std::size_t start = at + sizeof kBgColor - 1;
-        std::size_t length = kHtmlColorLength;
-        if (start < split.tag.size() && split.tag[start] == '"') length += 2;
-        split.tag.replace(start, length, htmlColor);
+        split.tag.replace(start, ValueEnd(split.tag, start) - start, htmlColor);
     }
     return split.joined();
 }

@@ -16,6 +16,7 @@
 #include "display/html_to_text.h"
 #include "message/inline_pictures.h"
 #include "message/stardate.h"
+#include "ui/compose/background_sound.h"
 #include "ui/compose/compose_window.h"
 #include "ui/compose/html_edit_control.h"
 #include "ui/compose/html_editor.h"
@@ -57,27 +58,6 @@ std::string StandardColorsDocument(const std::string& text) {
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The source of the first "<bgsound" or "<embed" tag, "" when there is none.
-std::string BackgroundSoundOf(const std::string& html) {
-    for (const char* tagName : {"<bgsound", "<embed"}) {
-        const std::size_t tag = FindNoCase(html, tagName);
-        if (tag == std::string::npos) continue;
-        const std::size_t close = html.find('>', tag);
-        const std::string inside =
-            html.substr(tag, close == std::string::npos ? close : close - tag);
-        const std::size_t src = FindNoCase(inside, "src=");
-        if (src == std::string::npos) continue;
-        std::string value = inside.substr(src + 4);
-        if (!value.empty() && value.front() == '"') {
-            value = value.substr(1, value.find('"', 1) - 1);
-        } else {
-            value = value.substr(0, value.find(' '));
-        }
-        return value;
-    }
-    return "";
 }
 
 }  // namespace
@@ -123,14 +103,15 @@ std::string ComposeWindow::startingDocument(const std::string& stationeryTag) {
 }
 
 // A stationery page: its pictures made absolute, the stardate filled in, its background
-// sound taken over, and the body (as text) added as the last paragraph.
+// sound taken over (the sound tag leaves the page), and the body (as text) added as the last
+// paragraph.
 std::string ComposeWindow::stationeryDocument(const std::string& path, const std::string& body) {
     QFile file(FromPath(path));
     if (!file.open(QIODevice::ReadOnly)) return newDocument();
     std::string html = file.readAll().toStdString();
     MakeFullPath(html, FolderOf(path));
     html = ReplaceChars(html, "<!--Stardate-->", CurrentStardate());
-    htmlEditor_->setBackgroundSound(BackgroundSoundOf(html));
+    htmlEditor_->setBackgroundSound(TakeBackgroundSound(html, {"<bgsound", "<embed"}));
     if (!body.empty()) {
         const std::size_t end = FindNoCase(html, "</body>");
         if (end != std::string::npos) html.insert(end, "<p>" + HTMLEncode(body) + "</p>");

@@ -19,6 +19,7 @@
 #include "message/mime_parts.h"
 #include "message/recipient_list.h"
 #include "store/folder_files.h"
+#include "ui/compose/background_sound.h"
 #include "ui/compose/compose_autosave.h"
 #include "ui/compose/compose_window.h"
 #include "ui/compose/html_edit_control.h"
@@ -184,12 +185,15 @@ void ComposeWindow::loadStoredMessage(const EditedMessage& edited) {
         return;
     }
     takeStoredPictures(draft);
+    const QUrl sound(FromUtf8(TakeBackgroundSound(draft.html, {"<bgsound"})));
     createHtmlEditor();
+    htmlEditor_->setBackgroundSound(sound.isLocalFile() ? ToPath(sound.toLocalFile())
+                                                        : ToUtf8(sound.toString()));
     htmlEditor_->control()->loadDocument(draft.html);
 }
 
-// The pictures of a stored HTML message go back into files, so the editor shows them and the
-// next send embeds them again.
+// The pictures of a stored HTML message (and its background sound) go back into files, so the
+// editor shows them and the next send embeds them again.
 void ComposeWindow::takeStoredPictures(StoredDraft& draft) {
     for (const StoredPicture& picture : draft.pictures) {
         const std::size_t dot = picture.fileName.rfind('.');

@@ -226,7 +226,13 @@ QVariant HtmlEditControl::runScript(const QString& script) {
                               if (answer->loop) answer->loop->quit();
                           });
     QTimer::singleShot(kScriptTimeoutMs, &loop, &QEventLoop::quit);
+    ++waitingScripts_;
     loop.exec();
+    if (--waitingScripts_ == 0) {
+        for (const QString& message : std::exchange(heldMessages_, {}))
+            QMetaObject::invokeMethod(
+                this, [this, message] { deliverMessage(message); }, Qt::QueuedConnection);
+    }
     return answer->value;
 }
 
@@ -235,17 +241,25 @@ QVariant HtmlEditControl::runScript(const QString& script) {
 void HtmlEditControl::scriptMessage(const QString& message) {
     if (message == QLatin1String("display")) {
         if (std::exchange(displayChangePending_, true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                displayChangePending_ = false;
-                emit displayChanged();
-            },
-            Qt::QueuedConnection);
-    } else if (message.startsWith(QLatin1String("key:"))) {
-        const int key = message.mid(4).toInt();
-        QMetaObject::invokeMethod(
-            this, [this, key] { emit keyPressed(key); }, Qt::QueuedConnection);
+    } else if (!message.startsWith(QLatin1String("key:"))) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, message] { deliverMessage(message); }, Qt::QueuedConnection);
+}
+
+// While a script's answer is awaited the message waits as well: its handlers ask scripts of
+// their own, and a wait inside that wait gets no answer until its time is up.
+void HtmlEditControl::deliverMessage(const QString& message) {
+    if (waitingScripts_ > 0) {
+        heldMessages_.push_back(message);
+        return;
+    }
+    if (message == QLatin1String("display")) {
+        displayChangePending_ = false;
+        emit displayChanged();
+    } else {
+        emit keyPressed(message.mid(4).toInt());
     }
 }
 

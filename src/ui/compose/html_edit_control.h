@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/compose/editable_html.h"
 #include "ui/menus/text_targets.h"
@@ -64,11 +65,15 @@ class HtmlEditControl : public QWebEngineView, public HtmlTextControl {
   private:
     QVariant runScript(const QString& script);
     void scriptMessage(const QString& message);
+    void deliverMessage(const QString& message);
 
     std::string baseFolder_;
     // Shared with the page's request filter, which may outlive the control's members.
     std::shared_ptr<EditorFiles> files_ = std::make_shared<EditorFiles>();
     bool displayChangePending_ = false;
+    // Scripts whose answers are awaited, and the document's messages held until none is.
+    int waitingScripts_ = 0;
+    std::vector<QString> heldMessages_;
 };
 
 }  // namespace orv::ui

@@ -124,14 +124,14 @@ class HtmlEditorTest : public QObject {
         QTest::addColumn<QString>("expected");
         QTest::newRow("picture added") << "<HTML><BODY text=#fff>x</BODY>"
                                        << "picture"
-                                       << "<HTML><body text=#fff background=\"/p/a.gif\">x</BODY>";
+                                       << "<HTML><BODY text=#fff background=\"/p/a.gif\">x</BODY>";
         QTest::newRow("unquoted picture replaced")
             << "<body background=old.gif bgcolor=#000000>x"
             << "picture"
             << "<body background=\"/p/a.gif\" bgcolor=#000000>x";
-        QTest::newRow("no picture without one only lower-cases") << "<BODY TEXT=#FFF>x"
-                                                                 << "nopicture"
-                                                                 << "<body text=#fff>x";
+        QTest::newRow("no picture without one leaves the tag") << "<BODY TEXT=#FFF>x"
+                                                               << "nopicture"
+                                                               << "<BODY TEXT=#FFF>x";
         QTest::newRow("quoted picture removed") << "<body background=\"a b.gif\" text=#fff>x"
                                                 << "nopicture"
                                                 << "<body  text=#fff>x";
@@ -141,6 +141,16 @@ class HtmlEditorTest : public QObject {
         QTest::newRow("quoted colour replaced") << "<body bgcolor=\"#000000\">x"
                                                 << "color"
                                                 << "<body bgcolor=#12ab34>x";
+        QTest::newRow("colour name replaced whole") << "<body bgcolor=navy text=#fff>x"
+                                                    << "color"
+                                                    << "<body bgcolor=#12ab34 text=#fff>x";
+        QTest::newRow("short colour at the tag's end") << "<body bgcolor=\"#fff\">x"
+                                                       << "color"
+                                                       << "<body bgcolor=#12ab34>x";
+        QTest::newRow("colour keeps the picture's name as written")
+            << "<BODY BACKGROUND=\"/P/Sky.png\" BGCOLOR=#000000>x"
+            << "color"
+            << "<BODY BACKGROUND=\"/P/Sky.png\" BGCOLOR=#12ab34>x";
         QTest::newRow("colour added, sound copied into the head")
             << "<head></head><body><bgsound src=a.wav>x"
             << "color"
@@ -160,6 +170,34 @@ class HtmlEditorTest : public QObject {
         if (command == "nopicture") result = WithoutBackgroundPicture(text);
         if (command == "color") result = WithBodyColor(text, "#12ab34");
         QCOMPARE(QString::fromStdString(result), expected);
+    }
+
+    // A display change that arrives while a script's answer is awaited is handled after it,
+    // never inside that wait, where its own questions would get no answer.
+    void displayChangeDuringAScriptWaitsForIt() {
+        HtmlEditControl control;
+        control.resize(400, 300);
+        control.show();
+        control.loadDocument(kDocument);
+        QVERIFY(control.selectContents("#plain"));
+        QTest::qWait(200);
+        bool inHandler = false;
+        bool nested = false;
+        int calls = 0;
+        QList<int> statuses;
+        connect(&control, &HtmlEditControl::displayChanged, this, [&] {
+            nested = nested || inHandler;
+            inHandler = true;
+            // The typing's own display change arrives while this handler waits.
+            if (++calls == 1) control.typeText("x");
+            for (const char* command : {"bold", "italic", "underline", "fontName", "fontSize"})
+                statuses << control.queryStatus(command);
+            inHandler = false;
+        });
+        QVERIFY(control.selectContents("#bold"));
+        QTRY_VERIFY(calls >= 2);
+        QVERIFY(!nested);
+        for (const int status : statuses) QVERIFY(status >= kStatusDisabled);
     }
 
     void bodyColorDefaultsToWhite() {
