@@ -22,9 +22,10 @@ CATALOGUE = ROOT / "src" / "core" / "settings" / "setting_catalogue.h"
 ENTRY = re.compile(r'constexpr\s+\w+Setting\s+k\w+\s*\{\s*"([^"]+)"')
 SUB_KEY = re.compile(r'constexpr\s+char\s+k\w+\[\]\s*=\s*"([^"]+)"')
 
-# Catalogue names that are also names of mail header fields: a literal of one of these is a
-# setting only on a line that reads or writes settings.
-HEADER_FIELD_NAMES = {"Subject", "Date"}
+# Catalogue names that are also everyday words of the interface or names of mail header fields
+# ("Password" is a choice of sign-in method): a literal of one of these is a setting only on a
+# line that reads or writes settings.
+EVERYDAY_WORD_NAMES = {"Subject", "Date", "Password"}
 SETTINGS_CALL = re.compile(
     r'\b(Setting|WriteSetting|GetINIString|WriteINIString|QueryValue|SetKeyValue)\s*\(')
 
@@ -59,7 +60,7 @@ def offences(folder, catalogue):
         for number, literal, line in literals(source):
             if literal not in names:
                 continue
-            if literal in HEADER_FIELD_NAMES and not SETTINGS_CALL.search(line):
+            if literal in EVERYDAY_WORD_NAMES and not SETTINGS_CALL.search(line):
                 continue
             found.append(f'{path}:{number}: setting "{literal}" named outside the catalogue')
     return found, names
