@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/save_mail.h"
@@ -16,14 +18,17 @@
 namespace orv {
 
 // A folder's index as read for a review: its bytes, or only its size when it is too large to
-// be an index at all.
+// be an index at all. The bytes are the file mapped into memory, read only: the folder lock
+// keeps the program's writers away while it is read.
 struct IndexFile {
     bool exists = false;
     std::int64_t size = 0;
-    std::string bytes;  // empty when the file is too large
+    std::string_view bytes;               // empty when the file is too large
+    std::shared_ptr<const void> mapping;  // keeps the bytes mapped
     // The number of whole message records.
     int records() const;
     SaveMail record(int number) const;  // 1 = the header record
+    RecordView view(int number) const;  // the same without a copy, valid while bytes live
 };
 
 // Reads base's index. Throws ProgramError when it exists but cannot be read.
