@@ -47,52 +47,6 @@ bool HasNegativeRange(RecordView record) {
     return record.start() < 0 || record.length() < 0;
 }
 
-struct StoredRange {
-    std::int64_t start;
-    std::int64_t end;
-    int number;
-};
-
-// Live messages that share bytes of the data file, each pair once.
-void ReviewOverlaps(std::vector<StoredRange> ranges, std::vector<std::string>& damage) {
-    const auto byStart = [](const StoredRange& a, const StoredRange& b) {
-        return a.start < b.start;
-    };
-    // Saving appends, so the ranges mostly come in order already.
-    if (!std::is_sorted(ranges.begin(), ranges.end(), byStart))
-        std::stable_sort(ranges.begin(), ranges.end(), byStart);
-    const StoredRange* furthest = nullptr;
-    for (const StoredRange& range : ranges) {
-        if (range.end == range.start) continue;
-        if (furthest && range.start < furthest->end) {
-            const auto [low, high] = std::minmax(furthest->number, range.number);
-            damage.push_back("messages " + std::to_string(low) + " and " + std::to_string(high) +
-                             " overlap in the folder's data file");
-        }
-        if (!furthest || range.end > furthest->end) furthest = &range;
-    }
-}
-
-// Live records up to `last` must lie inside the data file and apart from each other.
-void ReviewRanges(const IndexFile& index, int last, std::int64_t dataSize,
-                  std::vector<std::string>& damage) {
-    std::vector<StoredRange> ranges;
-    ranges.reserve(static_cast<std::size_t>(std::max(last - kFirstMessageNumber + 1, 0)));
-    for (int number = kFirstMessageNumber; number <= last; ++number) {
-        const RecordView record = index.view(number);
-        if (record.deleted()) continue;
-        const std::string message = "message " + std::to_string(number);
-        if (HasNegativeRange(record)) {
-            damage.push_back(message + " has a negative start or length");
-        } else if (EndOf(record) > dataSize) {
-            damage.push_back(message + " points outside the folder's data file");
-        } else {
-            ranges.push_back({record.start(), EndOf(record), number});
-        }
-    }
-    ReviewOverlaps(std::move(ranges), damage);
-}
-
 bool IsWrittenFlag(RecordView record, std::size_t offset) {
     const std::int16_t bits = record.flagBits(offset);
     return bits == 0 || bits == -1;
@@ -144,7 +98,49 @@ IndexFile LoadIndex(const std::string& base) {
     return index;
 }
 
+void RangeReview::add(int number, RecordView record) {
+    if (record.deleted()) return;
+    const std::string message = "message " + std::to_string(number);
+    if (HasNegativeRange(record)) {
+        damage_.push_back(message + " has a negative start or length");
+    } else if (EndOf(record) > dataSize_) {
+        damage_.push_back(message + " points outside the folder's data file");
+    } else {
+        ranges_.push_back({record.start(), EndOf(record), number});
+    }
+}
+
+// Live messages that share bytes of the data file, each pair once.
+void RangeReview::finish(std::vector<std::string>& damage) {
+    damage.insert(damage.end(), damage_.begin(), damage_.end());
+    const auto byStart = [](const StoredRange& a, const StoredRange& b) {
+        return a.start < b.start;
+    };
+    // Saving appends, so the ranges mostly come in order already.
+    if (!std::is_sorted(ranges_.begin(), ranges_.end(), byStart))
+        std::stable_sort(ranges_.begin(), ranges_.end(), byStart);
+    const StoredRange* furthest = nullptr;
+    for (const StoredRange& range : ranges_) {
+        if (range.end == range.start) continue;
+        if (furthest && range.start < furthest->end) {
+            const auto [low, high] = std::minmax(furthest->number, range.number);
+            damage.push_back("messages " + std::to_string(low) + " and " + std::to_string(high) +
+                             " overlap in the folder's data file");
+        }
+        if (!furthest || range.end > furthest->end) furthest = &range;
+    }
+}
+
 IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize) {
+    IndexReview review = ReviewIndexShape(index, dataSize);
+    RangeReview ranges(dataSize);
+    for (int number = kFirstMessageNumber; number < kFirstMessageNumber + review.kept; ++number)
+        ranges.add(number, index.view(number));
+    ranges.finish(review.damage);
+    return review;
+}
+
+IndexReview ReviewIndexShape(const IndexFile& index, std::int64_t dataSize) {
     IndexReview review;
     if (!index.exists) return review;
     if (index.size > kLargestIndex) {
@@ -161,7 +157,6 @@ IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize) {
     const int firstDropped = FirstDroppedRecord(review.records, dataSize,
                                                 [&](int number) { return index.record(number); });
     review.kept = firstDropped - kFirstMessageNumber;
-    ReviewRanges(index, firstDropped - 1, dataSize, review.damage);
     return review;
 }
 

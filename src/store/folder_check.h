@@ -44,6 +44,30 @@ struct IndexReview {
 
 // Compares the index with the size of the data file.
 IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize);
+// The same without the ranges of the records before the dropped tail (RangeReview): its size,
+// its header record and the tail.
+IndexReview ReviewIndexShape(const IndexFile& index, std::int64_t dataSize);
+
+// The ranges of live records, checked one record at a time so that a reader can check them
+// while it reads the records: each must lie inside the data file and apart from the others.
+class RangeReview {
+  public:
+    explicit RangeReview(std::int64_t dataSize) : dataSize_(dataSize) {}
+    // Records in index order; deleted ones are passed over.
+    void add(int number, RecordView record);
+    // Appends the problems found to damage, overlaps last.
+    void finish(std::vector<std::string>& damage);
+
+  private:
+    struct StoredRange {
+        std::int64_t start;
+        std::int64_t end;
+        int number;
+    };
+    std::int64_t dataSize_;
+    std::vector<StoredRange> ranges_;
+    std::vector<std::string> damage_;
+};
 
 // The number of the first record of the tail that points past the end of the data file, or
 // records + 2 when there is none. recordAt is asked for records from the last one backwards,

@@ -68,15 +68,16 @@ FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
     const IndexFile index = LoadIndex(base);
     if (!index.exists) return counts;
     counts.dataSize = FileSizeOrZero(DataFilePath(base));
-    const IndexReview review = ReviewIndex(index, counts.dataSize);
+    IndexReview review = ReviewIndexShape(index, counts.dataSize);
     if (!review.damage.empty()) throw FolderDamageError(base, review.damage.front());
-    if (review.dropped() > 0)
-        LogDroppedTail(base, review.kept + kFirstMessageNumber,
-                       review.records + kFirstMessageNumber - 1);
 
+    // The ranges are checked in the same pass that lists the records, so each record is
+    // read from memory once.
+    RangeReview ranges(counts.dataSize);
     std::string scratch[5];
     for (int number = kFirstMessageNumber; number < kFirstMessageNumber + review.kept; ++number) {
         const RecordView record = index.view(number);
+        ranges.add(number, record);
         ++counts.records;
         if (progress) progress(counts.records, review.kept);
         if (record.deleted()) continue;
@@ -85,6 +86,11 @@ FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
         if (!record.read()) ++counts.unread;
         counts.liveBytes += record.length();
     }
+    ranges.finish(review.damage);
+    if (!review.damage.empty()) throw FolderDamageError(base, review.damage.front());
+    if (review.dropped() > 0)
+        LogDroppedTail(base, review.kept + kFirstMessageNumber,
+                       review.records + kFirstMessageNumber - 1);
     counts.dropped = review.dropped();
     counts.complete = true;
     return counts;

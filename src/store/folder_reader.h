@@ -65,7 +65,8 @@ using ReadProgress = std::function<void(int done, int total)>;
 // with a line in the error log. Throws ProgramError when a file cannot be read.
 FolderListing ReadFolder(const std::string& base, const ReadProgress& progress = {});
 // The same reading without keeping the messages: each live message goes to visit in index
-// order, and only after the index was found undamaged.
+// order. The records are checked as they are read, so a damaged index throws only after visit
+// saw the messages before the damage: the caller keeps nothing of them then.
 FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
                          const ReadProgress& progress = {});
 
