@@ -38,7 +38,8 @@ void RunList(const Args& args, CliIo& io) {
     std::string out;
     // A line is mostly shorter than a quarter of its record.
     out.reserve(static_cast<std::size_t>(FileSizeOrZero(IndexPath(base)) / 4));
-    VisitFolder(base, [&](const ListedRow& row) { AppendLine(out, row, recipients); });
+    VisitFolder(base, recipients ? AddressColumns::To : AddressColumns::From,
+                [&](const ListedRow& row) { AppendLine(out, row, recipients); });
     io.out.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 

@@ -26,14 +26,20 @@ std::string_view ShownValue(RecordView record, TextField f, const char* header,
 
 // The row of a live record; the texts that are not in the record as they are shown are made
 // in the scratch strings.
-ListedRow RowOf(int number, RecordView record, const std::string& base, std::string (&scratch)[5]) {
-    return {number,
-            record,
-            ShownValue(record, field::Subject, "Subject", base, scratch[0]),
-            ShownValue(record, field::From, "From", base, scratch[1]),
-            ShownValue(record, field::To, "To", base, scratch[2]),
-            ShownValue(record, field::Date, "Date", base, scratch[3]),
-            record.trimmedText(field::RDate, scratch[4])};
+ListedRow RowOf(int number, RecordView record, const std::string& base, AddressColumns columns,
+                std::string (&scratch)[5]) {
+    ListedRow row{number,
+                  record,
+                  ShownValue(record, field::Subject, "Subject", base, scratch[0]),
+                  {},
+                  {},
+                  ShownValue(record, field::Date, "Date", base, scratch[3]),
+                  record.trimmedText(field::RDate, scratch[4])};
+    if (columns != AddressColumns::To)
+        row.from = ShownValue(record, field::From, "From", base, scratch[1]);
+    if (columns != AddressColumns::From)
+        row.to = ShownValue(record, field::To, "To", base, scratch[2]);
+    return row;
 }
 
 ListedMessage Listed(const ListedRow& row) {
@@ -61,7 +67,7 @@ bool OnlyDeletedMessagesFill(const IndexFile& index, std::int64_t dataSize) {
 
 }  // namespace
 
-FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
+FolderCounts VisitFolder(const std::string& base, AddressColumns columns, const RowVisitor& visit,
                          const ReadProgress& progress) {
     FolderLock lock(FolderLock::Mode::Shared);
     FolderCounts counts;
@@ -81,7 +87,7 @@ FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
         ++counts.records;
         if (progress) progress(counts.records, review.kept);
         if (record.deleted()) continue;
-        visit(RowOf(number, record, base, scratch));
+        visit(RowOf(number, record, base, columns, scratch));
         ++counts.liveMessages;
         if (!record.read()) ++counts.unread;
         counts.liveBytes += record.length();
@@ -99,7 +105,8 @@ FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
 FolderListing ReadFolder(const std::string& base, const ReadProgress& progress) {
     FolderListing listing;
     const FolderCounts counts = VisitFolder(
-        base, [&](const ListedRow& row) { listing.messages.push_back(Listed(row)); }, progress);
+        base, AddressColumns::Both,
+        [&](const ListedRow& row) { listing.messages.push_back(Listed(row)); }, progress);
     static_cast<FolderCounts&>(listing) = counts;
     return listing;
 }

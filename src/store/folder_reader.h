@@ -55,6 +55,8 @@ struct ListedRow {
     std::string_view rdate;
 };
 using RowVisitor = std::function<void(const ListedRow& row)>;
+// Which of the two address columns a reading fills in; the other stays empty.
+enum class AddressColumns { From, To, Both };
 
 // Called with the number of records read so far and the number the index holds.
 using ReadProgress = std::function<void(int done, int total)>;
@@ -67,7 +69,7 @@ FolderListing ReadFolder(const std::string& base, const ReadProgress& progress =
 // The same reading without keeping the messages: each live message goes to visit in index
 // order. The records are checked as they are read, so a damaged index throws only after visit
 // saw the messages before the damage: the caller keeps nothing of them then.
-FolderCounts VisitFolder(const std::string& base, const RowVisitor& visit,
+FolderCounts VisitFolder(const std::string& base, AddressColumns columns, const RowVisitor& visit,
                          const ReadProgress& progress = {});
 
 // Removes base's data file when the folder holds no live message: only when the listing was

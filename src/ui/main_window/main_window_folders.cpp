@@ -120,7 +120,8 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
             const auto addRow = [&](const ListedRow& row) {
                 items.push_back(ListItemOf(row, showRecipients));
             };
-            listing = VisitFolder(base, addRow, [&](int done, int total) {
+            const auto columns = showRecipients ? AddressColumns::To : AddressColumns::From;
+            listing = VisitFolder(base, columns, addRow, [&](int done, int total) {
                 const qint64 elapsed = clock.elapsed();
                 if (!showProgress || elapsed <= kProgressAfterMs ||
                     elapsed - lastShown < kProgressEveryMs)
