@@ -6,7 +6,7 @@
 #include "cli/folder_argument.h"
 #include "cli/message_file.h"
 #include "cli/received_headers.h"
-#include "store/message_store.h"
+#include "store/message_batch.h"
 
 namespace orv::cli {
 
@@ -19,11 +19,17 @@ void RunImport(const Args& args, CliIo& io) {
     std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t i = 1; i < args.size(); ++i)
         files.emplace_back(args[i], ReadMessageFile(args[i]));
+    // One flush for all of them: a crash before the commit loses them all, never a part of
+    // one. A file that cannot be stored stops the import; the files before it are kept.
+    MessageBatch batch;
     for (const auto& [path, source] : files) {
         MailMessage headers = ReceivedHeaders(source, Now());
-        const std::string error = SaveMsg(headers, source, base);
-        if (!error.empty()) throw CliError("\"" + path + "\": " + error);
+        const std::string error = batch.add(headers, source, base);
+        if (error.empty()) continue;
+        const std::string committed = batch.commit();
+        throw CliError("\"" + path + "\": " + error + (committed.empty() ? "" : "; " + committed));
     }
+    if (const std::string error = batch.commit(); !error.empty()) throw CliError(error);
     io.out << "Imported " << files.size() << " message(s) into " << base << "\n";
 }
 

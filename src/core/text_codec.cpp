@@ -100,6 +100,11 @@ void AppendUtf16Le(std::string& out, char32_t unit) {
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // Most stored text is ASCII, which needs no decoding.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         char32_t cp = 0;
         const std::size_t length = DecodeUtf8(text, i, cp);
         if (length == 0) return false;

@@ -1,8 +1,13 @@
 #include "store/folder_check.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "core/date_values.h"
 #include "core/error_convention.h"
@@ -34,63 +39,22 @@ void ReviewHeader(const SaveMail& header, std::vector<std::string>& damage) {
         damage.push_back(prefix + "Unused is no number");
 }
 
-std::int64_t EndOf(const SaveMail& record) {
+std::int64_t EndOf(RecordView record) {
     return static_cast<std::int64_t>(record.start()) + record.length();
 }
 
-bool HasNegativeRange(const SaveMail& record) {
+bool HasNegativeRange(RecordView record) {
     return record.start() < 0 || record.length() < 0;
 }
 
-struct StoredRange {
-    std::int64_t start;
-    std::int64_t end;
-    int number;
-};
-
-// Live messages that share bytes of the data file, each pair once.
-void ReviewOverlaps(std::vector<StoredRange> ranges, std::vector<std::string>& damage) {
-    std::stable_sort(ranges.begin(), ranges.end(),
-                     [](const StoredRange& a, const StoredRange& b) { return a.start < b.start; });
-    const StoredRange* furthest = nullptr;
-    for (const StoredRange& range : ranges) {
-        if (range.end == range.start) continue;
-        if (furthest && range.start < furthest->end) {
-            const auto [low, high] = std::minmax(furthest->number, range.number);
-            damage.push_back("messages " + std::to_string(low) + " and " + std::to_string(high) +
-                             " overlap in the folder's data file");
-        }
-        if (!furthest || range.end > furthest->end) furthest = &range;
-    }
-}
-
-// Live records up to `last` must lie inside the data file and apart from each other.
-void ReviewRanges(const IndexFile& index, int last, std::int64_t dataSize,
-                  std::vector<std::string>& damage) {
-    std::vector<StoredRange> ranges;
-    for (int number = kFirstMessageNumber; number <= last; ++number) {
-        const SaveMail record = index.record(number);
-        if (record.deleted()) continue;
-        const std::string message = "message " + std::to_string(number);
-        if (HasNegativeRange(record)) {
-            damage.push_back(message + " has a negative start or length");
-        } else if (EndOf(record) > dataSize) {
-            damage.push_back(message + " points outside the folder's data file");
-        } else {
-            ranges.push_back({record.start(), EndOf(record), number});
-        }
-    }
-    ReviewOverlaps(std::move(ranges), damage);
-}
-
-bool IsWrittenFlag(const SaveMail& record, std::size_t offset) {
+bool IsWrittenFlag(RecordView record, std::size_t offset) {
     const std::int16_t bits = record.flagBits(offset);
     return bits == 0 || bits == -1;
 }
 
 // A live record as saving writes it, pointing past the end of the data file with a range that
 // is otherwise sound: the shape a record has whose bytes never reached the disk.
-bool PointsPastEnd(const SaveMail& record, std::int64_t dataSize) {
+bool PointsPastEnd(RecordView record, std::int64_t dataSize) {
     return record.flagBits(field::Deleted) == 0 && IsWrittenFlag(record, field::Read) &&
            IsWrittenFlag(record, field::Attachment) && !HasNegativeRange(record) &&
            EndOf(record) > dataSize;
@@ -104,31 +68,79 @@ int IndexFile::records() const {
 }
 
 SaveMail IndexFile::record(int number) const {
-    RecordBytes recordBytes;
-    const auto offset = static_cast<std::ptrdiff_t>(number - 1) * kRecordSize;
-    std::copy_n(bytes.begin() + offset, kRecordSize, recordBytes.begin());
-    return SaveMail(recordBytes);
+    return SaveMail(view(number));
+}
+
+RecordView IndexFile::view(int number) const {
+    return RecordView(bytes.data() + static_cast<std::size_t>(number - 1) * kRecordSize);
 }
 
 IndexFile LoadIndex(const std::string& base) {
     FolderLock lock(FolderLock::Mode::Shared);
     const std::string path = IndexPath(base);
     IndexFile index;
-    index.exists = FileExists(path);
-    if (!index.exists) return index;
-    index.size = FileSizeOrZero(path);
-    if (index.size > kLargestIndex) return index;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) ThrowLastError(path);
-    index.bytes.resize(static_cast<std::size_t>(index.size));
-    file.read(index.bytes.data(), static_cast<std::streamsize>(index.bytes.size()));
-    index.bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) ThrowLastError(path);
-    index.size = static_cast<std::int64_t>(index.bytes.size());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return index;
+        ThrowLastError(path);
+    }
+    const std::shared_ptr<void> closer(nullptr, [fd](void*) { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) ThrowLastError(path);
+    index.exists = true;
+    index.size = st.st_size;
+    if (index.size > kLargestIndex || index.size == 0) return index;
+    const auto length = static_cast<std::size_t>(index.size);
+    void* bytes = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (bytes == MAP_FAILED) ThrowLastError(path);
+    index.mapping.reset(bytes, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+    index.bytes = std::string_view(static_cast<const char*>(bytes), length);
     return index;
 }
 
+void RangeReview::add(int number, RecordView record) {
+    if (record.deleted()) return;
+    const std::string message = "message " + std::to_string(number);
+    if (HasNegativeRange(record)) {
+        damage_.push_back(message + " has a negative start or length");
+    } else if (EndOf(record) > dataSize_) {
+        damage_.push_back(message + " points outside the folder's data file");
+    } else {
+        ranges_.push_back({record.start(), EndOf(record), number});
+    }
+}
+
+// Live messages that share bytes of the data file, each pair once.
+void RangeReview::finish(std::vector<std::string>& damage) {
+    damage.insert(damage.end(), damage_.begin(), damage_.end());
+    const auto byStart = [](const StoredRange& a, const StoredRange& b) {
+        return a.start < b.start;
+    };
+    // Saving appends, so the ranges mostly come in order already.
+    if (!std::is_sorted(ranges_.begin(), ranges_.end(), byStart))
+        std::stable_sort(ranges_.begin(), ranges_.end(), byStart);
+    const StoredRange* furthest = nullptr;
+    for (const StoredRange& range : ranges_) {
+        if (range.end == range.start) continue;
+        if (furthest && range.start < furthest->end) {
+            const auto [low, high] = std::minmax(furthest->number, range.number);
+            damage.push_back("messages " + std::to_string(low) + " and " + std::to_string(high) +
+                             " overlap in the folder's data file");
+        }
+        if (!furthest || range.end > furthest->end) furthest = &range;
+    }
+}
+
 IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize) {
+    IndexReview review = ReviewIndexShape(index, dataSize);
+    RangeReview ranges(dataSize);
+    for (int number = kFirstMessageNumber; number < kFirstMessageNumber + review.kept; ++number)
+        ranges.add(number, index.view(number));
+    ranges.finish(review.damage);
+    return review;
+}
+
+IndexReview ReviewIndexShape(const IndexFile& index, std::int64_t dataSize) {
     IndexReview review;
     if (!index.exists) return review;
     if (index.size > kLargestIndex) {
@@ -145,7 +157,6 @@ IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize) {
     const int firstDropped = FirstDroppedRecord(review.records, dataSize,
                                                 [&](int number) { return index.record(number); });
     review.kept = firstDropped - kFirstMessageNumber;
-    ReviewRanges(index, firstDropped - 1, dataSize, review.damage);
     return review;
 }
 
@@ -159,14 +170,16 @@ int FirstDroppedRecord(int records, std::int64_t dataSize,
     std::int64_t nextStart = 0;
     for (int number = last; number >= kFirstMessageNumber; --number) {
         const SaveMail record = recordAt(number);
-        if (!PointsPastEnd(record, dataSize) || (first != none && EndOf(record) > nextStart)) break;
+        if (!PointsPastEnd(record.view(), dataSize) ||
+            (first != none && EndOf(record.view()) > nextStart))
+            break;
         first = number;
         nextStart = record.start();
     }
     if (first == none || nextStart > dataSize) return none;
     if (first > kFirstMessageNumber) {
         const SaveMail before = recordAt(first - 1);
-        if (!HasNegativeRange(before) && EndOf(before) > nextStart) return none;
+        if (!HasNegativeRange(before.view()) && EndOf(before.view()) > nextStart) return none;
     }
     return first;
 }

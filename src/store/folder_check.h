@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/save_mail.h"
@@ -16,14 +18,17 @@
 namespace orv {
 
 // A folder's index as read for a review: its bytes, or only its size when it is too large to
-// be an index at all.
+// be an index at all. The bytes are the file mapped into memory, read only: the folder lock
+// keeps the program's writers away while it is read.
 struct IndexFile {
     bool exists = false;
     std::int64_t size = 0;
-    std::string bytes;  // empty when the file is too large
+    std::string_view bytes;               // empty when the file is too large
+    std::shared_ptr<const void> mapping;  // keeps the bytes mapped
     // The number of whole message records.
     int records() const;
     SaveMail record(int number) const;  // 1 = the header record
+    RecordView view(int number) const;  // the same without a copy, valid while bytes live
 };
 
 // Reads base's index. Throws ProgramError when it exists but cannot be read.
@@ -39,6 +44,30 @@ struct IndexReview {
 
 // Compares the index with the size of the data file.
 IndexReview ReviewIndex(const IndexFile& index, std::int64_t dataSize);
+// The same without the ranges of the records before the dropped tail (RangeReview): its size,
+// its header record and the tail.
+IndexReview ReviewIndexShape(const IndexFile& index, std::int64_t dataSize);
+
+// The ranges of live records, checked one record at a time so that a reader can check them
+// while it reads the records: each must lie inside the data file and apart from the others.
+class RangeReview {
+  public:
+    explicit RangeReview(std::int64_t dataSize) : dataSize_(dataSize) {}
+    // Records in index order; deleted ones are passed over.
+    void add(int number, RecordView record);
+    // Appends the problems found to damage, overlaps last.
+    void finish(std::vector<std::string>& damage);
+
+  private:
+    struct StoredRange {
+        std::int64_t start;
+        std::int64_t end;
+        int number;
+    };
+    std::int64_t dataSize_;
+    std::vector<StoredRange> ranges_;
+    std::vector<std::string> damage_;
+};
 
 // The number of the first record of the tail that points past the end of the data file, or
 // records + 2 when there is none. recordAt is asked for records from the last one backwards,

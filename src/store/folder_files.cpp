@@ -150,10 +150,14 @@ bool ReadRecord(const std::string& indexPath, int number, SaveMail& record) {
 }
 
 void WriteRecord(const std::string& indexPath, int number, const SaveMail& record) {
+    WriteRecordBytes(indexPath, number, std::string_view(record.bytes().data(), kRecordSize));
+}
+
+void WriteRecordBytes(const std::string& indexPath, int number, std::string_view bytes) {
     FolderLock lock;
     Fd fd = OpenOrThrow(indexPath, O_WRONLY | O_CREAT);
     const std::int64_t offset = static_cast<std::int64_t>(number - 1) * kRecordSize;
-    WriteAllAt(fd, record.bytes().data(), kRecordSize, offset);
+    WriteAllAt(fd, bytes.data(), bytes.size(), offset);
     CloseOrThrow(fd);
 }
 

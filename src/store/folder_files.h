@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/program_error.h"
 #include "store/save_mail.h"
@@ -24,6 +25,8 @@ std::int64_t FileSizeOrZero(const std::string& path);
 bool ReadRecord(const std::string& indexPath, int number, SaveMail& record);
 // Writes record `number` in place, growing the file when needed.
 void WriteRecord(const std::string& indexPath, int number, const SaveMail& record);
+// Writes whole records (a multiple of kRecordSize bytes) from record `number` on.
+void WriteRecordBytes(const std::string& indexPath, int number, std::string_view bytes);
 // The record number after the last complete record of the index.
 int NextRecordNumber(const std::string& indexPath);
 

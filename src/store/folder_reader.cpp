@@ -15,16 +15,37 @@ namespace orv {
 
 namespace {
 
-ListedMessage Listed(int number, const SaveMail& record, const std::string& base) {
-    ListedMessage m;
-    m.number = number;
-    m.record = record;
-    m.subject = GetDFValue("Subject", record, base);
-    m.from = GetDFValue("From", record, base);
-    m.to = GetDFValue("To", record, base);
-    m.date = GetDFValue("Date", record, base);
-    m.rdate = Trim(record.text(field::RDate));
-    return m;
+// A list value of a record: the trimmed field, or the header from the source for "[SMF]".
+std::string_view ShownValue(RecordView record, TextField f, const char* header,
+                            const std::string& base, std::string& scratch) {
+    const std::string_view value = record.trimmedText(f, scratch);
+    if (value != kSmfMarker) return value;
+    scratch = GetMailHeaderFromFile(record.start(), record.length(), base, header);
+    return scratch;
+}
+
+// The row of a live record; the texts that are not in the record as they are shown are made
+// in the scratch strings.
+ListedRow RowOf(int number, RecordView record, const std::string& base, AddressColumns columns,
+                std::string (&scratch)[5]) {
+    ListedRow row{number,
+                  record,
+                  ShownValue(record, field::Subject, "Subject", base, scratch[0]),
+                  {},
+                  {},
+                  ShownValue(record, field::Date, "Date", base, scratch[3]),
+                  record.trimmedText(field::RDate, scratch[4])};
+    if (columns != AddressColumns::To)
+        row.from = ShownValue(record, field::From, "From", base, scratch[1]);
+    if (columns != AddressColumns::From)
+        row.to = ShownValue(record, field::To, "To", base, scratch[2]);
+    return row;
+}
+
+ListedMessage Listed(const ListedRow& row) {
+    return {
+        row.number,          SaveMail(row.record),  std::string(row.subject), std::string(row.from),
+        std::string(row.to), std::string(row.date), std::string(row.rdate)};
 }
 
 // Every record is deleted (with the flag as the program writes it, not any stray non-zero
@@ -46,34 +67,52 @@ bool OnlyDeletedMessagesFill(const IndexFile& index, std::int64_t dataSize) {
 
 }  // namespace
 
-FolderListing ReadFolder(const std::string& base, const ReadProgress& progress) {
+FolderCounts VisitFolder(const std::string& base, AddressColumns columns, const RowVisitor& visit,
+                         const ReadProgress& progress) {
     FolderLock lock(FolderLock::Mode::Shared);
-    FolderListing listing;
+    FolderCounts counts;
     const IndexFile index = LoadIndex(base);
-    if (!index.exists) return listing;
-    listing.dataSize = FileSizeOrZero(DataFilePath(base));
-    const IndexReview review = ReviewIndex(index, listing.dataSize);
+    if (!index.exists) return counts;
+    counts.dataSize = FileSizeOrZero(DataFilePath(base));
+    IndexReview review = ReviewIndexShape(index, counts.dataSize);
+    if (!review.damage.empty()) throw FolderDamageError(base, review.damage.front());
+
+    // The ranges are checked in the same pass that lists the records, so each record is
+    // read from memory once.
+    RangeReview ranges(counts.dataSize);
+    std::string scratch[5];
+    for (int number = kFirstMessageNumber; number < kFirstMessageNumber + review.kept; ++number) {
+        const RecordView record = index.view(number);
+        ranges.add(number, record);
+        ++counts.records;
+        if (progress) progress(counts.records, review.kept);
+        if (record.deleted()) continue;
+        visit(RowOf(number, record, base, columns, scratch));
+        ++counts.liveMessages;
+        if (!record.read()) ++counts.unread;
+        counts.liveBytes += record.length();
+    }
+    ranges.finish(review.damage);
     if (!review.damage.empty()) throw FolderDamageError(base, review.damage.front());
     if (review.dropped() > 0)
         LogDroppedTail(base, review.kept + kFirstMessageNumber,
                        review.records + kFirstMessageNumber - 1);
+    counts.dropped = review.dropped();
+    counts.complete = true;
+    return counts;
+}
 
-    for (int number = kFirstMessageNumber; number < kFirstMessageNumber + review.kept; ++number) {
-        const SaveMail record = index.record(number);
-        ++listing.records;
-        if (progress) progress(listing.records, review.kept);
-        if (record.deleted()) continue;
-        listing.messages.push_back(Listed(number, record, base));
-        if (!record.read()) ++listing.unread;
-        listing.liveBytes += record.length();
-    }
-    listing.dropped = review.dropped();
-    listing.complete = true;
+FolderListing ReadFolder(const std::string& base, const ReadProgress& progress) {
+    FolderListing listing;
+    const FolderCounts counts = VisitFolder(
+        base, AddressColumns::Both,
+        [&](const ListedRow& row) { listing.messages.push_back(Listed(row)); }, progress);
+    static_cast<FolderCounts&>(listing) = counts;
     return listing;
 }
 
-bool RemoveDataFileWhenAllDeleted(const std::string& base, const FolderListing& listing) {
-    if (!listing.complete || listing.dropped > 0 || !listing.messages.empty() ||
+bool RemoveDataFileWhenAllDeleted(const std::string& base, const FolderCounts& listing) {
+    if (!listing.complete || listing.dropped > 0 || listing.liveMessages != 0 ||
         listing.records == 0)
         return false;
     FolderLock lock;

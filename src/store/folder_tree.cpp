@@ -20,13 +20,15 @@ std::string FindNodeBelow(const FolderTreeView& tree, const std::string& key,
     return "";
 }
 
-// Base names of the direct sub-folders of folderName that have an index on disk.
-std::vector<std::string> SubFolderBases(const std::string& folderName) {
+// Base names of the direct sub-folders of folderName that have an index among the names of
+// the data folder's files.
+std::vector<std::string> SubFolderBases(const std::string& folderName,
+                                        const std::vector<std::string>& fileNames) {
     const auto depth = std::count(folderName.begin(), folderName.end(), '-');
     const std::string prefix = folderName + "-";
     const std::string suffix = ".idx";
     std::vector<std::string> bases;
-    for (const std::string& name : DataFolderFileNames()) {
+    for (const std::string& name : fileNames) {
         if (name.size() <= prefix.size() + suffix.size() ||
             name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -35,6 +37,17 @@ std::vector<std::string> SubFolderBases(const std::string& folderName) {
         bases.push_back(name.substr(0, name.find('.')));
     }
     return bases;
+}
+
+// AddFolders with the data folder's file names read once for the whole depth of the tree.
+void AddFoldersNamed(FolderTreeView& tree, const std::string& folderName,
+                     const std::vector<std::string>& fileNames) {
+    for (const std::string& base : SubFolderBases(folderName, fileNames)) {
+        tree.addNode(folderName, base, FolderNameOf(base), kFolderImage);
+        UpdateUnreadMail(tree, base);
+        AddFoldersNamed(tree, base, fileNames);
+    }
+    tree.sortChildren(folderName);
 }
 
 }  // namespace
@@ -84,14 +97,9 @@ bool IsStandardNode(const FolderTreeView& tree, const std::string& key) {
 void AddFolders(FolderTreeView& tree, const std::string& folderName) {
     Procedure proc;
     proc.run([&] {
-        std::vector<std::string> bases;
-        proc.step([&] { bases = SubFolderBases(folderName); });
-        for (const std::string& base : bases) {
-            tree.addNode(folderName, base, FolderNameOf(base), kFolderImage);
-            UpdateUnreadMail(tree, base);
-            AddFolders(tree, base);
-        }
-        tree.sortChildren(folderName);
+        std::vector<std::string> fileNames;
+        proc.step([&] { fileNames = DataFolderFileNames(); });
+        AddFoldersNamed(tree, folderName, fileNames);
     });
 }
 

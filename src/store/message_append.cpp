@@ -55,6 +55,10 @@ std::int64_t AppendSource(const std::string& base, const std::string& source, Fl
 }
 
 int AppendRecord(const std::string& base, const SaveMail& record) {
+    return AppendRecords(base, {record});
+}
+
+int AppendRecords(const std::string& base, const std::vector<SaveMail>& records) {
     FolderLock lock;
     const std::string indexPath = IndexPath(base);
     int number = NextRecordNumber(indexPath);
@@ -64,8 +68,13 @@ int AppendRecord(const std::string& base, const SaveMail& record) {
         WriteRecord(indexPath, 1, NewFolderHeader());
         number = kFirstMessageNumber;
     }
-    if (number > kLastMessageNumber) ThrowOverflow(base);
-    WriteRecord(indexPath, number, record);
+    const auto count = static_cast<int>(records.size());
+    if (count == 0) return number;
+    if (number + count - 1 > kLastMessageNumber) ThrowOverflow(base);
+    std::string bytes;
+    bytes.reserve(records.size() * kRecordSize);
+    for (const SaveMail& record : records) bytes.append(record.bytes().data(), kRecordSize);
+    WriteRecordBytes(indexPath, number, bytes);
     return number;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/folder_files.h"
 #include "store/save_mail.h"
@@ -19,6 +20,11 @@ std::int64_t AppendSource(const std::string& base, const std::string& source,
 // Writes the record after the last complete record of base's index (an incomplete trailing
 // record is overwritten) and returns its message number.
 int AppendRecord(const std::string& base, const SaveMail& record);
+
+// Writes the records one after another in one write, as AppendRecord would write each, and
+// returns the message number of the first. Throws error 6 without writing when they do not
+// all fit.
+int AppendRecords(const std::string& base, const std::vector<SaveMail>& records);
 
 // Both steps for a complete record: Start and Length are filled in. Returns the number.
 int AppendMessage(const std::string& base, SaveMail record, const std::string& source);

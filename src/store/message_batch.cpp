@@ -72,7 +72,8 @@ void MessageBatch::forgetStaged() {
 }
 
 // Appends a source to the folder's data file and returns where it starts.
-std::int64_t MessageBatch::appendStaged(const std::string& folder, const std::string& source) {
+std::int64_t MessageBatch::appendStaged(const std::string& folder, const std::string& source,
+                                        bool createdFiles) {
     FolderLock lock;
     const bool known = touchedFolders_.contains(folder);
     if (known) restageIfReplaced(folder);
@@ -82,6 +83,7 @@ std::int64_t MessageBatch::appendStaged(const std::string& folder, const std::st
         ++ReceivingFolders()[folder];
         file.identity = IdentityOf(DataFilePath(folder));
         file.sizeBefore = start;
+        file.created = createdFiles;
     }
     file.end = start + static_cast<std::int64_t>(source.size());
     return start;
@@ -102,6 +104,8 @@ void MessageBatch::restageIfReplaced(const std::string& folder) {
         file.end = start + static_cast<std::int64_t>(staged.source.size());
     }
     file.identity = IdentityOf(DataFilePath(folder));
+    // The new file's entry may not be on the disk yet.
+    file.created = true;
 }
 
 std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
@@ -109,7 +113,12 @@ std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
     CallStack();
     NumberedSteps steps("Couldn't save message: ");
     Staged staged{destPath, {}, mailHeaders.Read == 0, mail};
-    steps.run(1, [&] { EnsureIndex(destPath); });
+    bool createdFiles = false;
+    steps.run(1, [&] {
+        if (!touchedFolders_.contains(destPath))
+            createdFiles = !FileExists(IndexPath(destPath)) || !FileExists(DataFilePath(destPath));
+        EnsureIndex(destPath);
+    });
     steps.run(2, [&] {
         if (IsUnsent(destPath)) return;
         mailHeaders.From = GetRealName(mailHeaders.From);
@@ -117,7 +126,7 @@ std::string MessageBatch::add(MailMessage& mailHeaders, const std::string& mail,
     });
     steps.run(4, [&] {
         staged.record = RecordOf(mailHeaders);
-        const std::int64_t start = appendStaged(destPath, mail);
+        const std::int64_t start = appendStaged(destPath, mail, createdFiles);
         staged.record.setNumber(field::Start, static_cast<std::int32_t>(start));
         staged.record.setNumber(field::Length, static_cast<std::int32_t>(mail.size()));
     });
@@ -137,12 +146,15 @@ std::string MessageBatch::commit() {
         std::map<std::string, std::int64_t> indexSizes;
         // The bytes first, then the records that point at them, then the records themselves.
         steps.run(1, [&] {
+            bool createdFiles = false;
             for (const auto& [folder, file] : touchedFolders_) {
                 restageIfReplaced(folder);
                 indexSizes[folder] = FileSizeOrZero(IndexPath(folder));
                 FlushToDisk(DataFilePath(folder));
+                createdFiles = createdFiles || file.created;
             }
-            FlushFolderOf(DataFilePath(touchedFolders_.begin()->first));
+            // Files that existed before are in the folder already.
+            if (createdFiles) FlushFolderOf(DataFilePath(touchedFolders_.begin()->first));
         });
         steps.run(2, [&] { writeRecords(numbers); });
         steps.run(3, [&] {
@@ -155,15 +167,26 @@ std::string MessageBatch::commit() {
     return steps.error();
 }
 
+// Each folder's records go in one write, in the order they were staged.
 void MessageBatch::writeRecords(std::vector<int>& numbers) {
-    for (const Staged& staged : staged_)
-        numbers.push_back(AppendRecord(staged.folder, staged.record));
+    std::map<std::string, std::vector<std::size_t>> stagedOf;
+    for (std::size_t i = 0; i < staged_.size(); ++i) stagedOf[staged_[i].folder].push_back(i);
+    numbers.assign(staged_.size(), 0);
+    std::map<std::string, int> unread;
+    for (const auto& [folder, indices] : stagedOf) {
+        std::vector<SaveMail> records;
+        for (std::size_t i : indices) records.push_back(staged_[i].record);
+        int number = AppendRecords(folder, records);
+        for (std::size_t i : indices) {
+            numbers[i] = number++;
+            if (staged_[i].unread) ++unread[folder];
+        }
+    }
     // The header counts are caches that the folder view recomputes: failing to raise them
     // leaves the messages stored.
     try {
-        for (const Staged& staged : staged_) {
-            if (staged.unread) unguarded::IncFolderProp(staged.folder, "Unread", 1);
-        }
+        for (const auto& [folder, count] : unread)
+            unguarded::IncFolderProp(folder, "Unread", count);
     } catch (const ProgramError&) {
     }
 }

@@ -56,9 +56,11 @@ class MessageBatch {
         FileIdentity identity;
         std::int64_t sizeBefore = 0;  // its size before the first staged source
         std::int64_t end = 0;         // its size after the last staged source
+        bool created = false;         // the batch created the folder's index or data file
     };
 
-    std::int64_t appendStaged(const std::string& folder, const std::string& source);
+    std::int64_t appendStaged(const std::string& folder, const std::string& source,
+                              bool createdFiles);
     void restageIfReplaced(const std::string& folder);
     void writeRecords(std::vector<int>& numbers);
     void rollBack(const std::map<std::string, std::int64_t>& indexSizes);

@@ -1,7 +1,6 @@
 #include "store/message_import.h"
 
 #include "message/received_record.h"
-#include "store/message_store.h"
 #include "store/standard_folders.h"
 
 namespace orv {
@@ -10,11 +9,21 @@ bool ImportRefused(const MailMessage& headers, const std::string& folderBase) {
     return headers.XUnsent.empty() && IsUnsent(folderBase);
 }
 
-MessageImport ImportMessage(const std::string& source, const std::string& folderBase,
-                            DateValue now) {
+MessageImport StageImport(MessageBatch& batch, const std::string& source,
+                          const std::string& folderBase, DateValue now) {
     MailMessage headers = ReceivedRecord(source, now);
     if (ImportRefused(headers, folderBase)) return {ImportOutcome::Refused, {}};
-    std::string error = SaveMsg(headers, source, folderBase);
+    std::string error = batch.add(headers, source, folderBase);
+    if (!error.empty()) return {ImportOutcome::Failed, std::move(error)};
+    return {};
+}
+
+MessageImport ImportMessage(const std::string& source, const std::string& folderBase,
+                            DateValue now) {
+    MessageBatch batch;
+    MessageImport staged = StageImport(batch, source, folderBase, now);
+    if (staged.outcome != ImportOutcome::Imported) return staged;
+    std::string error = batch.commit();
     if (!error.empty()) return {ImportOutcome::Failed, std::move(error)};
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include "core/date_values.h"
 #include "message/mail_message.h"
+#include "store/message_batch.h"
 
 namespace orv {
 
@@ -19,7 +20,13 @@ struct MessageImport {
     std::string error;  // SaveMsg's error text when Failed
 };
 
-// Stores the message source in the folder as an imported message, unless the folder refuses it.
+// Stages the message source in the batch as an imported message for the folder, unless the
+// folder refuses it; it is stored when the batch commits.
+MessageImport StageImport(MessageBatch& batch, const std::string& source,
+                          const std::string& folderBase, DateValue now);
+
+// Stores the message source in the folder as an imported message, unless the folder refuses
+// it: staged and committed in a batch of its own.
 MessageImport ImportMessage(const std::string& source, const std::string& folderBase,
                             DateValue now);
 

@@ -25,6 +25,20 @@ MessageListItem ListItemOf(const ListedMessage& message, bool showRecipients) {
     return item;
 }
 
+MessageListItem ListItemOf(const ListedRow& row, bool showRecipients) {
+    MessageListItem item;
+    item.number = row.number;
+    item.start = row.record.start();
+    item.length = row.record.length();
+    item.read = row.record.read();
+    item.attachment = row.record.attachment();
+    item.text = row.subject;
+    item.sender = showRecipients ? row.to : row.from;
+    item.date = row.date;
+    item.rdate = row.rdate;
+    return item;
+}
+
 std::string MessageListKey(int number) {
     return std::string(kKeyPrefix) + std::to_string(number);
 }

@@ -24,6 +24,7 @@ struct MessageListItem {
 
 // The row of a listed message; with showRecipients the second column shows To, not From.
 MessageListItem ListItemOf(const ListedMessage& message, bool showRecipients);
+MessageListItem ListItemOf(const ListedRow& row, bool showRecipients);
 
 // "Message" + number: how a list and dragged messages name a message of the folder shown.
 std::string MessageListKey(int number);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -43,19 +44,46 @@ constexpr TextField Unused{8, 100};
 constexpr std::size_t Expanded = 463;
 }  // namespace field
 
+// A record's 614 bytes read where they lie, without a copy: the reading side of SaveMail.
+class RecordView {
+  public:
+    explicit RecordView(const char* bytes) : bytes_(bytes) {}
+
+    std::int32_t number(std::size_t offset) const;
+    bool flag(std::size_t offset) const;  // any non-zero value is true
+    // The flag's stored 16-bit value: 0 or -1 when written by the program.
+    std::int16_t flagBits(std::size_t offset) const;
+    // The field's bytes as stored, padding included.
+    std::string_view field(TextField f) const { return {bytes_ + f.offset, f.size}; }
+    // The field as SaveMail::text gives it, trimmed of blanks: a view into the record when its
+    // bytes are that text already, else the text made in scratch.
+    std::string_view trimmedText(TextField f, std::string& scratch) const;
+
+    std::int32_t start() const { return number(field::Start); }
+    std::int32_t length() const { return number(field::Length); }
+    bool deleted() const { return flag(field::Deleted); }
+    bool read() const { return flag(field::Read); }
+    bool attachment() const { return flag(field::Attachment); }
+
+  private:
+    const char* bytes_;
+};
+
 // A message record (or the header record) as its 614 bytes.
 class SaveMail {
   public:
     SaveMail() { bytes_.fill(0); }
     explicit SaveMail(const RecordBytes& bytes) : bytes_(bytes) {}
 
-    const RecordBytes& bytes() const { return bytes_; }
+    explicit SaveMail(RecordView record);
 
-    std::int32_t number(std::size_t offset) const;
+    const RecordBytes& bytes() const { return bytes_; }
+    RecordView view() const { return RecordView(bytes_.data()); }
+
+    std::int32_t number(std::size_t offset) const { return view().number(offset); }
     void setNumber(std::size_t offset, std::int32_t value);
-    bool flag(std::size_t offset) const;  // any non-zero value is true
-    // The flag's stored 16-bit value: 0 or -1 when written by the program.
-    std::int16_t flagBits(std::size_t offset) const;
+    bool flag(std::size_t offset) const { return view().flag(offset); }
+    std::int16_t flagBits(std::size_t offset) const { return view().flagBits(offset); }
     void setFlag(std::size_t offset, bool value);
     // The whole field as UTF-8, padding included. A field that is not valid UTF-8 was written
     // by the Windows program in Windows-1252 and is read as such; encoded words left in the

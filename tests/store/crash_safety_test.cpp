@@ -1,8 +1,8 @@
-// A process killed at any point while saving messages leaves a folder whose every record
-// points at the complete source it was written for. The saving child runs under ptrace and
-// is killed at a random system call, so the kill can fall between any two file operations.
-// A compression killed the same way leaves the old folder or the new one, never a mix, once
-// the next user of the folder has finished or undone it.
+// A process killed at any point while saving messages (received, or imported in a batch)
+// leaves a folder whose every record points at the complete source it was written for. The
+// saving child runs under ptrace and is killed at a random system call, so the kill can fall
+// between any two file operations. A compression killed the same way leaves the old folder or the
+// new one, never a mix, once the next user of the folder has finished or undone it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/date_values.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "message/mail_headers.h"
@@ -19,6 +20,7 @@
 #include "store/folder_files.h"
 #include "store/folder_reader.h"
 #include "store/message_batch.h"
+#include "store/message_import.h"
 #include "store/message_store.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -51,15 +53,23 @@ std::string Source(int round, int i) {
 
 constexpr int kMessagesPerCommit = 10;
 
+// Stages a received message, or in odd rounds an imported one, as importing message files
+// stages them.
+bool Stage(MessageBatch& batch, int round, int i) {
+    const std::string source = Source(round, i);
+    if (round % 2 == 1)
+        return StageImport(batch, source, "Inbox", Now()).outcome == ImportOutcome::Imported;
+    MailMessage m = GetMailHeaders(source);
+    return batch.add(m, source, "Inbox").empty();
+}
+
 // Saves in groups; after each commit the number of messages committed so far goes to the pipe.
 [[noreturn]] void SaveBatchesAndExit(int round, int pipeOut) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
     raise(SIGSTOP);
     MessageBatch batch;
     for (int i = 0; i < kMessagesPerChild; ++i) {
-        const std::string source = Source(round, i);
-        MailMessage m = GetMailHeaders(source);
-        if (!batch.add(m, source, "Inbox").empty()) _exit(2);
+        if (!Stage(batch, round, i)) _exit(2);
         if ((i + 1) % kMessagesPerCommit != 0) continue;
         if (!batch.commit().empty()) _exit(2);
         const int committed = i + 1;

@@ -30,9 +30,13 @@ using transport::SessionStop;
 const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
 
-// Messages are made durable in groups: one commit per this many messages or bytes.
+// Messages are made durable in groups: one commit per this many bytes, or per this many
+// messages once the group has been open for a while. Each commit waits for the disk several
+// times; on a fast connection groups of a few messages would wait longer than the mail takes
+// to arrive.
 constexpr std::size_t kCommitMessages = 32;
 constexpr std::int64_t kCommitBytes = 8 * 1024 * 1024;
+constexpr std::int64_t kCommitAfterMs = 250;
 // Commands sent ahead of their replies when the server allows pipelining; the window is
 // refilled once half of it was answered, so commands go out in few writes.
 constexpr std::size_t kPipelineWindow = 64;
@@ -270,6 +274,7 @@ class ReceiveSession : public Session {
                 receiveMessages();
             }
             commit();
+            saveUids();
             drainDeletes();
             if (IsPositive(quit())) forgetDeleted();
             return {SessionEnd::Finished,
@@ -559,10 +564,17 @@ class ReceiveSession : public Session {
         // ones before it are kept, it and the rest stay on the server, and the run fails.
         if (!delivery.error.empty()) throw SessionStop{SessionEnd::Failed, delivery.error};
         const std::string& uid = uidOf(number);
+        if (staged_.empty()) groupOpened_ = desktop().tick();
         staged_.push_back(
             {number, uid, uid.empty() ? MessagePlace{} : PlaceOf(delivery.folder, mail)});
         stagedBytes_ += static_cast<std::int64_t>(mail.size());
-        if (staged_.size() >= kCommitMessages || stagedBytes_ >= kCommitBytes) commit();
+        if (groupComplete()) commit();
+    }
+
+    bool groupComplete() const {
+        if (stagedBytes_ >= kCommitBytes) return true;
+        return staged_.size() >= kCommitMessages &&
+               desktop().tick() - groupOpened_ >= kCommitAfterMs;
     }
 
     // Makes the staged messages durable, their ids remembered in the same step; only then
@@ -582,8 +594,9 @@ class ReceiveSession : public Session {
             saveUids();
             throw SessionStop{SessionEnd::Failed, failure};
         }
+        // The confirmation is written with the next group's pending ids or at the end: an id
+        // read back as pending counts as stored once its folder is found to hold the message.
         uids_.confirmPending();
-        saveUids();
         if (!account_.deleteMail) return;
         for (const Staged& message : committed) deletes_.push_back(message.number);
     }
@@ -606,6 +619,7 @@ class ReceiveSession : public Session {
         // The messages staged so far are whole: they are kept.
         try {
             commit();
+            saveUids();
         } catch (const SessionStop& failedCommit) {
             host_.AppendError(failedCommit.text + kCrLf + kCrLf);
         }
@@ -641,6 +655,7 @@ class ReceiveSession : public Session {
     std::vector<std::string> deletedUids_;  // deleted in this session, final with QUIT
     std::vector<Staged> staged_;
     std::int64_t stagedBytes_ = 0;
+    std::int64_t groupOpened_ = 0;  // the tick at which the first staged message arrived
 };
 
 }  // namespace

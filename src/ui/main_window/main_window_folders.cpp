@@ -109,12 +109,19 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
     qint64 lastShown = -kProgressEveryMs;
     QLabel* progress = listPanel_->progressLabel();
     const bool showProgress = GetFolderProp(base, "NoRealMail") > 0;
-    FolderListing listing;
+    const bool showRecipients = ListShowsRecipients(base);
+    FolderCounts listing;
+    std::vector<MessageListItem> items;
+    items.reserve(static_cast<std::size_t>(FileSizeOrZero(IndexPath(base)) / kRecordSize));
     Procedure proc;
     proc.run([&] {
         bool read = false;
         proc.step([&] {
-            listing = ReadFolder(base, [&](int done, int total) {
+            const auto addRow = [&](const ListedRow& row) {
+                items.push_back(ListItemOf(row, showRecipients));
+            };
+            const auto columns = showRecipients ? AddressColumns::To : AddressColumns::From;
+            listing = VisitFolder(base, columns, addRow, [&](int done, int total) {
                 const qint64 elapsed = clock.elapsed();
                 if (!showProgress || elapsed <= kProgressAfterMs ||
                     elapsed - lastShown < kProgressEveryMs)
@@ -129,17 +136,12 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
         });
         // A folder that could not be read is not empty: its counts and files stay as they are.
         if (!read) return emptyListShown();
-        const bool showRecipients = ListShowsRecipients(base);
-        std::vector<MessageListItem> items;
-        items.reserve(listing.messages.size());
-        for (const ListedMessage& message : listing.messages)
-            items.push_back(ListItemOf(message, showRecipients));
         listPanel_->model()->setItems(std::move(items));
         proc.step([&] {
-            SetFolderProp(base, "NoRealMail", listing.live());
+            SetFolderProp(base, "NoRealMail", listing.liveMessages);
             SetFolderProp(base, "Unused", static_cast<std::int32_t>(listing.unused()));
         });
-        if (listing.messages.empty()) {
+        if (listing.liveMessages == 0) {
             emptyListShown();
             proc.step([&] {
                 if (RemoveDataFileWhenAllDeleted(base, listing)) SetFolderProp(base, "Unused", 0);
@@ -155,7 +157,7 @@ void MainWindow::readFolderIntoList(const std::string& key, const std::string& b
     listPanel_->view()->show();
     ProgSound(sound::kWorkDone);
     UpdateUnreadMail(*folderPanel_, key);
-    if (!listing.messages.empty() && listing.unused() > kAutoCompressUnused)
+    if (listing.liveMessages > 0 && listing.unused() > kAutoCompressUnused)
         compressFolder(key, true);
 }
 
