@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     buildParts();
     connectParts();
+    buildShortcuts();
     StoreViews().contents.attach(this);
 }
 

@@ -38,10 +38,20 @@ StackedCaptionButton::StackedCaptionButton(const QColor& fill, const std::array<
         // The caption passes its clicks on to the bar beneath it.
         labels_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    nameForScreenReaders();
 }
 
 void StackedCaptionButton::setLine(int line, const QString& text) {
     labels_[static_cast<std::size_t>(line)]->setText(text);
+    nameForScreenReaders();
+}
+
+// The bar itself has no caption; a screen reader names it by the lines above it.
+void StackedCaptionButton::nameForScreenReaders() {
+    QStringList lines;
+    for (const QLabel* label : labels_)
+        if (!label->text().isEmpty()) lines << label->text();
+    bar_->setAccessibleName(lines.join(QLatin1Char(' ')));
 }
 
 QString StackedCaptionButton::line(int line) const {
@@ -109,12 +119,15 @@ MessageListPanel::MessageListPanel(QWidget* parent)
     view_->header()->hide();
     view_->setColumnHidden(MessageListModel::RDate, true);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setStyleSheet(QStringLiteral(
-        "QTreeView { background: black; color: white; selection-background-color: #9F98FF;"
-        " selection-color: black; outline: 0; }"
-        "QScrollBar:vertical { background: black; width: 12px; }"
-        "QScrollBar::handle:vertical { background: #CF6760; border-radius: 5px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    view_->setStyleSheet(
+        QStringLiteral(
+            "QTreeView { background: black; color: white; selection-background-color: #9F98FF;"
+            " selection-color: black; outline: 0; }"
+            "QScrollBar:vertical { background: black; width: 12px; }"
+            "QScrollBar::handle:vertical { background: #CF6760; border-radius: 5px; min-height: "
+            "24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }") +
+        FocusFrameStyle(QStringLiteral("QTreeView")));
     view_->raise();
 
     ptMarkRead_->setObjectName(QStringLiteral("ptMarkRead"));

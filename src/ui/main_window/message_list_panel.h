@@ -35,6 +35,8 @@ class StackedCaptionButton : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void nameForScreenReaders();
+
     BarButton* bar_;
     std::array<QLabel*, 3> labels_;
 };

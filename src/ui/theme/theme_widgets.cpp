@@ -44,4 +44,9 @@ const QString& ThemeFieldStyleSheet() {
     return style;
 }
 
+QString FocusFrameStyle(const QString& selector) {
+    return QStringLiteral("%1 { border: 2px solid black; } %1:focus { border: 2px solid #F6D876; }")
+        .arg(selector);
+}
+
 }  // namespace orv::ui

@@ -23,4 +23,9 @@ BarButton* MakeDialogButton(QWidget* parent, const QString& caption);
 // with yellow text and a lilac border, "*" as the password character.
 const QString& ThemeFieldStyleSheet();
 
+// Style rules that draw a 2-pixel frame in the prompt yellow round a `selector` widget while it
+// has the keyboard focus, and a black one (invisible on the black surface) otherwise, so the
+// content does not move when the focus comes and goes.
+QString FocusFrameStyle(const QString& selector);
+
 }  // namespace orv::ui
