@@ -47,6 +47,7 @@ ProgramState& Program() {
 }
 
 double ClampAniSpeed(double value) {
+    if (value == kAnimationsOff) return kAnimationsOff;
     return value < 0.5 || value > 2 ? 1.0 : FourDecimals(value);
 }
 

@@ -25,8 +25,11 @@ struct ProgramState {
 ProgramState& Program();
 
 // Reads the display and behaviour values of the settings into Program() (AniSpeed outside
-// 0.5 ... 2 becomes 1; "Sound" 0 switches sounds off), then gives the start-up notices.
+// 0.5 ... 2 becomes 1 unless it is 0; "Sound" 0 switches sounds off), then gives the start-up
+// notices.
 void ReadStartupValues();
+// The AniSpeed that switches the animations off: panels are placed at once, without pauses.
+inline constexpr double kAnimationsOff = 0;
 // The animation speed factor for a setting text.
 double ClampAniSpeed(double value);
 

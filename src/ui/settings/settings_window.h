@@ -34,7 +34,7 @@ const std::array<const setting::ColourSetting*, 6>& SampleColorSettings();
 const std::array<const setting::NumberSetting*, 4>& MarginSettings();
 
 // The animation speed levels, slowest first, and the caption of a factor.
-const std::array<double, 5>& AniSpeedLevels();
+const std::array<double, 6>& AniSpeedLevels();
 QString AniSpeedCaption(double factor);
 
 class SettingsWindow : public ThemedDialog {

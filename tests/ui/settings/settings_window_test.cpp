@@ -20,6 +20,7 @@
 #include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_backup.h"
+#include "core/startup.h"
 #include "core/version.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -262,12 +263,18 @@ void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
     window.aniSpeedClick(true);
     QCOMPARE(Setting(setting::kAniSpeed.name), std::string("1.5"));
     window.aniSpeedClick(true);
+    QCOMPARE(speed->text(), QStringLiteral("very fast - 5"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("2"));
+    // Beyond the fastest speed the animations are off; nothing lies beyond that.
+    window.aniSpeedClick(true);
+    QCOMPARE(speed->text(), QStringLiteral("off"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("0"));
+    QCOMPARE(orv::ClampAniSpeed(orv::ReadSetting(setting::kAniSpeed)), orv::kAnimationsOff);
     desk_->sounds.clear();
     window.aniSpeedClick(true);
     QCOMPARE(desk_->sounds, std::vector<std::string>{"05"});
-    QCOMPARE(speed->text(), QStringLiteral("very fast - 5"));
-    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("2"));
-    for (int i = 0; i < 4; ++i) window.aniSpeedClick(false);
+    QCOMPARE(speed->text(), QStringLiteral("off"));
+    for (int i = 0; i < 5; ++i) window.aniSpeedClick(false);
     QCOMPARE(Setting(setting::kAniSpeed.name), std::string("0.5"));
 
     window.setProxyClick();  // greyed while unticked
