@@ -9,6 +9,7 @@
 #include "ui/desktop/widget_geometry_dump.h"
 #include "ui/desktop/work_area_keeper.h"
 #include "ui/settings/qt_keyring.h"
+#include "ui/theme/theme_widgets.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args =
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("ORVAN Mail"));
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
+    orv::ui::UseThemePaletteEverywhere();
     orv::ui::QtDesktop desktop;
     orv::ui::WorkAreaKeeper workArea;
     app.installEventFilter(&workArea);

@@ -17,6 +17,8 @@ namespace orv::ui {
 namespace {
 
 constexpr int kHeaderHeight = 26;
+// The model column each header sorts by: subject, author, time of receipt.
+constexpr int kSortColumns[] = {0, 1, 3};
 constexpr int kGap = 4;
 constexpr int kSideWidth = 96;
 constexpr int kStackedHeight = 74;
@@ -39,6 +41,17 @@ StackedCaptionButton::StackedCaptionButton(const QColor& fill, const std::array<
         labels_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     nameForScreenReaders();
+}
+
+// The header of the sorted column carries the triangle of the order (1 is newest first).
+void MessageListPanel::showSortMark() {
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        BarButton::SortMark mark = BarButton::SortMark::None;
+        if (kSortColumns[i] == model_->sortColumn())
+            mark = model_->sortOrder() == 1 ? BarButton::SortMark::Descending
+                                            : BarButton::SortMark::Ascending;
+        headers_[i]->setSortMark(mark);
+    }
 }
 
 void StackedCaptionButton::setLine(int line, const QString& text) {
@@ -88,15 +101,16 @@ MessageListPanel::MessageListPanel(QWidget* parent)
       imDelMsg_(new BarButton(QStringLiteral("Delete"), this)),
       ptMFrame_(new StackedCaptionButton(palette::peach, {"Open", "message", "frame"}, this)) {
     const char* captions[] = {"Subject", "From", "Date"};
-    const int sortColumns[] = {0, 1, 3};
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         headers_[i] = new BarButton(QString::fromLatin1(captions[i]), this);
         headers_[i]->setFillColor(palette::lilac);
         headers_[i]->setCaptionPoints(14);
         headers_[i]->installEventFilter(this);
         connect(headers_[i], &BarButton::clicked, this,
-                [this, column = sortColumns[i]] { emit sortRequested(column); });
+                [this, column = kSortColumns[i]] { emit sortRequested(column); });
     }
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &MessageListPanel::showSortMark);
+    showSortMark();
     headers_[0]->setEnds(BarButton::Ends::RoundLeft);
     headers_[0]->setObjectName(QStringLiteral("ptSubject"));
     headers_[1]->setObjectName(QStringLiteral("ptAuthor"));

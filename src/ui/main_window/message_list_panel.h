@@ -88,6 +88,7 @@ class MessageListPanel : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void showSortMark();
     void layoutColumns();
     int headerWidth() const;
     // The shares as the columns are now wide.

@@ -129,6 +129,14 @@ QListWidget* FilledList(QWidget* parent, const QString& name,
     return list;
 }
 
+// A number as a person writes it: at most two decimals, no trailing zeros (2.12, 1.5, 2).
+QString TwoDecimals(double value) {
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
 }  // namespace
 
 const std::array<const setting::NumberSetting*, 4>& MarginSettings() {
@@ -415,7 +423,8 @@ void SettingsWindow::loadAppearance() {
     for (int i = 0; i < 4; ++i) {
         double value = static_cast<double>(ReadSetting(*MarginSettings()[i])) / 1440;
         if (metric) value *= 2.54;
-        margins_[i]->setText(QString::number(value, 'g', 10));
+        shownMargins_[i] = TwoDecimals(value);
+        margins_[i]->setText(shownMargins_[i]);
     }
 }
 

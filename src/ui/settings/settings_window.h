@@ -167,6 +167,8 @@ class SettingsWindow : public ThemedDialog {
     QLineEdit* txtIntroFW_ = nullptr;
     QLineEdit* txtSigName_ = nullptr;
     std::array<QLineEdit*, 4> margins_{};  // top, bottom, left, right
+    // The margins as shown, rounded: a margin left as shown keeps its stored twips.
+    std::array<QString, 4> shownMargins_{};
     QCheckBox* chkUseHTTPProxy_ = nullptr;
     QCheckBox* chkMaxRec_ = nullptr;
     QCheckBox* chkUseStationary_ = nullptr;

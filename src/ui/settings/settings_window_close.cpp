@@ -168,6 +168,7 @@ void SettingsWindow::writeColorsAndFonts() {
 // Twips from the shown inches or centimetres.
 void SettingsWindow::writeMargins() {
     for (int i = 0; i < 4; ++i) {
+        if (margins_[i]->text() == shownMargins_[i]) continue;
         double inches = Number(margins_[i]).value_or(0);
         if (metricMargins()) inches /= kCentimetersPerInch;
         const setting::NumberSetting& entry = *MarginSettings()[i];

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 
 #include "ui/theme/frame_pieces.h"
@@ -109,6 +110,11 @@ void BarButton::setAccessKeyIndex(int index) {
     update();
 }
 
+void BarButton::setSortMark(SortMark mark) {
+    sortMark_ = mark;
+    update();
+}
+
 void BarButton::setCaptionPoints(double points) {
     points_ = points;
     update();
@@ -145,7 +151,27 @@ void BarButton::paintEvent(QPaintEvent*) {
     painter.setFont(captionFont());
     painter.drawText(captionRect(), int(alignment_) | Qt::TextSingleLine | Qt::TextShowMnemonic,
                      paintedCaption());
+    if (sortMark_ != SortMark::None) paintSortMark(painter);
     if (hasFocus()) paintFocusFrame(painter);
+}
+
+// A black triangle at the left of the caption area, its point up or down.
+void BarButton::paintSortMark(QPainter& painter) const {
+    const QRect area = captionRect();
+    const qreal size = std::min(10, height() / 2);
+    const qreal left = area.left();
+    const qreal top = (height() - size) / 2;
+    QPolygonF triangle;
+    if (sortMark_ == SortMark::Ascending) {
+        triangle << QPointF(left, top + size) << QPointF(left + size, top + size)
+                 << QPointF(left + size / 2, top);
+    } else {
+        triangle << QPointF(left, top) << QPointF(left + size, top)
+                 << QPointF(left + size / 2, top + size);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(captionColor_);
+    painter.drawPolygon(triangle);
 }
 
 // The caption with its "&" doubled, so none is taken as a mnemonic, and the access key marked.

@@ -18,6 +18,9 @@ class BarButton : public QWidget {
   public:
     // Which ends of the shape are rounded into half circles.
     enum class Ends { Square, RoundLeft, RoundRight, RoundBoth };
+    // The triangle of a column header that sorts its list: pointing up for the ascending
+    // order, down for the descending one.
+    enum class SortMark { None, Ascending, Descending };
 
     explicit BarButton(const QString& caption = {}, QWidget* parent = nullptr);
 
@@ -42,6 +45,8 @@ class BarButton : public QWidget {
     QFont captionFont() const;
     // Underlines the caption's character at `index` as the button's access key; -1 shows none.
     void setAccessKeyIndex(int index);
+    void setSortMark(SortMark mark);
+    SortMark sortMark() const { return sortMark_; }
     int accessKeyIndex() const { return accessKey_; }
 
     QSize sizeHint() const override;
@@ -61,6 +66,7 @@ class BarButton : public QWidget {
     QRect captionRect() const;
     QString paintedCaption() const;
     void paintFocusFrame(QPainter& painter) const;
+    void paintSortMark(QPainter& painter) const;
 
     QString caption_;
     QColor fill_;
@@ -70,6 +76,7 @@ class BarButton : public QWidget {
     double points_ = 14;
     bool pressed_ = false;
     int accessKey_ = -1;
+    SortMark sortMark_ = SortMark::None;
 };
 
 }  // namespace orv::ui
