@@ -127,6 +127,8 @@ inline constexpr TextSetting kWebAddress{"WebAddress", "", Home::Maker};
 
 // The program itself.
 inline constexpr FlagSetting kMininimizeToTray{"MininimizeToTray", true};
+// Send in the compose window also runs the send order of the message's account at once.
+inline constexpr FlagSetting kSendAtOnce{"SendAtOnce", false};
 // Account passwords live in the desktop's keyring when one answers (else the key file).
 inline constexpr FlagSetting kPasswordsInKeyring{"PasswordsInKeyring", true};
 // A salted hash of the password that protects the program, "" without one.

@@ -225,6 +225,8 @@ void SettingsWindow::buildGeneralPage(QWidget* page) {
                                   "Minimize ORVAN Mail to Tray Area"));
     options->addWidget(boundCheck(page, "chkKeyring", setting::kPasswordsInKeyring,
                                   "Keep account passwords in the desktop's keyring"));
+    options->addWidget(
+        boundCheck(page, "chkSendAtOnce", setting::kSendAtOnce, "Send at once when I press Send"));
     options->addLayout(Row(
         {Button(page, "cmdExportSettings", "Export settings...", [this] { exportSettingsClick(); }),
          Button(page, "cmdImportSettings", "Import settings...",

@@ -190,6 +190,7 @@ void SettingsWindow::writeGeneralValues() {
     writeFlag(setting::kCFNMOnlyIfActive);
     writeFlag(setting::kCFNMHideWindow);
     writeFlag(setting::kMininimizeToTray);
+    writeFlag(setting::kSendAtOnce);
     writeFlag(setting::kCheckStandard);
     writeFlag(setting::kStandardHTML);
     const bool keyring = flag(setting::kPasswordsInKeyring)->isChecked();

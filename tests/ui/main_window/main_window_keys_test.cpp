@@ -10,12 +10,15 @@
 
 #include "core/accounts/accounts.h"
 #include "core/settings/registry.h"
+#include "core/settings/setting_catalogue.h"
+#include "core/settings/settings.h"
 #include "message/mail_headers.h"
 #include "store/folder_reader.h"
 #include "store/message_store.h"
 #include "support/compose_windows.h"
 #include "support/loaded_main_window.h"
 #include "support/scripted_desktop.h"
+#include "support/scripted_servers.h"
 #include "support/temp_home.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
@@ -25,6 +28,9 @@
 #include "ui/menus/command_keys.h"
 #include "ui/menus/message_menu.h"
 #include "ui/message_view/message_frame.h"
+#include "ui/sendreceive/order_list_model.h"
+#include "ui/sendreceive/send_receive_launcher.h"
+#include "ui/sendreceive/send_receive_window.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
 
@@ -120,6 +126,35 @@ class MainWindowKeysTest : public QObject {
         Press(ui::command_keys::kSend);
         QVERIFY(test::ComposeWindows().empty() || !test::OpenComposeWindow());
         QCOMPARE(ReadFolder("Outbox").live(), 1);
+    }
+
+    // With "Send at once when I press Send" the queued message's account sends at once in a
+    // run window of its send order alone; without it the message only waits in the Outbox.
+    void sendAtOnceRunsTheAccountsSendOrder() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        AddAccount();
+        test::ScriptedServers servers;
+        servers.conversations.push_back({{}, "Error connecting host smtp.home.example"});
+        auto window = WindowOnInbox();
+        QVERIFY(window);
+        window->sendReceive()->setChannels(servers.factory());
+        for (const bool atOnce : {false, true}) {
+            WriteSetting(setting::kSendAtOnce, atOnce);
+            window->newMsgClick();
+            ui::ComposeWindow* compose = test::OpenComposeWindow();
+            QVERIFY(compose);
+            compose->toBox()->setText("bob@y.org");
+            compose->subjectBox()->setText(atOnce ? "At once" : "Later");
+            compose->sendClick(false);
+            QTest::qWait(1);
+            ui::SendReceiveWindow* run = window->sendReceive()->window();
+            QCOMPARE(run != nullptr, atOnce);
+            if (!run) continue;
+            QCOMPARE(run->orderModel()->rowCount(), 1);
+            QVERIFY2(run->orderModel()->textAt(0).contains(QStringLiteral("Home")),
+                     qPrintable(run->orderModel()->textAt(0)));
+        }
     }
 
     // Ctrl+U marks the read message unread; Ctrl+Shift+B opens the address book.
