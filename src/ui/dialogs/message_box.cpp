@@ -30,6 +30,8 @@ using namespace column_frame;
 // The panel's geometry in pixels. The button column and the logo are placed from the right
 // edge so they follow a widened panel.
 constexpr int kBaseWidth = 400;
+// How much wider than its base width the panel grows to show a long title whole.
+constexpr int kMaxTitleWidening = 300;
 constexpr int kLogoFromRight = 111;
 constexpr int kLogoTop = 10;
 constexpr int kLogoHeight = 48;
@@ -124,9 +126,12 @@ void MessageBox::buildFrame() {
 }
 
 void MessageBox::fitTitle(const QString& title) {
-    // Shortened the way the box always did: drop four characters, add "...", until it fits.
-    const int room = kBaseWidth - kLogoFromRight - kMargin - 4;
+    // The panel widens for a long title, up to a limit; beyond that the title is shortened
+    // the way the box always did: drop four characters, add "...", until it fits.
+    const int baseRoom = kBaseWidth - kLogoFromRight - kMargin - 4;
     QFontMetrics metrics(frame_.title->font());
+    titleWidening_ = std::clamp(metrics.horizontalAdvance(title) - baseRoom, 0, kMaxTitleWidening);
+    const int room = baseRoom + titleWidening_;
     QString shown = title;
     while (metrics.horizontalAdvance(shown) > room && shown.size() > 3) {
         shown = shown.left(std::max<qsizetype>(0, shown.size() - 4)) + QStringLiteral("...");
@@ -208,7 +213,8 @@ void MessageBox::layoutPanel() {
     // The prompt widens the panel when it needs more than the room left of the buttons.
     const int room = kBaseWidth - kColumnFromRight - 2 * kMargin;
     QFontMetrics promptMetrics(lblPrompt_->font());
-    width_ = kBaseWidth + std::max(0, WidestWord(promptMetrics, lblPrompt_->text()) - room);
+    width_ = kBaseWidth +
+             std::max({0, WidestWord(promptMetrics, lblPrompt_->text()) - room, titleWidening_});
     const int promptWidth = width_ - kColumnFromRight - 2 * kMargin;
     QRect needed = promptMetrics.boundingRect(QRect(0, 0, promptWidth, 100000), Qt::TextWordWrap,
                                               lblPrompt_->text());

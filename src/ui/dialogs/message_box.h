@@ -72,6 +72,7 @@ class MessageBox : public ThemedDialog {
     ExtraControl extra_;
     int pressed_ = 0;
     int width_;
+    int titleWidening_ = 0;
 
     ColumnFrame frame_;
     QLabel* lblPrompt_;

@@ -62,6 +62,7 @@ MessageFrame::MessageFrame(QWidget* parent)
     imExpand_->setEnds(BarButton::Ends::RoundBoth);
     imExpand_->setCaptionAlignment(Qt::AlignCenter);
     imExpand_->setToolTip(QStringLiteral("Expand Message Frame"));
+    imExpand_->setDoubleClickIgnored(true);
     const QColor colours[] = {palette::peach, palette::peach, palette::lilac,
                               palette::lilac, palette::peach, palette::peach};
     const char* names[] = {"imReply", "imForward",  "imAttachment",

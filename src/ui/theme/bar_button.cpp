@@ -208,6 +208,11 @@ void BarButton::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
+void BarButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (doubleClickIgnored_) return event->accept();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void BarButton::keyPressEvent(QKeyEvent* event) {
     if (!IsPressKey(event->key()) || event->isAutoRepeat()) return QWidget::keyPressEvent(event);
     emit clicked();

@@ -46,6 +46,9 @@ class BarButton : public QWidget {
     // Underlines the caption's character at `index` as the button's access key; -1 shows none.
     void setAccessKeyIndex(int index);
     void setSortMark(SortMark mark);
+    // The second press of a double click is not a click: for buttons that toggle a state, so
+    // that a hasty double click does not toggle it back at once.
+    void setDoubleClickIgnored(bool ignored) { doubleClickIgnored_ = ignored; }
     SortMark sortMark() const { return sortMark_; }
     int accessKeyIndex() const { return accessKey_; }
 
@@ -58,6 +61,7 @@ class BarButton : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -76,6 +80,7 @@ class BarButton : public QWidget {
     double points_ = 14;
     bool pressed_ = false;
     int accessKey_ = -1;
+    bool doubleClickIgnored_ = false;
     SortMark sortMark_ = SortMark::None;
 };
 

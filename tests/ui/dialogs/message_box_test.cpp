@@ -285,6 +285,15 @@ void MsgBoxTest::longTitleIsShortenedWithDots() {
 
     MessageBox shortBox("Prompt", "OK", "Error");
     QCOMPARE(shortBox.shownTitle(), QString("Error"));
+
+    // A title a little too long for the base width widens the panel and shows whole.
+    for (const QString& whole :
+         {QString("Message list font changed"), QString("Welcome to ORVAN Mail 1.0")}) {
+        MessageBox wider("Prompt", "OK", whole);
+        QCOMPARE(wider.shownTitle(), whole);
+        auto* label = wider.findChild<QLabel*>("lblTitle");
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(whole) <= label->width());
+    }
 }
 
 void MsgBoxTest::widePromptWidensThePanel() {

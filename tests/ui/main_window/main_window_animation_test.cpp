@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -23,6 +24,7 @@
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/main_window/message_list_model.h"
 #include "ui/main_window/message_list_panel.h"
+#include "ui/message_view/message_frame.h"
 #include "ui/theme/bar_button.h"
 
 using namespace orv;
@@ -114,6 +116,32 @@ class MainWindowAnimationTest : public QObject {
             QVERIFY(!window->topBar()->buttonsHidden());
             test::CloseComposeWindows();
         }
+    }
+
+    // A hasty double click on "+" expands the frame once; it does not shrink it back.
+    void doubleClickOnExpandTogglesOnce() {
+        test::TempHome home;
+        test::ScriptedDesktop desk;
+        StoreMessage();
+        auto window = test::LoadedMainWindow();
+        window->folderPanel()->selectNode("Inbox");
+        window->showFolder("Inbox");
+        window->listPanel()->view()->selectionModel()->setCurrentIndex(
+            window->listPanel()->model()->index(0, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window->openMsgFrame();
+        ui::BarButton* expand = window->messageFrame()->expandButton();
+        // What the window system sends for a double click: a click, then the double-click
+        // press and its release.
+        const QPointF at(5, 5);
+        QTest::mouseClick(expand, Qt::LeftButton, {}, at.toPoint());
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, expand->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(expand, &twice);
+        QTest::mouseRelease(expand, Qt::LeftButton, {}, at.toPoint());
+        QVERIFY(window->messageFrame()->isExpanded());
+        QTest::mouseClick(expand, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!window->messageFrame()->isExpanded());
     }
 
     // A press during the very slow entry of the panels puts them in place with one move and
