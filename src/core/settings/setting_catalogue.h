@@ -142,8 +142,9 @@ inline constexpr TextSetting kBackUpDirectory{"BackUpDirectory"};
 inline constexpr TextSetting kSupportAddress{"SupportAddress", "support@orvan-mail.example"};
 // "Introduced" + the version: the welcome of that version has been shown.
 inline constexpr SuffixedFlagSetting kIntroduced{"Introduced"};
-// The animation speed factor, 0.5 (very slow) to 2 (very fast); 0 switches the animations off.
-inline constexpr DecimalSetting kAniSpeed{"AniSpeed", 1, 0, 2};
+// The animation speed factor, 0.5 (very slow) to 2 (very fast); the text "0" switches the
+// animations off (AniSpeedSetting).
+inline constexpr DecimalSetting kAniSpeed{"AniSpeed", 1, 0.5, 2};
 
 // Showing messages.
 // The message font when none is set: a monospaced face that the set-up installs

@@ -23,7 +23,7 @@ void MainWindow::settingsClick() {
         window.showOver(geometry());
     }
     sendReceive_->ArmPeriodicCheck();
-    Program().aniSpeed = ClampAniSpeed(ReadSetting(setting::kAniSpeed));
+    Program().aniSpeed = AniSpeedSetting();
     listPanel_->model()->setBoldUnread(ReadSetting(setting::kMsgListFontBold));
     clearShownMessage();
     if (msgFrameOpen_) showSelectedMessage();

@@ -21,6 +21,7 @@
 #include "core/helpers.h"
 #include "core/secrets/keyring_store.h"
 #include "core/settings/setting_catalogue.h"
+#include "core/startup.h"
 #include "ui/desktop/help_page.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/stationery_folder.h"
@@ -417,7 +418,7 @@ void SettingsWindow::loadAppearance() {
         const std::uint32_t value = ReadSetting(*SampleColorSettings()[i]);
         setSampleColor(i, QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
     }
-    aniSpeed_ = ReadSetting(setting::kAniSpeed);
+    aniSpeed_ = AniSpeedSetting();
     lblAniSpeed_->setText(AniSpeedCaption(aniSpeed_));
     const bool metric = metricMargins();
     lblMargins_->setText(metric ? QStringLiteral("Page Margins (centimeters):")

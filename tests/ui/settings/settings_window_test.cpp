@@ -269,7 +269,7 @@ void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
     window.aniSpeedClick(true);
     QCOMPARE(speed->text(), QStringLiteral("off"));
     QCOMPARE(Setting(setting::kAniSpeed.name), std::string("0"));
-    QCOMPARE(orv::ClampAniSpeed(orv::ReadSetting(setting::kAniSpeed)), orv::kAnimationsOff);
+    QCOMPARE(orv::AniSpeedSetting(), orv::kAnimationsOff);
     desk_->sounds.clear();
     window.aniSpeedClick(true);
     QCOMPARE(desk_->sounds, std::vector<std::string>{"05"});
