@@ -10,6 +10,7 @@
 #include "ui/desktop/work_area_keeper.h"
 #include "ui/settings/qt_keyring.h"
 #include "ui/theme/program_icon.h"
+#include "ui/theme/theme_widgets.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args =
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(orv::ui::ProgramIcon());
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "");
+    orv::ui::UseThemePaletteEverywhere();
     orv::ui::QtDesktop desktop;
     orv::ui::WorkAreaKeeper workArea;
     app.installEventFilter(&workArea);

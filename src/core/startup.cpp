@@ -50,6 +50,13 @@ double ClampAniSpeed(double value) {
     return value < 0.5 || value > 2 ? 1.0 : FourDecimals(value);
 }
 
+// Only the text "0" switches the animations off: any other text that reads as no number
+// keeps the normal speed.
+double AniSpeedSetting() {
+    if (Setting(setting::kAniSpeed.name) == "0") return kAnimationsOff;
+    return ClampAniSpeed(ReadSetting(setting::kAniSpeed));
+}
+
 void ReadStartupValues() {
     ProgramState& p = Program();
     p.soundOff = !ReadSetting(setting::kSound);
@@ -58,7 +65,7 @@ void ReadStartupValues() {
     p.msgLinkColor = ReadSetting(setting::kMsgLinkColor);
     p.msgHeaderColor = ReadSetting(setting::kMsgHeaderColor);
     p.minimizeToTray = ReadSetting(setting::kMininimizeToTray);
-    p.aniSpeed = ClampAniSpeed(ReadSetting(setting::kAniSpeed));
+    p.aniSpeed = AniSpeedSetting();
     p.noHTML = ReadSetting(setting::kNoHTML);
     // The settings files have been read now, so what was found wrong with the program's files
     // is known.

@@ -25,10 +25,15 @@ struct ProgramState {
 ProgramState& Program();
 
 // Reads the display and behaviour values of the settings into Program() (AniSpeed outside
-// 0.5 ... 2 becomes 1; "Sound" 0 switches sounds off), then gives the start-up notices.
+// 0.5 ... 2 becomes 1 unless it is "0", which switches them off; "Sound" 0 switches sounds off),
+// then gives the start-up notices.
 void ReadStartupValues();
+// The AniSpeed that switches the animations off: panels are placed at once, without pauses.
+inline constexpr double kAnimationsOff = 0;
 // The animation speed factor for a setting text.
 double ClampAniSpeed(double value);
+// The stored AniSpeed: kAnimationsOff, or the factor as ClampAniSpeed makes it.
+double AniSpeedSetting();
 
 // True when the screen is wide enough to run the program; sets the screen scale.
 bool CheckScreenWidth(int widthPixels);

@@ -19,7 +19,8 @@ using test::TempHome;
 TEST(Startup, AnimationSpeedOutsideItsRangeBecomesOne) {
     TempHome home;
     const std::pair<const char*, double> cases[] = {
-        {"0.4", 1}, {"2.5", 1}, {"0.5", 0.5}, {"2", 2}, {"1.5", 1.5}, {"", 1}, {"fast", 1}};
+        {"0.4", 1}, {"2.5", 1},  {"0.5", 0.5},          {"2", 2},   {"1.5", 1.5},
+        {"", 1},    {"fast", 1}, {"0", kAnimationsOff}, {"0.0x", 1}};
     for (auto [text, speed] : cases) {
         WriteSetting(setting::kAniSpeed.name, text);
         ReadStartupValues();

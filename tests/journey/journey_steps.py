@@ -208,7 +208,10 @@ class NewcomerJourney:
                 ("search all folders and show a hit", self.search_all_folders),
                 ("pick from the address book by keyboard", self.pick_from_address_book),
                 ("open and close the settings without a change", self.settings_unchanged),
-                ("account Test against a server that asks for a login", self.account_test)]
+                ("account Test against a server that asks for a login", self.account_test),
+                ("reply with the keyboard alone", self.keyboard_reply),
+                ("send with the keyboard alone", self.keyboard_send),
+                ("change a setting with the keyboard alone", self.keyboard_setting)]
 
     def reading_steps(self):
         return [("open a plain message", self.open_plain_message),
@@ -308,10 +311,14 @@ class NewcomerJourney:
                        if thing.window == "frmOrvMsgBox" and thing.name.startswith("shButton")]
             self.answer_box(buttons[-1].text)
 
-    def get_and_send(self):
-        """Clicks Get&Send and waits for the run's window to go; its error box is an error."""
+    def get_and_send(self, keys=None):
+        """Clicks Get&Send (or presses its keys) and waits for the run's window to go; its
+        error box is an error."""
         sessions = self.servers.pop3_sessions()
-        self.click("ptDownload", "frmOrvMail")
+        if keys:
+            self.screen.key(keys)
+        else:
+            self.click("ptDownload", "frmOrvMail")
         # A quick run may come and go between two looks at the screen; the POP3 server's log
         # tells that it happened.
         self.screen.wait(lambda: self.screen.find("lblTitle", "frmSndRcv") or
@@ -545,7 +552,12 @@ class NewcomerJourney:
         main = self.screen.wait_for("lstFolders", "frmAddressbook", kind="row", text="Main")
         self.screen.click(main)
         # From here on only keys: down to the next folder, over to its list, onto its contact.
-        self.screen.key("Down", "Tab", "Home")
+        # Each waits for the program to have moved the keys, or under load they reach the
+        # compose window that held them before the click.
+        self.wait_focus("lstFolders", "frmAddressbook")
+        self.screen.key("Down", "Tab")
+        self.wait_focus("lvAddresses", "frmAddressbook")
+        self.screen.key("Home")
         self.click("cmdAddTo", "frmAddressbook")
         self.click("cmdClose", "frmAddressbook")
         self.screen.wait_gone("cmdClose", "frmAddressbook", timeout=10)
@@ -610,6 +622,88 @@ class NewcomerJourney:
         self.note(again == after, "opening and closing the settings window a second time "
                   "changed the settings file (%s)" %
                   ", ".join(name for name in again if again[name] != after.get(name)))
+
+    # ---- the keyboard alone ----------------------------------------------------------------
+    def wait_focus(self, name, window):
+        """Waits until the program has given the keys to that widget. Keys sent before the
+        program took the click that moves them go to the window that held them before."""
+        def focused():
+            thing = self.screen.find(name, window)
+            return thing if thing is not None and thing.focused else None
+        return self.screen.wait(focused, "%r in %s to take the keys" % (name, window), 10)
+
+    def wait_active(self, name, window):
+        """Waits until the window of that widget is the one that takes the keys."""
+        def active():
+            thing = self.screen.find(name, window)
+            return thing if thing is not None and "a" in thing.flags else None
+        return self.screen.wait(active, "%s to take the keys" % window, 10)
+
+    def tab_to(self, name, window, limit=40):
+        """Presses Tab until the widget has the keys."""
+        for _ in range(limit):
+            thing = self.screen.find(name, window)
+            if thing is not None and thing.focused:
+                return thing
+            self.screen.key("Tab")
+            time.sleep(0.2)
+        raise StepFailed("Tab never reached %r in %s" % (name, window))
+
+    def keyboard_reply(self):
+        """The message chosen, the rest by keys: Ctrl+R answers, Ctrl+Enter puts the answer
+        into the Outbox."""
+        subject = self.message_to_answer()
+        self.open_message(subject)
+        self.wait_focus("lvMsgs", "frmOrvMail")
+        self.screen.key("ctrl+r")
+        self.screen.wait_still("ptSend", "frmNewMessage")
+        self.wait_active("ptSend", "frmNewMessage")
+        self.screen.key("ctrl+Return")
+        if self.wait_for_box(timeout=3, required=False):
+            self.expect("Attachment forgotten" in self.box_text(),
+                        "Send asked %r" % self.box_text())
+            self.screen.key("Return")
+        self.screen.wait_gone("ptSend", "frmNewMessage", timeout=20)
+        reply = self.data.message("Outbox", "Re: " + subject)
+        self.expect(reply is not None, "Ctrl+Enter did not put the reply into the Outbox")
+
+    def keyboard_send(self):
+        """Ctrl+T runs Get&Send as the button does, and the reply sent by keys leaves the
+        Outbox. Mail that earlier steps addressed to people the demo server does not know is
+        refused; that is the server's answer, not the keys' fault."""
+        self.show_folder("Inbox")
+        self.wait_focus("tvFolders", "frmOrvMail")
+        try:
+            self.get_and_send(keys="ctrl+t")
+        except StepFailed as failure:
+            if "refused recipient" not in str(failure):
+                raise
+        if self.data.message("Inbox", SUBJECT) is not None:
+            self.expect(self.data.message("Outbox", "Re: " + SUBJECT) is None,
+                        "the run started by Ctrl+T left the reply in the Outbox")
+
+    def keyboard_setting(self):
+        """Tab reaches "Settings" in the bar and Space opens it; in the window Tab and
+        Space tick "Send at once when I press Send" and press Close."""
+        self.show_folder("Inbox")
+        self.wait_focus("tvFolders", "frmOrvMail")
+        self.tab_to("ptOptions", "frmOrvMail")
+        self.screen.key("space")
+        self.screen.wait_still("cmdClose", "frmOptions")
+        self.tab_to("ptAccounts", "frmOptions")
+        self.screen.key("space")
+        self.tab_to("chkSendAtOnce", "frmOptions")
+        self.screen.key("space")
+        self.tab_to("cmdClose", "frmOptions")
+        self.screen.key("space")
+        self.dismiss_unasked_boxes("closing the settings window")
+        self.screen.wait_gone("cmdClose", "frmOptions", timeout=20)
+        time.sleep(1)
+        stored = [value for data in self.data.settings_files().values()
+                  for key, value in registry_values(data).items() if key.endswith('"SendAtOnce"')]
+        self.expect(stored == ['"1"'],
+                    "ticking \"Send at once when I press Send\" by keys was not stored (%r)" %
+                    stored)
 
     def account_test(self):
         before = self.data.settings_files()

@@ -132,6 +132,8 @@ inline constexpr TextSetting kGermanWebAddress{"GermanWebAddress", "", Home::Mak
 
 // The program itself.
 inline constexpr FlagSetting kMininimizeToTray{"MininimizeToTray", true};
+// Send in the compose window also runs the send order of the message's account at once.
+inline constexpr FlagSetting kSendAtOnce{"SendAtOnce", false};
 // Account passwords live in the desktop's keyring when one answers (else the key file).
 inline constexpr FlagSetting kPasswordsInKeyring{"PasswordsInKeyring", true};
 // A salted hash of the password that protects the program, "" without one.
@@ -145,7 +147,8 @@ inline constexpr TextSetting kBackUpDirectory{"BackUpDirectory"};
 inline constexpr TextSetting kSupportAddress{"SupportAddress", "support@orvan-mail.example"};
 // "Introduced" + the version: the welcome of that version has been shown.
 inline constexpr SuffixedFlagSetting kIntroduced{"Introduced"};
-// The animation speed factor, 0.5 (very slow) to 2 (very fast).
+// The animation speed factor, 0.5 (very slow) to 2 (very fast); the text "0" switches the
+// animations off (AniSpeedSetting).
 inline constexpr DecimalSetting kAniSpeed{"AniSpeed", 1, 0.5, 2};
 
 // Showing messages.

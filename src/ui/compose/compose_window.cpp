@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QShortcut>
 #include <QSyntaxHighlighter>
 #include <QTextEdit>
 
@@ -23,6 +24,7 @@
 #include "ui/compose/html_editor.h"
 #include "ui/desktop/exit_blockers.h"
 #include "ui/desktop/qt_text.h"
+#include "ui/menus/command_keys.h"
 #include "ui/menus/text_menu.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/rich_text_box.h"
@@ -172,6 +174,12 @@ void ComposeWindow::buildButtons() {
 void ComposeWindow::connectControls() {
     connect(ptSend_, &BarButton::clicked, this, [this] { sendClick(false); });
     OnRightClick(ptSend_, [this] { sendClick(true); });
+    // Ctrl+Enter sends from any field, the keypad's Enter too.
+    for (const QKeySequence& keys : {command_keys::kSend, QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* send = new QShortcut(keys, this);
+        send->setContext(Qt::WindowShortcut);
+        connect(send, &QShortcut::activated, this, [this] { sendClick(false); });
+    }
     connect(ptCancel_, &BarButton::clicked, this, &ComposeWindow::cancelClick);
     connect(imAttach_, &BarButton::clicked, this, &ComposeWindow::attachClick);
     connect(imCCBCC_, &BarButton::clicked, this, &ComposeWindow::ccBccClick);

@@ -57,6 +57,9 @@ struct ComposeHooks {
     std::function<void(class ComposeWindow*)> openAddressBook;
     // After a message was stored: the focus goes back to the main window's folder tree.
     std::function<void()> messageStored;
+    // After a message was queued in the Outbox for the account (its key): sent at once when
+    // the user wants it so.
+    std::function<void(const std::string& accountKey)> messageQueued;
 };
 ComposeHooks& ComposeWindowHooks();
 

@@ -142,8 +142,12 @@ void ComposeWindow::sendClick(bool rightButton) {
     }
     if (edited_.number > 0) DelMsg(edited_.number, edited_.folder);
     autosave_->removeCopy();
+    const std::string account =
+        record.XUnsent.substr(std::min<std::size_t>(2, record.XUnsent.size()));
     closeWindow();
     if (ComposeWindowHooks().messageStored) ComposeWindowHooks().messageStored();
+    if (folder == StandardFolder::Outbox && ComposeWindowHooks().messageQueued)
+        ComposeWindowHooks().messageQueued(account);
 }
 
 MailDraft ComposeWindow::currentDraft() {

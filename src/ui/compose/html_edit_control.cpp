@@ -180,6 +180,9 @@ void HtmlEditControl::setDocumentHTML(const std::string& html) {
 void HtmlEditControl::execCommand(const std::string& command, const std::string& value) {
     runScript(QStringLiteral("document.execCommand(%1, false, %2)")
                   .arg(JsString(command), JsString(value)));
+    // A command changes the format without moving the selection, which the document does not
+    // always report: the buttons follow it at once all the same.
+    scriptMessage(QStringLiteral("display"));
 }
 
 int HtmlEditControl::queryStatus(const std::string& command) {

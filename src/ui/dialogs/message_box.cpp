@@ -30,6 +30,8 @@ using namespace column_frame;
 // The panel's geometry in pixels. The button column and the logo are placed from the right
 // edge so they follow a widened panel.
 constexpr int kBaseWidth = 400;
+// How much wider than its base width the panel grows to show a long title whole.
+constexpr int kMaxTitleWidening = 300;
 constexpr int kLogoFromRight = 111;
 constexpr int kLogoTop = 10;
 constexpr int kLogoHeight = 48;
@@ -86,6 +88,7 @@ MessageBox::MessageBox(const QString& prompt, const QString& buttons, const QStr
     buildButtons(buttons);
     buildExtraControl(extraText);
     layoutPanel();
+    setFirstFocus();
 }
 
 void MessageBox::buildFrame() {
@@ -123,9 +126,12 @@ void MessageBox::buildFrame() {
 }
 
 void MessageBox::fitTitle(const QString& title) {
-    // Shortened the way the box always did: drop four characters, add "...", until it fits.
-    const int room = kBaseWidth - kLogoFromRight - kMargin - 4;
+    // The panel widens for a long title, up to a limit; beyond that the title is shortened
+    // the way the box always did: drop four characters, add "...", until it fits.
+    const int baseRoom = kBaseWidth - kLogoFromRight - kMargin - 4;
     QFontMetrics metrics(frame_.title->font());
+    titleWidening_ = std::clamp(metrics.horizontalAdvance(title) - baseRoom, 0, kMaxTitleWidening);
+    const int room = baseRoom + titleWidening_;
     QString shown = title;
     while (metrics.horizontalAdvance(shown) > room && shown.size() > 3) {
         shown = shown.left(std::max<qsizetype>(0, shown.size() - 4)) + QStringLiteral("...");
@@ -145,6 +151,34 @@ void MessageBox::buildButtons(const QString& captions) {
         connect(button, &BarButton::clicked, this, [this, k] { pressButton(k); });
         buttons_.append(button);
     }
+    assignAccessKeys();
+}
+
+// Each button underlines the first letter or digit of its caption that no earlier button uses.
+void MessageBox::assignAccessKeys() {
+    QString taken;
+    for (BarButton* button : buttons_) {
+        const QString caption = button->caption();
+        for (int i = 0; i < caption.size(); ++i) {
+            const QChar key = caption[i].toLower();
+            if (!key.isLetterOrNumber() || taken.contains(key)) continue;
+            taken += key;
+            button->setAccessKeyIndex(i);
+            break;
+        }
+    }
+}
+
+// The extra control takes the first keys when there is one, else button 1; Tab then runs
+// through the buttons in their order.
+void MessageBox::setFirstFocus() {
+    QWidget* previous = extraWidget();
+    for (BarButton* button : buttons_) {
+        if (previous) setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget* first = extraWidget() ? extraWidget() : buttons_.first();
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void MessageBox::buildExtraControl(const QString& extraText) {
@@ -179,7 +213,8 @@ void MessageBox::layoutPanel() {
     // The prompt widens the panel when it needs more than the room left of the buttons.
     const int room = kBaseWidth - kColumnFromRight - 2 * kMargin;
     QFontMetrics promptMetrics(lblPrompt_->font());
-    width_ = kBaseWidth + std::max(0, WidestWord(promptMetrics, lblPrompt_->text()) - room);
+    width_ = kBaseWidth +
+             std::max({0, WidestWord(promptMetrics, lblPrompt_->text()) - room, titleWidening_});
     const int promptWidth = width_ - kColumnFromRight - 2 * kMargin;
     QRect needed = promptMetrics.boundingRect(QRect(0, 0, promptWidth, 100000), Qt::TextWordWrap,
                                               lblPrompt_->text());
@@ -287,21 +322,72 @@ void MessageBox::pressButton(int number) {
     accept();
 }
 
-void MessageBox::pressCancelButtons() {
-    int cancel = 0;
+int MessageBox::focusedButton() const {
     for (int k = 1; k <= buttons_.size(); ++k) {
-        if (buttons_[k - 1]->caption().toLower() == QStringLiteral("cancel")) cancel = k;
+        if (buttons_[k - 1]->hasFocus()) return k;
     }
-    if (cancel > 0) pressButton(cancel);
+    return 0;
 }
 
-bool MessageBox::handleKey(int key) {
+// Escape answers as the last button captioned "Cancel" (pressing each of them in turn ends
+// with that one); without one, as the first button that declines, else as the last button.
+int MessageBox::escapeButton() const {
+    static const QStringList declining{QStringLiteral("no"), QStringLiteral("dismiss"),
+                                       QStringLiteral("exit")};
+    int decline = 0;
+    for (int k = buttons_.size(); k >= 1; --k) {
+        const QString caption = buttons_[k - 1]->caption().toLower();
+        if (caption == QStringLiteral("cancel")) return k;
+        if (declining.contains(caption)) decline = k;
+    }
+    return decline > 0 ? decline : int(buttons_.size());
+}
+
+// A letter alone answers while a button or the panel has the focus; with Alt it answers
+// everywhere, so typing in the input line stays typing.
+int MessageBox::accessKeyButton(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plainAllowed = focusedButton() > 0 || focusWidget() == nullptr ||
+                              focusWidget() == this || focusWidget() == chkCheckbox_;
+    const bool withAlt = modifiers == Qt::AltModifier;
+    if (event->text().isEmpty() || !(withAlt || (plainAllowed && modifiers == Qt::NoModifier))) {
+        return 0;
+    }
+    const QChar typed = event->text().front().toLower();
+    for (int k = 1; k <= buttons_.size(); ++k) {
+        const BarButton* button = buttons_[k - 1];
+        const int index = button->accessKeyIndex();
+        if (index >= 0 && button->caption()[index].toLower() == typed) return k;
+    }
+    return 0;
+}
+
+void MessageBox::moveButtonFocus(int step) {
+    const int count = int(buttons_.size());
+    const int next = (focusedButton() - 1 + step + count) % count;
+    buttons_[next]->setFocus(Qt::TabFocusReason);
+}
+
+bool MessageBox::handleKey(const QKeyEvent* event) {
+    const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        pressButton(1);
+        pressButton(std::max(1, focusedButton()));
         return true;
     }
     if (key == Qt::Key_Escape) {
-        pressCancelButtons();
+        pressButton(escapeButton());
+        return true;
+    }
+    if (focusedButton() > 0 && (key == Qt::Key_Up || key == Qt::Key_Left)) {
+        moveButtonFocus(-1);
+        return true;
+    }
+    if (focusedButton() > 0 && (key == Qt::Key_Down || key == Qt::Key_Right)) {
+        moveButtonFocus(1);
+        return true;
+    }
+    if (const int button = accessKeyButton(event)) {
+        pressButton(button);
         return true;
     }
     return false;
@@ -309,7 +395,7 @@ bool MessageBox::handleKey(int key) {
 
 bool MessageBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        return handleKey(static_cast<QKeyEvent*>(event)->key());
+        return handleKey(static_cast<QKeyEvent*>(event));
     }
     if (event->type() == QEvent::FocusIn && watched == txtText_) {
         // After the line edit's own focus handling, which may place the cursor.
@@ -319,7 +405,7 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessageBox::keyPressEvent(QKeyEvent* event) {
-    if (!handleKey(event->key())) ThemedDialog::keyPressEvent(event);
+    if (!handleKey(event)) ThemedDialog::keyPressEvent(event);
 }
 
 std::string ShowOrvMsgBox(const std::string& prompt, const std::string& buttons,

@@ -1,7 +1,10 @@
 // The themed message box: a title, a word-wrapped prompt, the logo, a column of freely
 // captioned bar buttons and at most one extra control (input line, password line, check box
 // or one of three drop-down lists). Its answer is the pressed button's number, ";" and the
-// extra control's value.
+// extra control's value. Every button is reachable by keys: Enter presses the focused button
+// (button 1 from the panel and the extra control), Escape the button that cancels or declines
+// (the last one when none does), Tab and the arrow keys move between the buttons, and each
+// button answers its underlined letter (with Alt while a text field has the focus).
 #pragma once
 
 #include <QList>
@@ -58,12 +61,18 @@ class MessageBox : public ThemedDialog {
     void layoutPanel();
     QWidget* extraWidget() const;
     QString extraValue() const;
-    bool handleKey(int key);
-    void pressCancelButtons();
+    bool handleKey(const QKeyEvent* event);
+    int focusedButton() const;
+    int escapeButton() const;
+    int accessKeyButton(const QKeyEvent* event) const;
+    void moveButtonFocus(int step);
+    void assignAccessKeys();
+    void setFirstFocus();
 
     ExtraControl extra_;
     int pressed_ = 0;
     int width_;
+    int titleWidening_ = 0;
 
     ColumnFrame frame_;
     QLabel* lblPrompt_;

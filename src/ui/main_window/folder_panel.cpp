@@ -13,6 +13,7 @@
 #include "ui/theme/frame_pieces.h"
 #include "ui/theme/list_icons.h"
 #include "ui/theme/theme_palette.h"
+#include "ui/theme/theme_widgets.h"
 
 namespace orv::ui {
 namespace {
@@ -39,10 +40,12 @@ FolderTreeWidget::FolderTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setIndentation(16);
-    setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: black; color: white; outline: 0; }"
-        "QTreeWidget::item:selected { background: #9F98FF; color: black; }"
-        "QLineEdit { background: black; color: #F6D876; border: 1px solid #9F98FF; }"));
+    setStyleSheet(
+        QStringLiteral(
+            "QTreeWidget { background: black; color: white; outline: 0; }"
+            "QTreeWidget::item:selected { background: #9F98FF; color: black; }"
+            "QLineEdit { background: black; color: #F6D876; border: 1px solid #9F98FF; }") +
+        FocusFrameStyle(QStringLiteral("QTreeWidget")));
 }
 
 QTreeWidgetItem* FolderTreeWidget::itemOfKey(const std::string& key) const {

@@ -41,6 +41,7 @@ constexpr int kGap = 6;
 constexpr int kDefaultFolderWidth = 338;
 constexpr int kMinFolderWidth = 250;
 constexpr int kMinDraggedFolderWidth = 270;
+constexpr QSize kMinimumSize{800, 560};
 const std::string kCannotExitPrompt =
     "You are editing or sending mail mail. You have to finish that before ending ORVAN Mail.";
 
@@ -62,8 +63,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("ORVAN Mail"));
     MakeFrameless(this);
     setAutoFillBackground(true);
+    // Below this the bar buttons would shrink to slivers beside the title.
+    setMinimumSize(kMinimumSize);
     buildParts();
     connectParts();
+    buildShortcuts();
     StoreViews().contents.attach(this);
 }
 

@@ -263,6 +263,10 @@ class MainWindow : public QWidget, public CommandHandler, public FolderContentsO
 
     void buildParts();
     void connectParts();
+    // Keys and focus (main_window_shortcuts.cpp).
+    void buildShortcuts();
+    void orderTabStops();
+    void markSelectedUnread();
     void connectAttachments();
     void buildFolderTree();
     void prepareFolderFiles();

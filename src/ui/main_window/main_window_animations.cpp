@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "ui/desktop/pause_with_events.h"
 #include "ui/main_window/about_area.h"
+#include "ui/main_window/animation_hurry.h"
 #include "ui/main_window/folder_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
@@ -35,10 +36,20 @@ void LetEventsRun() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Animations switched off place everything at once and skip their pauses.
+bool AnimationsOff() {
+    return instantMode || Program().aniSpeed == kAnimationsOff;
+}
+
+bool Hurried() {
+    return AnimationHurry::instance().hurried();
+}
+
 }  // namespace
 
-MainWindowAnimations::MainWindowAnimations(MainWindow& window)
-    : QObject(&window), window_(window) {}
+MainWindowAnimations::MainWindowAnimations(MainWindow& window) : QObject(&window), window_(window) {
+    AnimationHurry::instance().watch(&window);
+}
 
 void MainWindowAnimations::setInstant(bool instant) {
     instantMode = instant;
@@ -49,14 +60,17 @@ bool MainWindowAnimations::instant() {
 }
 
 void MainWindowAnimations::settle(int milliseconds) {
-    if (!instantMode) PauseWithEvents(milliseconds);
+    if (!AnimationsOff()) PauseWithEvents(milliseconds);
 }
 
 void MainWindowAnimations::Pause(int milliseconds) {
-    if (instantMode) return;
+    if (AnimationsOff() || Hurried()) return;
+    const AnimationScope scope;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    AnimationHurry::instance().setPauseLoop(&loop);
     loop.exec();
+    AnimationHurry::instance().setPauseLoop(nullptr);
 }
 
 double MainWindowAnimations::stepPixels(double speed) const {
@@ -64,7 +78,8 @@ double MainWindowAnimations::stepPixels(double speed) const {
 }
 
 void MainWindowAnimations::slide(const std::vector<Move>& moves, double speed, bool calibrate) {
-    if (instantMode) {
+    const AnimationScope scope;
+    if (AnimationsOff() || Hurried()) {
         for (const Move& move : moves) move.widget->move(move.to);
         return;
     }
@@ -76,7 +91,7 @@ void MainWindowAnimations::slide(const std::vector<Move>& moves, double speed, b
     QElapsedTimer clock;
     clock.start();
     while (done < longest) {
-        done = std::min(longest, done + stepPixels(speed));
+        done = Hurried() ? longest : std::min(longest, done + stepPixels(speed));
         const double share = done / longest;
         for (const Move& move : moves) move.widget->move(move.from + (move.to - move.from) * share);
         LetEventsRun();
@@ -99,6 +114,7 @@ void MainWindowAnimations::placePanelsOutside() {
 }
 
 void MainWindowAnimations::ComeIn(double speed, bool calibrate) {
+    const AnimationScope scope;
     animating_ = true;
     ProgLoopSound(sound::kSlideLoop);
     std::vector<Move> moves{
@@ -117,6 +133,7 @@ void MainWindowAnimations::ComeIn(double speed, bool calibrate) {
 }
 
 void MainWindowAnimations::GoOut(double speed) {
+    const AnimationScope scope;
     animating_ = true;
     ProgLoopSound(sound::kSlideLoop);
     const int width = window_.width();
@@ -141,6 +158,7 @@ void MainWindowAnimations::dropButtons(double speed) {
     for (int i = 0; i < MainWindowTopBar::ButtonCount; ++i) {
         auto which = static_cast<MainWindowTopBar::Button>(i);
         QWidget* button = bar->button(which);
+        if (button->y() == MainWindowTopBar::kButtonTop) continue;
         slide({{button, button->pos(), {button->x(), MainWindowTopBar::kButtonTop}}}, speed / 3);
         ProgSound(sound::kClick);
         Pause(kButtonPauseMs);
@@ -158,14 +176,15 @@ void MainWindowAnimations::raiseButtons(double speed) {
 }
 
 void MainWindowAnimations::slideFrameTop(int fromTop, int toTop) {
-    if (instantMode) {
+    const AnimationScope scope;
+    if (AnimationsOff() || Hurried()) {
         window_.layoutWithFrameTop(toTop);
         return;
     }
     const double distance = std::abs(toTop - fromTop);
     double done = 0;
     while (done < distance) {
-        done = std::min(distance, done + stepPixels(kFrameSpeed));
+        done = Hurried() ? distance : std::min(distance, done + stepPixels(kFrameSpeed));
         const double share = distance == 0 ? 1 : done / distance;
         window_.layoutWithFrameTop(fromTop + int(std::lround((toTop - fromTop) * share)));
         LetEventsRun();
@@ -173,6 +192,7 @@ void MainWindowAnimations::slideFrameTop(int fromTop, int toTop) {
 }
 
 void MainWindowAnimations::MsgFrameIn() {
+    const AnimationScope scope;
     animating_ = true;
     window_.messageFrame_->show();
     ProgLoopSound(sound::kSlideLoop);
@@ -184,6 +204,7 @@ void MainWindowAnimations::MsgFrameIn() {
 }
 
 void MainWindowAnimations::MsgFrameOut() {
+    const AnimationScope scope;
     animating_ = true;
     ProgLoopSound(sound::kSlideLoop);
     slideFrameTop(window_.messageFrame_->y(), window_.height());
@@ -195,6 +216,7 @@ void MainWindowAnimations::MsgFrameOut() {
 }
 
 void MainWindowAnimations::MsgFrameMax() {
+    const AnimationScope scope;
     animating_ = true;
     ProgLoopSound(sound::kSlideLoop);
     const int from = window_.messageFrame_->y();
@@ -209,6 +231,7 @@ void MainWindowAnimations::MsgFrameMax() {
 }
 
 void MainWindowAnimations::MsgFrameMin() {
+    const AnimationScope scope;
     animating_ = true;
     ProgLoopSound(sound::kSlideLoop);
     const int from = window_.messageFrame_->y();

@@ -171,6 +171,10 @@ bool MainWindow::handleListKey(QKeyEvent* key) {
 }
 
 bool MainWindow::handleTreeKey(QKeyEvent* key) {
+    if (key->key() == Qt::Key_N && key->modifiers() == Qt::ControlModifier) {
+        newFolderClick();
+        return true;
+    }
     switch (key->key()) {
         case Qt::Key_F2:
             folderPanel_->beginRename();

@@ -5,6 +5,7 @@
 
 #include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
+#include "core/startup.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_top_bar.h"
 #include "ui/main_window/message_list_model.h"
@@ -22,6 +23,7 @@ void MainWindow::settingsClick() {
         window.showOver(geometry());
     }
     sendReceive_->ArmPeriodicCheck();
+    Program().aniSpeed = AniSpeedSetting();
     listPanel_->model()->setBoldUnread(ReadSetting(setting::kMsgListFontBold));
     clearShownMessage();
     if (msgFrameOpen_) showSelectedMessage();

@@ -80,6 +80,8 @@ void MainWindow::load(const std::vector<std::string>& tokens) {
                                 Program().msgColor);
 
     MaximizeToWorkArea(this);
+    // The keys go to the folder tree first, not to the first bar button.
+    folderPanel_->tree()->setFocus(Qt::OtherFocusReason);
     show();
     // Shown but not yet drawn: the panels wait outside the edges for the entry animation.
     layoutPanels();

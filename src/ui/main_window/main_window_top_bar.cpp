@@ -1,6 +1,7 @@
 #include "ui/main_window/main_window_top_bar.h"
 
 #include <QLabel>
+#include <algorithm>
 
 #include "ui/theme/bar_button.h"
 #include "ui/theme/frame_pieces.h"
@@ -37,7 +38,8 @@ MainWindowTopBar::MainWindowTopBar(QWidget* parent)
 }
 
 bool MainWindowTopBar::buttonsHidden() const {
-    return buttons_[Exit]->y() < 0;
+    return std::any_of(buttons_.begin(), buttons_.end(),
+                       [](const BarButton* button) { return button->y() != kButtonTop; });
 }
 
 void MainWindowTopBar::hideButtonsAbove() {

@@ -26,7 +26,7 @@ class MainWindowTopBar : public QWidget {
 
     BarButton* button(Button which) const { return buttons_[which]; }
     QLabel* title() const { return lblOrvNews_; }
-    // Buttons hidden above the bar (top at minus their height).
+    // Any button not in its dropped-in place (hidden above the bar or on its way).
     bool buttonsHidden() const;
     void hideButtonsAbove();
     void setButtonTop(Button which, int top);

@@ -17,6 +17,8 @@ namespace orv::ui {
 namespace {
 
 constexpr int kHeaderHeight = 26;
+// The model column each header sorts by: subject, author, time of receipt.
+constexpr int kSortColumns[] = {0, 1, 3};
 constexpr int kGap = 4;
 constexpr int kSideWidth = 96;
 constexpr int kStackedHeight = 74;
@@ -38,10 +40,31 @@ StackedCaptionButton::StackedCaptionButton(const QColor& fill, const std::array<
         // The caption passes its clicks on to the bar beneath it.
         labels_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    nameForScreenReaders();
+}
+
+// The header of the sorted column carries the triangle of the order (1 is newest first).
+void MessageListPanel::showSortMark() {
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        BarButton::SortMark mark = BarButton::SortMark::None;
+        if (kSortColumns[i] == model_->sortColumn())
+            mark = model_->sortOrder() == 1 ? BarButton::SortMark::Descending
+                                            : BarButton::SortMark::Ascending;
+        headers_[i]->setSortMark(mark);
+    }
 }
 
 void StackedCaptionButton::setLine(int line, const QString& text) {
     labels_[static_cast<std::size_t>(line)]->setText(text);
+    nameForScreenReaders();
+}
+
+// The bar itself has no caption; a screen reader names it by the lines above it.
+void StackedCaptionButton::nameForScreenReaders() {
+    QStringList lines;
+    for (const QLabel* label : labels_)
+        if (!label->text().isEmpty()) lines << label->text();
+    bar_->setAccessibleName(lines.join(QLatin1Char(' ')));
 }
 
 QString StackedCaptionButton::line(int line) const {
@@ -78,15 +101,16 @@ MessageListPanel::MessageListPanel(QWidget* parent)
       imDelMsg_(new BarButton(QStringLiteral("Delete"), this)),
       ptMFrame_(new StackedCaptionButton(palette::peach, {"Open", "message", "frame"}, this)) {
     const char* captions[] = {"Subject", "From", "Date"};
-    const int sortColumns[] = {0, 1, 3};
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         headers_[i] = new BarButton(QString::fromLatin1(captions[i]), this);
         headers_[i]->setFillColor(palette::lilac);
         headers_[i]->setCaptionPoints(14);
         headers_[i]->installEventFilter(this);
         connect(headers_[i], &BarButton::clicked, this,
-                [this, column = sortColumns[i]] { emit sortRequested(column); });
+                [this, column = kSortColumns[i]] { emit sortRequested(column); });
     }
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &MessageListPanel::showSortMark);
+    showSortMark();
     headers_[0]->setEnds(BarButton::Ends::RoundLeft);
     headers_[0]->setObjectName(QStringLiteral("ptSubject"));
     headers_[1]->setObjectName(QStringLiteral("ptAuthor"));
@@ -109,12 +133,15 @@ MessageListPanel::MessageListPanel(QWidget* parent)
     view_->header()->hide();
     view_->setColumnHidden(MessageListModel::RDate, true);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setStyleSheet(QStringLiteral(
-        "QTreeView { background: black; color: white; selection-background-color: #9F98FF;"
-        " selection-color: black; outline: 0; }"
-        "QScrollBar:vertical { background: black; width: 12px; }"
-        "QScrollBar::handle:vertical { background: #CF6760; border-radius: 5px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    view_->setStyleSheet(
+        QStringLiteral(
+            "QTreeView { background: black; color: white; selection-background-color: #9F98FF;"
+            " selection-color: black; outline: 0; }"
+            "QScrollBar:vertical { background: black; width: 12px; }"
+            "QScrollBar::handle:vertical { background: #CF6760; border-radius: 5px; min-height: "
+            "24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }") +
+        FocusFrameStyle(QStringLiteral("QTreeView")));
     view_->raise();
 
     ptMarkRead_->setObjectName(QStringLiteral("ptMarkRead"));

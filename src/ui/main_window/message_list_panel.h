@@ -35,6 +35,8 @@ class StackedCaptionButton : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void nameForScreenReaders();
+
     BarButton* bar_;
     std::array<QLabel*, 3> labels_;
 };
@@ -86,6 +88,7 @@ class MessageListPanel : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void showSortMark();
     void layoutColumns();
     int headerWidth() const;
     // The shares as the columns are now wide.

@@ -1,5 +1,9 @@
 #include "ui/menus/message_menu.h"
 
+#include <utility>
+
+#include "ui/menus/command_keys.h"
+
 namespace orv::ui {
 namespace {
 
@@ -55,6 +59,23 @@ MessageMenu::MessageMenu(QWidget* parent)
     for (const ItemWord& entry : kLaterItems) add(entry);
     item(QStringLiteral("mnuMsgEdit"))->setVisible(false);
     item(QStringLiteral("mnuMsgEditHeader"))->setVisible(false);
+    showKeys();
+}
+
+// The main window's keys for these commands, shown beside the items.
+void MessageMenu::showKeys() {
+    const std::pair<const char*, const QKeySequence&> keys[] = {
+        {"mnuMsgPrint", command_keys::kPrint},
+        {"mnuMsgReply", command_keys::kReply},
+        {"mnuMsgReplyAll", command_keys::kReplyAll},
+        {"mnuMsgForward", command_keys::kForward},
+    };
+    for (const auto& [name, sequence] : keys) {
+        QAction* action = item(QLatin1String(name));
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    item(QStringLiteral("mnuMsgMarkRead"))->setShortcutContext(Qt::WidgetShortcut);
 }
 
 QAction* MessageMenu::prepare(const MessageMenuState& state) {
@@ -65,8 +86,9 @@ QAction* MessageMenu::prepare(const MessageMenuState& state) {
     item(QStringLiteral("mnuMsgOpen"))->setText(open);
     item(QStringLiteral("mnuMsgEdit"))->setVisible(state.editable);
     item(QStringLiteral("mnuMsgEditHeader"))->setVisible(state.editable);
-    item(QStringLiteral("mnuMsgMarkRead"))
-        ->setText(state.read ? QStringLiteral("&Mark unread") : QStringLiteral("&Mark read"));
+    QAction* mark = item(QStringLiteral("mnuMsgMarkRead"));
+    mark->setText(state.read ? QStringLiteral("&Mark unread") : QStringLiteral("&Mark read"));
+    mark->setShortcut(state.read ? command_keys::kMarkUnread : QKeySequence());
     return item(state.editable ? QStringLiteral("mnuMsgEdit") : QStringLiteral("mnuMsgOpen"));
 }
 

@@ -31,6 +31,9 @@ class MessageMenu : public ThemedMenu {
   signals:
     // An item that the main window's command box carries out was chosen.
     void commandWordChosen(const std::string& word);
+
+  private:
+    void showKeys();
 };
 
 }  // namespace orv::ui

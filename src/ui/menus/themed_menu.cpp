@@ -5,7 +5,8 @@
 namespace orv::ui {
 namespace {
 
-constexpr double kMenuFontPoints = 10;
+// As large as the captions of the small bar buttons, so the items read at a glance.
+constexpr double kMenuFontPoints = 14;
 
 const QString& MenuStyleSheet() {
     // Peach captions on black; the item under the keyboard or the pointer on a lilac bar;

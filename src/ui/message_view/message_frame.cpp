@@ -62,6 +62,7 @@ MessageFrame::MessageFrame(QWidget* parent)
     imExpand_->setEnds(BarButton::Ends::RoundBoth);
     imExpand_->setCaptionAlignment(Qt::AlignCenter);
     imExpand_->setToolTip(QStringLiteral("Expand Message Frame"));
+    imExpand_->setDoubleClickIgnored(true);
     const QColor colours[] = {palette::peach, palette::peach, palette::lilac,
                               palette::lilac, palette::peach, palette::peach};
     const char* names[] = {"imReply", "imForward",  "imAttachment",
@@ -73,15 +74,17 @@ MessageFrame::MessageFrame(QWidget* parent)
         side[i]->setCaptionPoints(14);
     }
     txtMsg_->setObjectName(QStringLiteral("txtMsg"));
-    txtMsg_->setStyleSheet(QStringLiteral(
-        "QScrollBar { background: black; }"
-        "QScrollBar:vertical { width: 12px; } QScrollBar:horizontal { height: 12px; }"
-        "QScrollBar::handle { background: #9F98FF; border-radius: 5px; }"
-        "QScrollBar::handle:vertical { min-height: 24px; }"
-        "QScrollBar::handle:horizontal { min-width: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: black; }"
-        "QAbstractScrollArea::corner { background: black; }"));
+    txtMsg_->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar { background: black; }"
+            "QScrollBar:vertical { width: 12px; } QScrollBar:horizontal { height: 12px; }"
+            "QScrollBar::handle { background: #9F98FF; border-radius: 5px; }"
+            "QScrollBar::handle:vertical { min-height: 24px; }"
+            "QScrollBar::handle:horizontal { min-width: 24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: black; }"
+            "QAbstractScrollArea::corner { background: black; }") +
+        FocusFrameStyle(QStringLiteral("QTextEdit")));
     elbow_->lower();
     // The progress label lies over the top of the text area; it shows text and never takes
     // the clicks meant for what lies below it (the remote-pictures bar of the HTML view).

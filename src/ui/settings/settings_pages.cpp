@@ -21,6 +21,7 @@
 #include "core/helpers.h"
 #include "core/secrets/keyring_store.h"
 #include "core/settings/setting_catalogue.h"
+#include "core/startup.h"
 #include "ui/desktop/help_page.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/desktop/stationery_folder.h"
@@ -129,6 +130,14 @@ QListWidget* FilledList(QWidget* parent, const QString& name,
     return list;
 }
 
+// A number as a person writes it: at most two decimals, no trailing zeros (2.12, 1.5, 2).
+QString TwoDecimals(double value) {
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
 }  // namespace
 
 const std::array<const setting::NumberSetting*, 4>& MarginSettings() {
@@ -218,6 +227,8 @@ void SettingsWindow::buildGeneralPage(QWidget* page) {
                                   "Minimize ORVAN Mail to Tray Area"));
     options->addWidget(boundCheck(page, "chkKeyring", setting::kPasswordsInKeyring,
                                   "Keep account passwords in the desktop's keyring"));
+    options->addWidget(
+        boundCheck(page, "chkSendAtOnce", setting::kSendAtOnce, "Send at once when I press Send"));
     options->addLayout(Row(
         {Button(page, "cmdExportSettings", "Export settings...", [this] { exportSettingsClick(); }),
          Button(page, "cmdImportSettings", "Import settings...",
@@ -416,7 +427,7 @@ void SettingsWindow::loadAppearance() {
         const std::uint32_t value = ReadSetting(*SampleColorSettings()[i]);
         setSampleColor(i, QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
     }
-    aniSpeed_ = ReadSetting(setting::kAniSpeed);
+    aniSpeed_ = AniSpeedSetting();
     lblAniSpeed_->setText(AniSpeedCaption(aniSpeed_));
     const bool metric = metricMargins();
     lblMargins_->setText(metric ? QStringLiteral("Page Margins (centimeters):")
@@ -424,7 +435,8 @@ void SettingsWindow::loadAppearance() {
     for (int i = 0; i < 4; ++i) {
         double value = static_cast<double>(ReadSetting(*MarginSettings()[i])) / 1440;
         if (metric) value *= 2.54;
-        margins_[i]->setText(QString::number(value, 'g', 10));
+        shownMargins_[i] = TwoDecimals(value);
+        margins_[i]->setText(shownMargins_[i]);
     }
 }
 

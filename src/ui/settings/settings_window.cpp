@@ -20,6 +20,7 @@
 #include "core/helpers.h"
 #include "core/settings/setting_catalogue.h"
 #include "core/sound_ids.h"
+#include "core/startup.h"
 #include "ui/desktop/pause_with_events.h"
 #include "ui/desktop/qt_text.h"
 #include "ui/dialogs/color_picker.h"
@@ -49,14 +50,15 @@ double ScreenScale() {
 
 }  // namespace
 
-const std::array<double, 5>& AniSpeedLevels() {
-    static const std::array<double, 5> levels = {0.5, 0.75, 1, 1.5, 2};
+// "off" lies beyond the fastest speed: no animation at all.
+const std::array<double, 6>& AniSpeedLevels() {
+    static const std::array<double, 6> levels = {0.5, 0.75, 1, 1.5, 2, kAnimationsOff};
     return levels;
 }
 
 QString AniSpeedCaption(double factor) {
-    const char* const captions[] = {"very slow - 1", "slow - 2", "normal - 3", "fast - 4",
-                                    "very fast - 5"};
+    const char* const captions[] = {"very slow - 1", "slow - 2",      "normal - 3",
+                                    "fast - 4",      "very fast - 5", "off"};
     for (std::size_t i = 0; i < AniSpeedLevels().size(); ++i)
         if (AniSpeedLevels()[i] == factor) return QString::fromLatin1(captions[i]);
     return QStringLiteral("normal - 3");

@@ -35,7 +35,7 @@ const std::array<const setting::ColourSetting*, 6>& SampleColorSettings();
 const std::array<const setting::NumberSetting*, 4>& MarginSettings();
 
 // The animation speed levels, slowest first, and the caption of a factor.
-const std::array<double, 5>& AniSpeedLevels();
+const std::array<double, 6>& AniSpeedLevels();
 QString AniSpeedCaption(double factor);
 
 class SettingsWindow : public ThemedDialog {
@@ -171,6 +171,8 @@ class SettingsWindow : public ThemedDialog {
     QLineEdit* txtSigName_ = nullptr;
     QLineEdit* txtUpdateURL_ = nullptr;
     std::array<QLineEdit*, 4> margins_{};  // top, bottom, left, right
+    // The margins as shown, rounded: a margin left as shown keeps its stored twips.
+    std::array<QString, 4> shownMargins_{};
     QCheckBox* chkUseHTTPProxy_ = nullptr;
     QCheckBox* chkMaxRec_ = nullptr;
     QCheckBox* chkUseStationary_ = nullptr;

@@ -176,6 +176,7 @@ void SettingsWindow::writeColorsAndFonts() {
 // Twips from the shown inches or centimetres.
 void SettingsWindow::writeMargins() {
     for (int i = 0; i < 4; ++i) {
+        if (margins_[i]->text() == shownMargins_[i]) continue;
         double inches = Number(margins_[i]).value_or(0);
         if (metricMargins()) inches /= kCentimetersPerInch;
         const setting::NumberSetting& entry = *MarginSettings()[i];
@@ -197,6 +198,7 @@ void SettingsWindow::writeGeneralValues() {
     writeFlag(setting::kCFNMOnlyIfActive);
     writeFlag(setting::kCFNMHideWindow);
     writeFlag(setting::kMininimizeToTray);
+    writeFlag(setting::kSendAtOnce);
     writeFlag(setting::kCheckStandard);
     writeFlag(setting::kStandardHTML);
     const bool keyring = flag(setting::kPasswordsInKeyring)->isChecked();

@@ -1,6 +1,8 @@
 #include "ui/theme/theme_widgets.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPalette>
 
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_font.h"
@@ -42,6 +44,45 @@ const QString& ThemeFieldStyleSheet() {
         " background: black; }"
         "QCheckBox::indicator:checked { background: #FFCB9C; }");
     return style;
+}
+
+QPalette ThemeApplicationPalette() {
+    QPalette colours;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor text = disabled ? palette::disabled : palette::text;
+        colours.setColor(group, QPalette::Window, palette::background);
+        colours.setColor(group, QPalette::WindowText, text);
+        colours.setColor(group, QPalette::Base, palette::background);
+        colours.setColor(group, QPalette::AlternateBase, palette::background);
+        colours.setColor(group, QPalette::Text, text);
+        colours.setColor(group, QPalette::PlaceholderText, palette::disabled);
+        colours.setColor(group, QPalette::Button, palette::background);
+        colours.setColor(group, QPalette::ButtonText,
+                         disabled ? palette::disabled : palette::peach);
+        colours.setColor(group, QPalette::BrightText, palette::link);
+        colours.setColor(group, QPalette::Light, palette::lilac);
+        colours.setColor(group, QPalette::Midlight, palette::lilac);
+        colours.setColor(group, QPalette::Mid, palette::disabled);
+        colours.setColor(group, QPalette::Dark, palette::disabled);
+        colours.setColor(group, QPalette::Shadow, palette::background);
+        colours.setColor(group, QPalette::Highlight, disabled ? palette::disabled : palette::lilac);
+        colours.setColor(group, QPalette::HighlightedText, palette::caption);
+        colours.setColor(group, QPalette::Link, palette::link);
+        colours.setColor(group, QPalette::LinkVisited, palette::peach);
+        colours.setColor(group, QPalette::ToolTipBase, palette::background);
+        colours.setColor(group, QPalette::ToolTipText, palette::link);
+    }
+    return colours;
+}
+
+void UseThemePaletteEverywhere() {
+    QApplication::setPalette(ThemeApplicationPalette());
+}
+
+QString FocusFrameStyle(const QString& selector) {
+    return QStringLiteral("%1 { border: 2px solid black; } %1:focus { border: 2px solid #F6D876; }")
+        .arg(selector);
 }
 
 }  // namespace orv::ui

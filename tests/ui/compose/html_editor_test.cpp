@@ -111,6 +111,16 @@ class HtmlEditorTest : public QObject {
         QVERIFY(html.find("contenteditable") == std::string::npos);
     }
 
+    // A command on the selection lights its button by itself, without a selection change.
+    void buttonsFollowAFormatChangeAtOnce() {
+        HtmlEditControl* control = editor_->control();
+        QVERIFY(control->selectContents("#plain"));
+        editor_->displayChange();
+        QCOMPARE(editor_->formatButton(HtmlEditor::Underline)->fillColor(), palette::redOrange);
+        control->execCommand("underline");
+        QTRY_COMPARE(editor_->formatButton(HtmlEditor::Underline)->fillColor(), palette::lilac);
+    }
+
     void greyButtonRefuses() {
         editor_->formatButton(HtmlEditor::Numbers)->setCaptionEnabled(false);
         editor_->formatClick(HtmlEditor::Numbers);

@@ -25,8 +25,9 @@ class MsgBoxTest : public QObject {
     void textsInAnyScriptPassAsUtf8();
     void buttonsKeepOrderAndCaptionsInOneColumn();
     void clickOnButtonAnswersItsNumberWithTheClickSound();
-    void escapeActsOnlyAsCancel_data();
-    void escapeActsOnlyAsCancel();
+    void keysReachEveryButton_data();
+    void keysReachEveryButton();
+    void focusFrameAndAccessKeyAreDrawn();
     void enterInExtraControlsAnswersButtonOne_data();
     void enterInExtraControlsAnswersButtonOne();
     void checkBoxAnswersItsState();
@@ -104,26 +105,88 @@ void MsgBoxTest::clickOnButtonAnswersItsNumberWithTheClickSound() {
     QCOMPARE(desktop.sounds, std::vector<std::string>{"10"});
 }
 
-void MsgBoxTest::escapeActsOnlyAsCancel_data() {
+// Each button layout with the keys a person would press; "Alt+C" style tokens carry
+// modifiers. Keys go to whichever widget of the box has the focus, as they would on screen.
+void MsgBoxTest::keysReachEveryButton_data() {
     QTest::addColumn<QString>("buttons");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("no cancel button") << "OK"
-                                      << "0;";
-    QTest::newRow("cancel last") << "Yes;No;Cancel"
-                                 << "3;";
-    QTest::newRow("caption case ignored") << "CANCEL;Retry"
-                                          << "1;";
+    const int none = int(ExtraControl::None);
+    const int line = int(ExtraControl::InputLine);
+    struct Row {
+        const char* name;
+        const char* buttons;
+        int kind;
+        const char* keys;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"OK: Enter", "OK", none, "Return", "1;"},
+        {"OK: Escape closes with the only button", "OK", none, "Escape", "1;"},
+        {"Yes/No: Enter is Yes", "Yes;No", none, "Return", "1;"},
+        {"Yes/No: Escape declines", "Yes;No", none, "Escape", "2;"},
+        {"Yes/No: Tab then Enter", "Yes;No", none, "Tab Return", "2;"},
+        {"Yes/No: Tab then Space", "Yes;No", none, "Tab Space", "2;"},
+        {"Yes/No: Down then Enter", "Yes;No", none, "Down Return", "2;"},
+        {"Yes/No: arrows wrap", "Yes;No", none, "Down Right Return", "1;"},
+        {"Yes/No: Shift+Tab back", "Yes;No", none, "Tab Shift+Tab Return", "1;"},
+        {"Yes/No: access key N", "Yes;No", none, "N", "2;"},
+        {"No/Yes: Escape is No", "No;Yes", none, "Escape", "1;"},
+        {"three: Escape is Cancel", "Yes;No;Cancel", none, "Escape", "3;"},
+        {"three: Up wraps to last", "Yes;No;Cancel", none, "Up Return", "3;"},
+        {"three: access key C", "Yes;No;Cancel", none, "C", "3;"},
+        {"cancel named in capitals", "CANCEL;Retry", none, "Escape", "1;"},
+        {"none declines: Escape is last", "Ignore;Retry", none, "Escape", "2;"},
+        {"shared first letter: next letter", "Download;Website;Dismiss", none, "I", "3;"},
+        {"Dismiss declines", "Download;Website;Dismiss", none, "Escape", "3;"},
+        {"line: Enter is button 1", "OK;Cancel", line, "Return", "1;typed"},
+        {"line: letters type, Alt+C cancels", "OK;Cancel", line, "C Alt+C", "2;typedc"},
+        {"line: Escape cancels", "OK;Cancel", line, "Escape", "2;typed"},
+        {"line: Tab to OK", "OK;Cancel", line, "Tab Return", "1;typed"},
+        {"line: Tab Tab to Cancel", "OK;Cancel", line, "Tab Tab Space", "2;typed"},
+        {"line: Tab Tab Tab back to line", "OK;Browse;Cancel", line, "Tab Tab Tab Tab Return",
+         "1;typed"},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.buttons << row.kind << row.keys << row.answer;
+    }
 }
 
-void MsgBoxTest::escapeActsOnlyAsCancel() {
+void MsgBoxTest::keysReachEveryButton() {
     QFETCH(QString, buttons);
+    QFETCH(int, kind);
+    QFETCH(QString, keys);
     QFETCH(QString, answer);
     orv::test::ScriptedDesktop desktop;
-    MessageBox box("Really?", buttons, "Question");
+    MessageBox box("Really?", buttons, "Question", ExtraControl(kind), "typed");
     ShowAndWait(box);
-    QTest::keyClick(&box, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    if (box.inputLine()) box.inputLine()->end(false);
+    for (const QString& token : keys.split(' ')) {
+        if (!box.isVisible()) break;
+        const QKeyCombination combination = QKeySequence::fromString(token)[0];
+        QWidget* target = box.focusWidget() ? box.focusWidget() : &box;
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    }
     QCOMPARE(box.answer(), answer);
-    QCOMPARE(box.isVisible(), answer == "0;");
+    QVERIFY(!box.isVisible());
+    QCOMPARE(desktop.sounds, std::vector<std::string>{"10"});
+}
+
+void MsgBoxTest::focusFrameAndAccessKeyAreDrawn() {
+    MessageBox box("Really?", "Yes;No", "Question");
+    ShowAndWait(box);
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    orv::ui::BarButton* no = box.buttons()[1];
+    QCOMPARE(no->accessKeyIndex(), 0);
+    const QImage plain = no->grab().toImage();
+    no->setFocus(Qt::TabFocusReason);
+    QVERIFY(no->hasFocus());
+    QVERIFY(no->grab().toImage() != plain);
+    no->clearFocus();
+    no->setAccessKeyIndex(-1);
+    QVERIFY(no->grab().toImage() != plain);
 }
 
 void MsgBoxTest::enterInExtraControlsAnswersButtonOne_data() {
@@ -222,6 +285,15 @@ void MsgBoxTest::longTitleIsShortenedWithDots() {
 
     MessageBox shortBox("Prompt", "OK", "Error");
     QCOMPARE(shortBox.shownTitle(), QString("Error"));
+
+    // A title a little too long for the base width widens the panel and shows whole.
+    for (const QString& whole :
+         {QString("Message list font changed"), QString("Welcome to ORVAN Mail 1.0")}) {
+        MessageBox wider("Prompt", "OK", whole);
+        QCOMPARE(wider.shownTitle(), whole);
+        auto* label = wider.findChild<QLabel*>("lblTitle");
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(whole) <= label->width());
+    }
 }
 
 void MsgBoxTest::widePromptWidensThePanel() {

@@ -245,8 +245,13 @@ class MainWindowTest : public QObject {
         const std::vector<std::string> newestFirst{"C last", "B middle", "a first"};
         const std::vector<std::string> oldestFirst{"a first", "B middle", "C last"};
         QCOMPARE(Subjects(*window), newestFirst);
+        using Mark = ui::BarButton::SortMark;
+        ui::MessageListPanel* panel = window->listPanel();
+        QCOMPARE(panel->headerButton(2)->sortMark(), Mark::Descending);
+        QCOMPARE(panel->headerButton(0)->sortMark(), Mark::None);
         window->sortByColumn(3);
         QCOMPARE(Subjects(*window), oldestFirst);
+        QCOMPARE(panel->headerButton(2)->sortMark(), Mark::Ascending);
         window->sortByColumn(3);
         QCOMPARE(Subjects(*window), newestFirst);
         // Another column keeps the order (descending) and ignores case.
@@ -255,6 +260,8 @@ class MainWindowTest : public QObject {
         window->sortByColumn(0);
         QCOMPARE(Subjects(*window), oldestFirst);
         QCOMPARE(window->listPanel()->model()->sortOrder(), 0);
+        QCOMPARE(panel->headerButton(0)->sortMark(), Mark::Ascending);
+        QCOMPARE(panel->headerButton(2)->sortMark(), Mark::None);
 
         window->exitClick();
         QCOMPARE(Setting(setting::kSortKey.name), std::string("0"));

@@ -20,6 +20,7 @@
 #include "core/settings/setting_catalogue.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_backup.h"
+#include "core/startup.h"
 #include "core/version.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_home.h"
@@ -136,10 +137,10 @@ void SettingsWindowTest::otherControlsShowTheStoredDefaults() {
         {"txtMaxRec", "0"},
         {"txtLinebreak", "70"},
         {"txtIntroFW", "On %DA, %EN <%MA> wrote:"},
-        {"txtPrintMargin0", "0.625"},
-        {"txtPrintMargin1", "0.83333333"},
-        {"txtPrintMargin2", "0.625"},
-        {"txtPrintMargin3", "0.625"},
+        {"txtPrintMargin0", "0.63"},
+        {"txtPrintMargin1", "0.83"},
+        {"txtPrintMargin2", "0.63"},
+        {"txtPrintMargin3", "0.63"},
     };
     for (const auto& f : fields)
         QCOMPARE(window.field(f.field)->text(), QString::fromUtf8(f.shown));
@@ -264,12 +265,18 @@ void SettingsWindowTest::speedAndProxyAreWrittenAtOnce() {
     window.aniSpeedClick(true);
     QCOMPARE(Setting(setting::kAniSpeed.name), std::string("1.5"));
     window.aniSpeedClick(true);
+    QCOMPARE(speed->text(), QStringLiteral("very fast - 5"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("2"));
+    // Beyond the fastest speed the animations are off; nothing lies beyond that.
+    window.aniSpeedClick(true);
+    QCOMPARE(speed->text(), QStringLiteral("off"));
+    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("0"));
+    QCOMPARE(orv::AniSpeedSetting(), orv::kAnimationsOff);
     desk_->sounds.clear();
     window.aniSpeedClick(true);
     QCOMPARE(desk_->sounds, std::vector<std::string>{"05"});
-    QCOMPARE(speed->text(), QStringLiteral("very fast - 5"));
-    QCOMPARE(Setting(setting::kAniSpeed.name), std::string("2"));
-    for (int i = 0; i < 4; ++i) window.aniSpeedClick(false);
+    QCOMPARE(speed->text(), QStringLiteral("off"));
+    for (int i = 0; i < 5; ++i) window.aniSpeedClick(false);
     QCOMPARE(Setting(setting::kAniSpeed.name), std::string("0.5"));
 
     window.setProxyClick();  // greyed while unticked
@@ -341,12 +348,16 @@ void SettingsWindowTest::metricMarginsComeBackAsTheSameTwips() {
     SettingsWindow window;
     QCOMPARE(window.findChild<QLabel*>("lblMargins")->text(),
              QStringLiteral("Page Margins (centimeters):"));
-    QCOMPARE(window.field("txtPrintMargin0")->text(), QStringLiteral("1.5875"));
-    window.field("txtPrintMargin1")->setText(QStringLiteral("2.54"));
+    // Shown as a person writes them: 900 twips are 1.5875 cm, 1200 twips 2.1166... cm.
+    QCOMPARE(window.field("txtPrintMargin0")->text(), QStringLiteral("1.59"));
+    QCOMPARE(window.field("txtPrintMargin1")->text(), QStringLiteral("2.12"));
+    window.field("txtPrintMargin2")->setText(QStringLiteral("2.54"));
     QVERIFY(window.closeClick());
-    // 1.5875 cm are the 900 twips shown, so nothing is rewritten; a typed value is.
+    // A margin left as shown keeps its twips, though the rounded text is not exactly them;
+    // a typed value is written.
     QCOMPARE(Setting(setting::kPrintMarginTop.name), std::string());
-    QCOMPARE(Setting(setting::kPrintMarginBottom.name), std::string("1440"));
+    QCOMPARE(Setting(setting::kPrintMarginBottom.name), std::string());
+    QCOMPARE(Setting(setting::kPrintMarginLeft.name), std::string("1440"));
 }
 
 void SettingsWindowTest::signaturesAreSavedWhenAnotherIsChosen() {
