@@ -2,7 +2,8 @@
 # Builds what the benchmarks need (in build-bench, beside build) and prints every speed figure
 # of the program as one table with its goal: the store at its limits (list, import), the fetch
 # against a bare socket and poplib, the main window on a full data folder, and the earlier
-# benchmarks (display, rules, address completion, addresses, search, store).
+# benchmarks (display, rules, address completion, addresses, search, store), and the click to the
+# shown compose window with animations off.
 #
 #   bench/run.sh [--quick]      --quick leaves out the search benchmark (a 300 MB folder)
 #
@@ -12,7 +13,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build-bench"
 QUICK=${1:-}
-GOOGLE_BENCHES=(display_bench rules_bench address_completion_bench address_bench store_bench)
+GOOGLE_BENCHES=(display_bench rules_bench address_completion_bench address_bench store_bench
+    compose_open_bench)
 [ "$QUICK" = --quick ] || GOOGLE_BENCHES+=(search_bench)
 
 [ -f "$BUILD/build.ninja" ] || cmake -S "$ROOT" -B "$BUILD" -G Ninja \
@@ -28,7 +30,7 @@ python3 "$ROOT/bench/limits_bench.py" --build "$BUILD" >>"$ROWS"
 "$ROOT/bench/fetch_socket_bench.sh" "$BUILD" >>"$ROWS"
 QT_QPA_PLATFORM=offscreen "$BUILD/bench/window_bench" 2>/dev/null >>"$ROWS"
 for bench in "${GOOGLE_BENCHES[@]}"; do
-    "$BUILD/bench/$bench" --benchmark_format=json --benchmark_out="$JSON/$bench.json" \
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/$bench" --benchmark_format=json --benchmark_out="$JSON/$bench.json" \
         --benchmark_out_format=json >/dev/null 2>&1
 done
 
@@ -40,6 +42,9 @@ goals = {
     "search_bench/BM_SearchBody": "search / grep -c <= 2x",
     "address_bench/BM_BareAddressOfWords": "linear in the size",
     "address_bench/BM_RealNameOfWords": "linear in the size",
+    "compose_open_bench/BM_NewMsgToCompose": "<= 150 ms (animations off)",
+    "compose_open_bench/BM_ReplyToCompose": "<= 150 ms (animations off)",
+    "compose_open_bench/BM_ForwardToCompose": "<= 150 ms (animations off)",
 }
 times = {}
 for name in sorted(os.listdir(sys.argv[2])):
