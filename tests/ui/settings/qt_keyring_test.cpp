@@ -157,7 +157,9 @@ void KeyringTest::cliKeyringAbsentWithoutSessionBus() {
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!orv::cli::CliKeyring(kTestService).Available());
-    QVERIFY2(clock.elapsed() < 3000, "the keyring check waited too long");
+    // The check gives up after its own short limits (about 2 s for a silent peer); the bound
+    // only has to tell those from D-Bus's default 25 s, with room for a loaded machine.
+    QVERIFY2(clock.elapsed() < 15000, "the keyring check waited for D-Bus's default limit");
 }
 
 void KeyringTest::cliFetchesWithAKeyringPassword() {
