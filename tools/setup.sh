@@ -11,7 +11,7 @@ ORV_PACKAGES=(
     xvfb xauth xdg-utils xdotool x11-xserver-utils
     fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji fonts-liberation2
     dovecot-pop3d python3-aiosmtpd
-    nlohmann-json3-dev libpugixml-dev
+    nlohmann-json3-dev libpugixml-dev libxxhash-dev
     qtkeychain-qt6-dev libsecret-1-dev gnome-keyring dbus-daemon
     locales
     dpkg-dev desktop-file-utils appstream man-db bash-completion

@@ -46,9 +46,20 @@ std::tm ToTm(DateValue value) {
     return t;
 }
 
-std::string Formatted(DateValue value, const char* format) {
+// The weekday and day of the year come from the calendar, not from mktime(): mktime re-reads the
+// zone file on every call, and it would move a wall-clock time that falls into a daylight-saving
+// gap, so the text would no longer show the stored time.
+std::tm ToFormattableTm(DateValue value) {
     std::tm t = ToTm(value);
-    std::mktime(&t);  // fills the weekday and the daylight-saving flag
+    const long days = DaysFromCivil(t.tm_year + 1900L, static_cast<unsigned>(t.tm_mon + 1),
+                                    static_cast<unsigned>(t.tm_mday));
+    t.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    t.tm_yday = static_cast<int>(days - DaysFromCivil(t.tm_year + 1900L, 1, 1));
+    return t;
+}
+
+std::string Formatted(DateValue value, const char* format) {
+    const std::tm t = ToFormattableTm(value);
     char buffer[128];
     std::size_t n = std::strftime(buffer, sizeof buffer, format, &t);
     return std::string(buffer, n);

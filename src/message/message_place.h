@@ -22,4 +22,8 @@ MessagePlace PlaceOf(const std::string& folder, const std::string& source);
 // that keeps it outlives the program that wrote it.
 std::uint64_t SourceDigest(const std::string& source);
 
+// Whether the source has the digest, as SourceDigest gives it or as earlier versions of the
+// program gave it: an id file left by a killed session of such a version holds the older kind.
+bool HasDigest(const std::string& source, std::uint64_t digest);
+
 }  // namespace orv

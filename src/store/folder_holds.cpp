@@ -15,7 +15,7 @@ bool FolderHolds(const MessagePlace& place) {
         const SaveMail record = index.record(number);
         if (record.length() != place.length) continue;
         try {
-            if (SourceDigest(ReadData(dataPath, record.start(), record.length())) == place.digest)
+            if (HasDigest(ReadData(dataPath, record.start(), record.length()), place.digest))
                 return true;
         } catch (const ProgramError&) {
             // A record pointing outside the data file holds no message.

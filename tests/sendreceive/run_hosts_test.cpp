@@ -111,11 +111,15 @@ TEST_F(RunHostsTest, APendingIdCountsAsStoredOnlyWhenItsFolderHoldsTheMessage) {
         memory.addPending("stored", PlaceOf("Inbox", one));
         memory.addPending("never-stored", PlaceOf("Inbox", two));
         memory.addPending("other-folder", PlaceOf("Inbox-Gone", one));
+        // The digest kind of earlier versions, left by a session of such a version.
+        const auto length = static_cast<std::int64_t>(one.size());
+        memory.addPending("stored-earlier", {"Inbox", length, 0x98FB8F6D7AEB9DEDULL});
         memory.refuse("too-long");
         memory.save();
     }
     const pop3::UidMemory memory("k0000", "pop.test", "bob", folderHolds);
     EXPECT_TRUE(memory.contains("stored"));
+    EXPECT_TRUE(memory.contains("stored-earlier"));
     EXPECT_FALSE(memory.contains("never-stored"));
     EXPECT_FALSE(memory.contains("other-folder"));
     EXPECT_TRUE(memory.refused("too-long"));
