@@ -18,6 +18,7 @@
 #include "ui/compose/html_editor.h"
 #include "ui/theme/rich_text_box.h"
 #include "ui/theme/theme_palette.h"
+#include "ui/theme/theme_widgets.h"
 
 using namespace orv;
 using namespace orv::ui;
@@ -43,6 +44,8 @@ class ComposePictureTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The program's palette, as the program itself sets it at start.
+    void initTestCase() { UseThemePaletteEverywhere(); }
     void composeWindows() {
         test::TempHome home;
         test::ScriptedDesktop desktop;

@@ -15,6 +15,7 @@
 #include "ui/dialogs/file_dialog.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"
+#include "ui/theme/theme_widgets.h"
 
 namespace palette = orv::ui::palette;
 
@@ -22,7 +23,11 @@ class DialogPicturesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QDir().mkpath(ORV_PICTURES_DIR); }
+    // The program's palette, as the program itself sets it at start.
+    void initTestCase() {
+        QDir().mkpath(ORV_PICTURES_DIR);
+        orv::ui::UseThemePaletteEverywhere();
+    }
     void fileDialog();
     void colorPicker();
 

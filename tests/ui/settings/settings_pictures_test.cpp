@@ -13,12 +13,17 @@
 #include "ui/settings/settings_window.h"
 #include "ui/theme/bar_button.h"
 #include "ui/theme/theme_palette.h"
+#include "ui/theme/theme_widgets.h"
 
 class SettingsPicturesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QDir().mkpath(ORV_PICTURES_DIR); }
+    // The program's palette, as the program itself sets it at start.
+    void initTestCase() {
+        QDir().mkpath(ORV_PICTURES_DIR);
+        orv::ui::UseThemePaletteEverywhere();
+    }
     void settingsWindow();
     void accountWindow();
 
