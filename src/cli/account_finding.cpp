@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "core/accounts/connection_security.h"
 #include "core/accounts/provider_table.h"
 #include "core/helpers.h"
 #include "transport/discovery/settings_finder.h"
@@ -12,20 +13,8 @@ namespace orv::cli {
 
 namespace {
 
-const char* SecurityName(Security security) {
-    switch (security) {
-        case Security::StartTls:
-            return "starttls";
-        case Security::Tls:
-            return "tls";
-        case Security::Plain:
-            break;
-    }
-    return "plain";
-}
-
 std::string Server(const ServerEntry& server) {
-    return server.host + ":" + std::to_string(server.port) + " " + SecurityName(server.security);
+    return server.host + ":" + std::to_string(server.port) + " " + SecurityKeyword(server.security);
 }
 
 void ShowFound(const discovery::FoundSettings& found, CliIo& io) {

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/terminal_password.h"
 #include "core/accounts/accounts.h"
+#include "core/accounts/connection_security.h"
 #include "core/browser_opener.h"
 #include "core/desktop.h"
 #include "transport/oauth2/account_sign_in.h"
@@ -24,21 +25,9 @@ constexpr std::uint16_t kSmtpPort = 25;
 constexpr std::uint16_t kSubmissionPort = 587;
 constexpr std::uint16_t kSmtpsPort = 465;
 
-const char* SecurityName(Security security) {
-    switch (security) {
-        case Security::StartTls:
-            return "starttls";
-        case Security::Tls:
-            return "tls";
-        case Security::Plain:
-            break;
-    }
-    return "plain";
-}
-
 Security ParseSecurity(const std::string& option, const std::string& text) {
     for (Security security : {Security::Plain, Security::StartTls, Security::Tls})
-        if (text == SecurityName(security)) return security;
+        if (text == SecurityKeyword(security)) return security;
     throw UsageError(option + " takes plain, starttls or tls");
 }
 
@@ -55,7 +44,7 @@ std::uint16_t SmtpPort(const Account& a) {
 }
 
 std::string Server(const std::string& host, std::uint16_t port, Security security) {
-    return host + ":" + std::to_string(port) + " " + SecurityName(security);
+    return host + ":" + std::to_string(port) + " " + SecurityKeyword(security);
 }
 
 // One line per account: key, name, address, POP3 server, SMTP server, separated by TABs.

@@ -6,4 +6,17 @@ namespace orv {
 // Plain, plain upgraded by STARTTLS (STLS for POP3), or TLS from the start.
 enum class Security { Plain = 0, StartTls = 1, Tls = 2 };
 
+// The word the command line and the provider table use for it: "tls", "starttls" or "plain".
+inline const char* SecurityKeyword(Security security) {
+    switch (security) {
+        case Security::StartTls:
+            return "starttls";
+        case Security::Tls:
+            return "tls";
+        case Security::Plain:
+            break;
+    }
+    return "plain";
+}
+
 }  // namespace orv
