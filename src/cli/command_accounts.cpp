@@ -26,8 +26,7 @@ constexpr std::uint16_t kSubmissionPort = 587;
 constexpr std::uint16_t kSmtpsPort = 465;
 
 Security ParseSecurity(const std::string& option, const std::string& text) {
-    for (Security security : {Security::Plain, Security::StartTls, Security::Tls})
-        if (text == SecurityKeyword(security)) return security;
+    if (const auto security = SecurityFromKeyword(text)) return *security;
     throw UsageError(option + " takes plain, starttls or tls");
 }
 

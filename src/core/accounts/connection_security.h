@@ -1,6 +1,9 @@
 // How a connection to a mail server is secured, as an account stores it ("0", "1", "2").
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace orv {
 
 // Plain, plain upgraded by STARTTLS (STLS for POP3), or TLS from the start.
@@ -17,6 +20,13 @@ inline const char* SecurityKeyword(Security security) {
             break;
     }
     return "plain";
+}
+
+// The security a keyword names; none for any other text.
+inline std::optional<Security> SecurityFromKeyword(std::string_view keyword) {
+    for (Security security : {Security::Plain, Security::StartTls, Security::Tls})
+        if (keyword == SecurityKeyword(security)) return security;
+    return std::nullopt;
 }
 
 }  // namespace orv

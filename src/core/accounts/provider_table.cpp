@@ -43,9 +43,7 @@ std::vector<std::string> TextList(const Json& object, const char* field, const s
 }
 
 Security ParseSecurity(const std::string& text, const std::string& where) {
-    if (text == "tls") return Security::Tls;
-    if (text == "starttls") return Security::StartTls;
-    if (text == "plain") return Security::Plain;
+    if (const auto security = SecurityFromKeyword(text)) return *security;
     Fault(where, "unknown security \"" + text + "\"");
 }
 
